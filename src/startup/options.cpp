@@ -121,5 +121,8 @@ int32_t ApplyGameOptionFlags() {
 void ResetOptionsForTests() {
     ResetOptionsBlockForTests();
     OptionsHooks = OptionsHookTable{};
+    optionsneutral::toggle4 = 0;
+    optionsneutral::toggle8 = 0;
+    optionsneutral::animPacing = 0;
 }
 KEZ_REGISTER_TEST_RESET(g_optionsResetRegistered, Startup, &ResetOptionsForTests);

@@ -8,7 +8,8 @@
 
 #include "records/options_block.h"
 
-// Where the options' copies go while nobody installed them: written, never read.
+// Where the options' copies go while nobody installed them: the programs
+// never read them; the options' own tests read what was applied there.
 namespace optionsneutral {
 inline int32_t toggle4 = 0;
 inline int16_t toggle8 = 0;

@@ -1,6 +1,7 @@
 #include "action_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
@@ -25,13 +26,31 @@
 #include "rules/mesh.h"
 #include "sample_root.h"
 #include "support/pass_clock.h"
+#include "support/hook_doubles.h"
 
 namespace combattest {
 
-ActionLog g_log;
+std::vector<AIEvent> PostedEvents() {
+    std::vector<AIEvent> out;
+    for (const std::string& call : testsupport::HookCalls("PostCharacterEvent")) {
+        AIEvent e{};
+        unsigned side = 0, sideHigh = 0;
+        const int n = std::sscanf(call.c_str(), "PostCharacterEvent:%u,%d,%u,%u,%d,%d,%d,%d,%d,%d", &e.priority,
+                                  &e.state, &side, &sideHigh, &e.soldier, &e.params[0], &e.params[1], &e.params[2],
+                                  &e.params[3], &e.params[4]);
+        EXPECT_EQ(n, 10) << call;
+        e.side = int16_t(side);
+        e.sideHigh = uint16_t(sideHigh);
+        out.push_back(e);
+    }
+    return out;
+}
 
 void ClearActionLog() {
-    g_log = ActionLog{};
+    auto& calls = testsupport::Calls();
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                               [](const std::string& c) { return c.rfind("PostCharacterEvent:", 0) == 0; }),
+                calls.end());
     testsupport::ClearShownDialogs();
 }
 
@@ -54,15 +73,11 @@ void ActionTest::SetUp() {
     g_AnimPacing = 100;
     AnimQueue[0] = -1;
     InstallCombatInto(RulesHooks);
-    RulesHooks.PostCharacterEvent = [](AIEvent e) -> int32_t {
-        g_log.events.push_back(e);
-        return 0;
-    };
     // What the local player is told comes through the game's message dialog.
     testsupport::RecordRulesDialogs();
-    AnimViewHooks.RequestAfterActionRefresh = [] { ++g_log.afterActionRefresh; };
-    AnimViewHooks.ChatLine = [](const char* text) { g_log.chat.push_back(text); };
-    AnimViewHooks.NetSendStepResult = [](int32_t v) { g_log.sent = v; };
+    // The game's view, chat line and network answer are not linked here.
+    testsupport::RecordRulesCalls({"PostCharacterEvent"});
+    testsupport::RecordAnimViewCalls({"RequestAfterActionRefresh", "ChatLine", "NetSendStepResult"});
     for (int16_t side = 0; side < 2; ++side) {
         InitTeamRecord(side);
         g_TeamTable[side].inPlay = 1;

@@ -12,16 +12,13 @@
 
 namespace combattest {
 
-// What the orders asked of game flow (what the local player is told goes to
-// the dialog recorder, support/dialog_log.h).
-struct ActionLog {
-    std::vector<AIEvent> events;         // posted to the computer opponent
-    std::vector<std::string> chat;
-    int afterActionRefresh = 0;
-    int32_t sent = -99;                   // step result sent to the network
-};
-extern ActionLog g_log;
-// Forgets what the orders asked so far, the texts shown with it.
+// What the orders asked of the layers above them is recorded in the calls
+// (the computer opponent, the game's view, chat line and network are not
+// linked here); what the local player is told goes to the dialog recorder,
+// support/dialog_log.h.
+// The events posted to the computer opponent so far, in order.
+std::vector<AIEvent> PostedEvents();
+// Forgets the events posted so far and the texts shown.
 void ClearActionLog();
 
 class ActionTest : public CombatTest {

@@ -24,12 +24,12 @@
 #include "rules/mesh.h"
 #include "test_support.h"
 #include "support/pass_clock.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
 using combattest::CombatTest;
 
-int g_panelRefreshes = 0;
 
 EquipDef& Def(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
 
@@ -38,9 +38,8 @@ protected:
     void SetUp() override {
         CombatTest::SetUp();
         ClearAllItems();
-        g_panelRefreshes = 0;
-        CombatHooks = CombatHookTable{};
-        CombatHooks.RefreshPanelWeaponModes = [] { ++g_panelRefreshes; };
+        // The game's control panel is not linked here.
+        testsupport::RecordCombatCalls({"RefreshPanelWeaponModes"});
 
         // Firearm 0: bursts of 3 to 5, "A", magazine 1 of 30 rounds.
         EquipDef& gun = Def(kCatFirearms, 0);
@@ -179,14 +178,15 @@ TEST_F(AmmoTest, FireModeToggle) {
     for (const Case& c : cases) {
         Def(kCatFirearms, 0).TOF = c.tof;
         const int16_t gun = Hold(kCatFirearms, 0, c.mode, 10);
-        g_panelRefreshes = 0;
+        const int before = testsupport::CountHookCalls("RefreshPanelWeaponModes");
         EXPECT_EQ(prim_ToggleFireMode(0), 1);
         EXPECT_EQ(g_ItemTable[gun].fireMode, c.next) << "TOF " << c.tof << " mode " << c.mode;
-        EXPECT_EQ(g_panelRefreshes, 1);
+        EXPECT_EQ(testsupport::CountHookCalls("RefreshPanelWeaponModes") - before, 1);
     }
+    const int before = testsupport::CountHookCalls("RefreshPanelWeaponModes");
     g_MsnChar[0].heldItem = -1;
     EXPECT_EQ(prim_ToggleFireMode(0), 0);
-    EXPECT_EQ(g_panelRefreshes, 2);
+    EXPECT_EQ(testsupport::CountHookCalls("RefreshPanelWeaponModes") - before, 1);
 }
 
 TEST_F(AmmoTest, ReloadTakesTheLastMagazineOfTheFirstLocationHoldingOne) {

@@ -3,6 +3,7 @@
 // nothing needs a display.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "records/team.h"
 #include "sample_root.h"
 #include "support/pass_clock.h"
+#include "support/hook_doubles.h"
 
 using namespace combattest;
 
@@ -108,14 +110,14 @@ TEST_F(AnimQueueTest, AMissingFrameIsReportedOnceAndEndsTheSlot) {
     EXPECT_EQ(AnimEngineGetIdleState(41), 1);
 }
 
-std::vector<std::pair<int, int>> g_scrolls;
-
 TEST_F(AnimQueueTest, ShakeStaysInItsRange) {
-    AnimViewHooks.ScrollView = [](int16_t dx, int16_t dy) { g_scrolls.push_back({dx, dy}); };
-    g_scrolls.clear();
+    testsupport::RecordAnimViewCalls({"ScrollView"});
+    testsupport::Calls().clear();
     for (int i = 0; i < 4000; ++i) ShakeView(16, 32);
     int minX = 99, maxX = -99, minY = 99, maxY = -99;
-    for (auto [x, y] : g_scrolls) {
+    for (const std::string& scroll : testsupport::HookCalls("ScrollView")) {
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(scroll.c_str(), "ScrollView:%d,%d", &x, &y), 2) << scroll;
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
@@ -124,11 +126,11 @@ TEST_F(AnimQueueTest, ShakeStaysInItsRange) {
     EXPECT_EQ(minY, -31);
     EXPECT_EQ(maxY, 32);
     // After a queue step with the shake on.
-    g_scrolls.clear();
+    testsupport::Calls().clear();
     SetViewShake(1);
     QueueBlast(41);
     StepAnimQueue();
-    EXPECT_EQ(g_scrolls.size(), 1u);
+    EXPECT_EQ(testsupport::CountHookCalls("ScrollView"), 1);
 }
 
 int g_sounds = 0;

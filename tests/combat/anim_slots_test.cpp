@@ -17,6 +17,7 @@
 #include "records/team.h"
 #include "sprite/sprite.h"
 #include "sample_root.h"
+#include "support/hook_doubles.h"
 
 using namespace combattest;
 
@@ -157,28 +158,27 @@ TEST_F(AnimSlotTest, EffectBoxesAndFollowSteps) {
     }
 }
 
-int g_refreshes = 0;
-
 TEST_F(AnimSlotTest, AreaRedrawsOnlyInTheViewAndRestoreTheClip) {
-    AnimViewHooks.RefreshView = [](int16_t) { ++g_refreshes; };
+    testsupport::RecordAnimViewCalls({"RefreshView"});
+    auto refreshes = [] { return testsupport::CountHookCalls("RefreshView"); };
     PlaceSoldier(0, 10, 10, 0, 4, 3);
     SetCellOccupied(10, 10, 0, 1);
     ClipRect = Rect16{1, 2, 3, 4};
-    g_refreshes = 0;
+    testsupport::Calls().clear();
     AnimSlotTable[0].rectX = 100, AnimSlotTable[0].rectY = 100, AnimSlotTable[0].rectW = 50, AnimSlotTable[0].rectH = 80;
     RedrawCharAnimArea(0, 0);
-    EXPECT_EQ(g_refreshes, 1);
+    EXPECT_EQ(refreshes(), 1);
     EXPECT_EQ(IsCellOccupied(10, 10, 0), 0);
     EXPECT_EQ(g_ViewRefreshRequest, 0);
     RedrawAnimSlotArea(0, 1);
-    EXPECT_EQ(g_refreshes, 2);
+    EXPECT_EQ(refreshes(), 2);
     EXPECT_EQ(g_ViewRefreshRequest, 1);
     EXPECT_EQ(ClipRect.left, 1);
     EXPECT_EQ(ClipRect.bottom, 4);
     // Far off the view: nothing.
     AnimSlotTable[0].rectX = 30000;
     RedrawAnimSlotArea(0, 1);
-    EXPECT_EQ(g_refreshes, 2);
+    EXPECT_EQ(refreshes(), 2);
 }
 
 TEST_F(AnimSlotTest, SoldierJoinsTheQueueOverHisTwoCells) {

@@ -27,7 +27,6 @@
 namespace {
 
 using combattest::ActionTest;
-using combattest::g_log;
 using combattest::kX0;
 using combattest::kY0;
 

@@ -35,7 +35,6 @@
 namespace {
 
 using combattest::ActionTest;
-using combattest::g_log;
 using combattest::kX0;
 using combattest::kY0;
 
@@ -288,11 +287,11 @@ TEST_F(FiringTest, RefusedOrdersFireNothing) {
         EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 4), kY, 0), 0);
         EXPECT_TRUE(testsupport::RandomBounds().empty());
         if (c.eventState) {
-            ASSERT_EQ(g_log.events.size(), 1u);
-            EXPECT_EQ(g_log.events[0].priority, 250u);
-            EXPECT_EQ(g_log.events[0].state, c.eventState);
+            ASSERT_EQ(combattest::PostedEvents().size(), 1u);
+            EXPECT_EQ(combattest::PostedEvents()[0].priority, 250u);
+            EXPECT_EQ(combattest::PostedEvents()[0].state, c.eventState);
         } else {
-            EXPECT_TRUE(g_log.events.empty());
+            EXPECT_TRUE(combattest::PostedEvents().empty());
         }
     }
     EXPECT_EQ(Target_ShootWeapon(-1, kX, kY, 0), 0);

@@ -25,7 +25,6 @@
 namespace {
 
 using combattest::ActionTest;
-using combattest::g_log;
 
 EquipDef& Def(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
 

@@ -30,6 +30,7 @@
 #include "sound_watch.h"
 #include "startup/options.h"
 #include "test_support.h"
+#include "support/hook_doubles.h"
 
 using namespace combattest;
 
@@ -405,7 +406,9 @@ TEST_F(ItemsTest, ExchangesRunTheScreenToItsEndAndForgetLostItems) {
     const int16_t rifle = Carry(0, kCatFirearms, 0);
     MsnCharAt(0)->heldItem = rifle;
     g_exchangeSteps = 0;
-    ExchangeHooks.Open = [](int16_t, int16_t) -> int16_t { return 1; };
+    // The game's exchange screen: shown, and its steps played here.
+    testsupport::RecordCombatCalls({"Open"});
+    testsupport::SetHookAnswer("Open", 1);
     ExchangeHooks.Step = []() -> int16_t {
         // The rifle changes hands on the first step; the screen closes on the third.
         if (g_exchangeSteps == 0) {
@@ -421,7 +424,7 @@ TEST_F(ItemsTest, ExchangesRunTheScreenToItsEndAndForgetLostItems) {
     EXPECT_EQ(prim_ManToMan(0, 0), -1);
     EXPECT_EQ(prim_ManToMan(0, 99), -1);
     EXPECT_EQ(prim_UseItem(0), 1);
-    ExchangeHooks.Open = [](int16_t, int16_t) -> int16_t { return 0; };
+    testsupport::SetHookAnswer("Open", 0);   // the screen not set up
     EXPECT_EQ(prim_UseItem(0), -1);
     EXPECT_EQ(prim_UseItem(-4), 0);
 }

@@ -36,6 +36,7 @@
 #include "rules/item_rules.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
+#include "support/hook_doubles.h"
 
 using namespace combattest;
 
@@ -263,10 +264,10 @@ TEST_F(MovementTest, RefusedMoves) {
     // No path: a computer side tells its soldier.
     g_TeamTable[0].control = kControlComputer;
     EXPECT_EQ(Move(100, 85), -1);
-    ASSERT_EQ(g_log.events.size(), 1u);
-    EXPECT_EQ(g_log.events[0].priority, 200u);
-    EXPECT_EQ(g_log.events[0].state, 21);
-    EXPECT_EQ(g_log.events[0].soldier, 0);
+    ASSERT_EQ(combattest::PostedEvents().size(), 1u);
+    EXPECT_EQ(combattest::PostedEvents()[0].priority, 200u);
+    EXPECT_EQ(combattest::PostedEvents()[0].state, 21);
+    EXPECT_EQ(combattest::PostedEvents()[0].soldier, 0);
     MsnCharAt(0)->damage = 100;
     EXPECT_EQ(Move(105, 85), -1);
 }
@@ -293,14 +294,14 @@ TEST_F(MovementTest, TheComputersSoldierStopsForANewEnemy) {
                 out->params[1] = 44;
                 return 0;
             };
-        g_log.events.clear();
+        combattest::ClearActionLog();
         g_EnemyInSight = 1;
         EXPECT_EQ(Move(110, 85), 1);
         ExpectAt(0, 101, 85, "interrupt");
-        ASSERT_EQ(g_log.events.size(), 1u);
-        EXPECT_EQ(g_log.events[0].state, 14);
-        EXPECT_EQ(g_log.events[0].priority, k.priority);
-        EXPECT_EQ(g_log.events[0].params[1], k.queued ? 44 : 0);
+        ASSERT_EQ(combattest::PostedEvents().size(), 1u);
+        EXPECT_EQ(combattest::PostedEvents()[0].state, 14);
+        EXPECT_EQ(combattest::PostedEvents()[0].priority, k.priority);
+        EXPECT_EQ(combattest::PostedEvents()[0].params[1], k.queued ? 44 : 0);
         EXPECT_EQ(g_EnemyInSight, 0);
         SetSoldierBodyCells(0, 0);
     }
@@ -372,28 +373,29 @@ TEST_F(MovementTest, ABlockedNextCellEndsTheMoveWithTheMarksPutBack) {
 TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
     g_GameMode = kModeNetwork;
     g_TurnState.turn = 3;
-    AnimViewHooks.SidePlayerName = [](int16_t) { return "Anna"; };
+    testsupport::RecordAnimViewCalls({"SidePlayerName"});
+    testsupport::SetHookTextAnswer("SidePlayerName", "Anna");
     const struct {
         const char* name;
         int16_t control;
         int32_t reply;
         int16_t endX;
-        int32_t sent;
+        const char* sent;   // the last result sent, "" for none
     } cases[] = {
-        {"this machine's side sends each result", 1, 0, 105, 0},
-        {"another machine's side: a reply of 1 stops it", 2, 1, 101, -99},
-        {"another machine's side: a reply of 0 goes on", 2, 0, 105, -99},
+        {"this machine's side sends each result", 1, 0, 105, "NetSendStepResult:0"},
+        {"another machine's side: a reply of 1 stops it", 2, 1, 101, ""},
+        {"another machine's side: a reply of 0 goes on", 2, 0, 105, ""},
     };
-    static int32_t reply = 0;
-    AnimViewHooks.NetWaitStepResult = [] { return reply; };
+    testsupport::RecordAnimViewCalls({"NetWaitStepResult"});
     for (const auto& k : cases) {
-        g_log.sent = -99;
-        reply = k.reply;
+        testsupport::Calls().clear();
+        testsupport::SetHookAnswer("NetWaitStepResult", k.reply);
         g_TeamTable[0].control = k.control;
         Soldier(0, 100, 85, 3, 0);
         EXPECT_EQ(Move(105, 85), 1) << k.name;
         ExpectAt(0, k.endX, 85, k.name);
-        EXPECT_EQ(g_log.sent, k.sent) << k.name;
+        const std::vector<std::string> sent = testsupport::HookCalls("NetSendStepResult");
+        EXPECT_EQ(sent.empty() ? std::string() : sent.back(), k.sent) << k.name;
         SetSoldierBodyCells(0, 0);
     }
     // A reaction in a network game is told in the chat line.
@@ -401,9 +403,11 @@ TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
     Soldier(0, 100, 85, 3, 0);
     Soldier(20, 106, 85, 7, 1, true);
     testsupport::ScriptRandom({0, 0, 0, 0});
+    testsupport::Calls().clear();
     EXPECT_EQ(Move(110, 85), 1);
-    ASSERT_EQ(g_log.chat.size(), 1u);
-    EXPECT_NE(g_log.chat[0].find("Turn 3: Anna"), std::string::npos) << g_log.chat[0];
+    const std::vector<std::string> chat = testsupport::HookCalls("ChatLine");
+    ASSERT_EQ(chat.size(), 1u);
+    EXPECT_NE(chat[0].find("Turn 3: Anna"), std::string::npos) << chat[0];
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "test_support.h"
+#include "support/hook_doubles.h"
 
 using namespace combattest;
 
@@ -44,7 +45,6 @@ constexpr const char* kPopupEquip =
     "EQUIPMENT\nNAME=Radio\nW=1 H=1\nNAME=Cutters\nW=1 H=1\nNAME=First aid\nW=1 H=1\n"
     "END\n";
 
-int16_t g_usableGrenade = 0;
 // The cut form the kit's wire is given: the tests read only the link.
 constexpr int16_t kWireCutForm = 27;
 
@@ -55,7 +55,6 @@ protected:
         ResetAllMsnChars();
         ClearVehicles();
         ClearCharacterPlacements();
-        RulesHooks = RulesHookTable{};
         InstallCombatInto(RulesHooks);
         g_GameMode = 0;
         testsupport::WriteFile(dir.path() + "/equip.def", kPopupEquip);
@@ -137,6 +136,8 @@ TEST_F(PopupTest, EveryConditionWithAPassAndAFail) {
         s->pointSave = 1;
         s->ap = ap;
     };
+    // Whether he carries a charge he can use is the game's to say.
+    auto charge = [](int16_t usable) { testsupport::SetHookAnswer("HasUsableGrenade", usable); };
     const std::vector<Row> rows = {
         // Stance.
         ROW("kneel", (void)0, prim_CanChangeStance(0, 2), 1),
@@ -207,10 +208,10 @@ TEST_F(PopupTest, EveryConditionWithAPassAndAFail) {
         ROW("radio: saving 60", (Carry(0, kCatEquipment, 0), SetSideSupport(0, 1, 50, 2), save(60)),
             prim_CanRadio(0), 0),
         // Vehicles.
-        ROW("secure a tank", (Vehicle(6, 6, 1), g_usableGrenade = 1), prim_CanSecureVehicle(0), 1),
-        ROW("secure: no charge", (Vehicle(6, 6, 1), g_usableGrenade = 0), prim_CanSecureVehicle(0), 0),
-        ROW("secure: tank 2 cells away", (Vehicle(7, 7, 1), g_usableGrenade = 1), prim_CanSecureVehicle(0), 0),
-        ROW("secure: saving 24", (Vehicle(6, 6, 1), g_usableGrenade = 1, save(24)), prim_CanSecureVehicle(0), 0),
+        ROW("secure a tank", (Vehicle(6, 6, 1), charge(1)), prim_CanSecureVehicle(0), 1),
+        ROW("secure: no charge", (Vehicle(6, 6, 1), charge(0)), prim_CanSecureVehicle(0), 0),
+        ROW("secure: tank 2 cells away", (Vehicle(7, 7, 1), charge(1)), prim_CanSecureVehicle(0), 0),
+        ROW("secure: saving 24", (Vehicle(6, 6, 1), charge(1), save(24)), prim_CanSecureVehicle(0), 0),
         ROW("enter with two aboard", Vehicle(4, 5, 2), prim_CanEnterVehicle(0), 1),
         ROW("enter: three aboard", Vehicle(4, 5, 3), prim_CanEnterVehicle(0), 0),
         ROW("enter: none near", (void)0, prim_CanEnterVehicle(0), 0),
@@ -225,7 +226,10 @@ TEST_F(PopupTest, EveryConditionWithAPassAndAFail) {
         ROW("load: on foot", g_Vehicles[0].ammo = 1, prim_CanLoadVehicle(0), 0),
         ROW("load: saving 15", (Inside(), g_Vehicles[0].ammo = 1, save(15)), prim_CanLoadVehicle(0), 0),
     };
-    RunRows("popup", rows, [&] { SetUp(); PrimHooks.HasUsableGrenade = [](int16_t) { return g_usableGrenade; }; });
+    RunRows("popup", rows, [&] {
+        SetUp();
+        testsupport::RecordCombatCalls({"HasUsableGrenade"});
+    });
 }
 
 TEST_F(PopupTest, NeighboursAreOneReachableStepAway) {

@@ -102,12 +102,12 @@ TEST_F(ReactionTest, StartingAReactionHandsTheTurnToTheReactor) {
     EXPECT_EQ(g_TeamTable[1].soldier, 20);
     EXPECT_EQ(MsnCharAt(20)->reactedTo[0], 1);
     for (int16_t n = 0; n < kMissionSlots; ++n) EXPECT_EQ(MsnCharAt(n)->mayAct, n == 20 ? 1 : 0) << n;
-    ASSERT_EQ(g_log.events.size(), 1u);
-    EXPECT_EQ(g_log.events[0].priority, 150u);
-    EXPECT_EQ(g_log.events[0].state, 6);
-    EXPECT_EQ(g_log.events[0].side, 1);
-    EXPECT_EQ(g_log.events[0].soldier, 20);
-    EXPECT_EQ(g_log.events[0].params[0], 0);
+    ASSERT_EQ(combattest::PostedEvents().size(), 1u);
+    EXPECT_EQ(combattest::PostedEvents()[0].priority, 150u);
+    EXPECT_EQ(combattest::PostedEvents()[0].state, 6);
+    EXPECT_EQ(combattest::PostedEvents()[0].side, 1);
+    EXPECT_EQ(combattest::PostedEvents()[0].soldier, 20);
+    EXPECT_EQ(combattest::PostedEvents()[0].params[0], 0);
     // The computer's reaction is not announced to the player at this machine.
     EXPECT_FALSE(Said(143));
     // During the interrupt the mover's side cannot be interrupted again.
@@ -122,7 +122,7 @@ TEST_F(ReactionTest, AReactorPlayedHereIsToldOfHisReaction) {
     ViewingSide = 1;
     prim_StartReaction(0, 20);
     EXPECT_EQ(CurrentSide, 1);
-    EXPECT_TRUE(g_log.events.empty());
+    EXPECT_TRUE(combattest::PostedEvents().empty());
     EXPECT_TRUE(Said(143));
 }
 

@@ -16,6 +16,7 @@
 #include "map/view.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "support/hook_doubles.h"
 
 using namespace combattest;
 
@@ -438,10 +439,8 @@ TEST_F(SightTest, ConesOverABusyTownMarkWhatTheyAlwaysMarked) {
     BuildBusyTown();
     std::fill(std::begin(g_BlockPattern), std::end(g_BlockPattern), uint8_t(0xFF));
     CurrentSide = 9;   // nobody's side: the filter set here stays
-    static int32_t refreshes;
-    refreshes = 0;
-    MapHooks.GetPendingViewRefresh = [] { return int16_t(0); };
-    MapHooks.SetPendingViewRefresh = [] { ++refreshes; };
+    // No refresh is ever pending: every mark asks for one.
+    testsupport::RecordMapCalls({"GetPendingViewRefresh", "SetPendingViewRefresh"});
     auto mix = [](uint32_t h, int32_t v) { return (h ^ uint32_t(v)) * 16777619u; };
     uint32_t marks = 2166136261u;
     int32_t marked = 0;
@@ -463,7 +462,7 @@ TEST_F(SightTest, ConesOverABusyTownMarkWhatTheyAlwaysMarked) {
                 }
     }
     EXPECT_EQ(marked, 108658) << "cells marked";
-    EXPECT_EQ(refreshes, 1292) << "marks made";
+    EXPECT_EQ(testsupport::CountHookCalls("SetPendingViewRefresh"), 1292) << "marks made";
     EXPECT_EQ(marks, 3336611434u) << "marks digest";
 }
 

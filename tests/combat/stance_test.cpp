@@ -16,6 +16,7 @@
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 #include "map/tiles.h"
+#include "support/hook_doubles.h"
 
 using namespace combattest;
 
@@ -190,7 +191,7 @@ TEST_F(StanceTest, ALookAddsBothSidesAndNeverRemoves) {
     EXPECT_EQ(MsnCharAt(0)->facing, 3);
     EXPECT_GT(SightMatrix[0][1], 0);
     EXPECT_EQ(SightMatrix[0][2], 7);
-    EXPECT_EQ(g_log.afterActionRefresh, 1);
+    EXPECT_EQ(testsupport::CountHookCalls("RequestAfterActionRefresh"), 1);
     EXPECT_EQ(g_ViewRefreshRequest, 0);
 }
 

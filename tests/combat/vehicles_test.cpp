@@ -161,14 +161,14 @@ TEST_F(VehicleTest, LoadingTakesAShellFromTheReserve) {
     EXPECT_EQ(prim_LoadTank(0), 0);   // empty reserve
     EXPECT_EQ(GetVehicleLoaded(0), 0);
     EXPECT_EQ(MsnCharAt(0)->ap, 35);
-    EXPECT_TRUE(g_log.events.empty());
+    EXPECT_TRUE(combattest::PostedEvents().empty());
     // A computer side asks for help when its reserve is empty.
     g_TeamTable[0].control = kControlComputer;
     g_TeamTable[0].soldier = 0;
     EXPECT_EQ(prim_LoadTank(0), 0);
-    ASSERT_EQ(g_log.events.size(), 1u);
-    EXPECT_EQ(g_log.events[0].priority, 275u);
-    EXPECT_EQ(g_log.events[0].state, 5);
+    ASSERT_EQ(combattest::PostedEvents().size(), 1u);
+    EXPECT_EQ(combattest::PostedEvents()[0].priority, 275u);
+    EXPECT_EQ(combattest::PostedEvents()[0].state, 5);
 }
 
 TEST_F(VehicleTest, TurningCostsFiveWhateverItsSizeAndTurnsTheCrew) {

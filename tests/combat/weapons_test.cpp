@@ -19,11 +19,11 @@
 #include "rules/mesh.h"
 #include "rules/predicates.h"
 #include "voice_ear.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
 using combattest::ActionTest;
-using combattest::g_log;
 using combattest::kX0;
 using combattest::kY0;
 
@@ -80,7 +80,7 @@ protected:
     }
     static void Computer(int16_t side) { g_TeamTable[side].control = kControlComputer; }
     static bool Posted(uint32_t priority, int32_t state) {
-        for (const AIEvent& e : g_log.events)
+        for (const AIEvent& e : combattest::PostedEvents())
             if (e.priority == priority && e.state == state) return true;
         return false;
     }
@@ -111,10 +111,8 @@ TEST_F(WeaponsTest, LoadPaysTheReloadCostOrRefusesUnchanged) {
         Soldier(0, kX, kY, 3, 0);
         combattest::ClearActionLog();
         g_TeamTable[0].control = c.computer ? 0 : 1;
-        int refreshes = 0;
-        static int* counter;
-        counter = &refreshes;
-        CombatHooks.RefreshPanelAmmo = [] { ++*counter; };
+        testsupport::RecordCombatCalls({"RefreshPanelAmmo"});
+        const int refreshesBefore = testsupport::CountHookCalls("RefreshPanelAmmo");
         const int16_t gun = c.holdKnife ? Hold(kCatMelee, 0) : Hold(kCatFirearms, 0);
         g_ItemTable[gun].rounds = 0;
         if (c.magazine) Carry(kCatAmmo, 1, 1);
@@ -125,7 +123,7 @@ TEST_F(WeaponsTest, LoadPaysTheReloadCostOrRefusesUnchanged) {
         EXPECT_EQ(g_ItemTable[gun].rounds, c.rounds);
         EXPECT_EQ(Said(kTextNoPoints), c.text139);
         EXPECT_EQ(Posted(275, 5), c.event);
-        EXPECT_EQ(refreshes, c.result == 1 ? 1 : 0);
+        EXPECT_EQ(testsupport::CountHookCalls("RefreshPanelAmmo") - refreshesBefore, c.result == 1 ? 1 : 0);
     }
 }
 
@@ -279,7 +277,7 @@ TEST_F(WeaponsTest, FireGunCostsAndEvents) {
         // Only a side a person commands says why it was refused.
         EXPECT_EQ(ear.Heard().size(), c.ap < 1 && !c.computer ? 1u : 0u);
         Events got;
-        for (const AIEvent& e : g_log.events) {
+        for (const AIEvent& e : combattest::PostedEvents()) {
             got.emplace_back(e.priority, e.state);
             EXPECT_EQ(e.soldier, 0);
         }

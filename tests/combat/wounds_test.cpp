@@ -25,23 +25,19 @@
 #include "sound_watch.h"
 #include "rules/turns.h"
 #include "test_support.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
 using combattest::CombatTest;
-
-std::vector<std::string> g_calls;
 
 class WoundsTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
         ClearAllItems();
-        g_calls.clear();
-        RulesHooks = RulesHookTable{};
-        RulesHooks.AIRemoveSideMember = [](int32_t side, int32_t soldier) {
-            g_calls.push_back("AIRemoveSideMember:" + std::to_string(side) + "," + std::to_string(soldier));
-        };
+        // The computer opponent is not linked here.
+        testsupport::RecordRulesCalls({"AIRemoveSideMember"});
         combattest::Ground(0, 0, 12, 12, 0);
         combattest::RebuildGrids();
     }
@@ -64,7 +60,7 @@ protected:
         SetSoldierBodyCells(n, 1);
     }
     static bool Called(const std::string& call) {
-        for (const std::string& c : g_calls)
+        for (const std::string& c : testsupport::Calls())
             if (c == call) return true;
         return false;
     }
@@ -137,7 +133,7 @@ TEST_F(WoundsTest, DeathByPlacement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearAllItems();
-        g_calls.clear();
+        testsupport::Calls().clear();
         Place(3, 5, 5, 4, 1, 2);
         g_MsnChar[3].spriteType = 9;   // a German uniform: sprite group 1
         g_MsnChar[3].selected = 1;
@@ -174,8 +170,9 @@ TEST_F(WoundsTest, KillingACarrierKillsTheCarriedManFirstAtHisCell) {
     EXPECT_EQ(g_MsnChar[1].cell[1], 6);
     EXPECT_EQ(GetCharacterPlacementType(1), kPlacementDead);
     EXPECT_EQ(GetCharacterLink(0), -1);
-    ASSERT_GE(g_calls.size(), 2u);
-    EXPECT_EQ(g_calls[0], "AIRemoveSideMember:0,1");
+    const std::vector<std::string> removed = testsupport::HookCalls("AIRemoveSideMember");
+    ASSERT_GE(removed.size(), 2u);
+    EXPECT_EQ(removed[0], "AIRemoveSideMember:0,1");
 }
 
 TEST_F(WoundsTest, CarriersLinkedInACircleStillDie) {
@@ -354,10 +351,10 @@ TEST_F(WoundsTest, AKneelingAttackerStandsUpFirst) {
     combattest::RebuildGrids();
     Place(2, 7, 7, 1, 3);
     Place(3, 8, 7, 4, 7, 1);
-    g_calls.clear();
+    testsupport::Calls().clear();
     EXPECT_EQ(prim_HandToHandCombat(2, 3), -1);
     EXPECT_EQ(g_MsnChar[2].posture, 1);
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_TRUE(testsupport::HookCalls("AIRemoveSideMember").empty());
 }
 
 // ---- Collapse, blasts and debug actions ---------------------------------------------------
@@ -439,13 +436,10 @@ TEST_F(WoundsTest, IdlePoseKeepsTheViewWhereItWas) {
     Place(0, 5, 5);
     // The view follows him only in the network mode, when it sees him.
     g_TeamTable[ViewingSide].seenMask |= 1u;
-    CombatHooks.EnsureCellVisible = [](int16_t x, int16_t y, int16_t l) -> int16_t {
-        g_calls.push_back("EnsureCellVisible:" + std::to_string(x) + "," + std::to_string(y) + "," +
-                          std::to_string(l));
-        return 0;
-    };
+    testsupport::RecordCombatCalls({"EnsureCellVisible"});
+    testsupport::SetHookAnswer("EnsureCellVisible", 0);   // the view did not move
     for (int16_t mode : {1, 7}) {
-        g_calls.clear();
+        testsupport::Calls().clear();
         g_GameMode = mode;
         g_ViewState.view.originX = 123;
         g_ViewState.view.originY = -45;
@@ -456,7 +450,7 @@ TEST_F(WoundsTest, IdlePoseKeepsTheViewWhereItWas) {
         EXPECT_EQ(g_ViewState.view.originY, -45);
         const std::vector<std::string> network = {"EnsureCellVisible:5,5,0"};
         const std::vector<std::string> local = {};
-        EXPECT_EQ(g_calls, mode == 7 ? network : local);
+        EXPECT_EQ(testsupport::HookCalls("EnsureCellVisible"), mode == 7 ? network : local);
     }
     CombatHooks = CombatHookTable{};
 }

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
@@ -105,10 +106,7 @@ TEST_F(DisplaySettings, MalformedValuesEndTheProgram) {
 }
 
 TEST_F(DisplaySettings, SwitchingChangesOnlyTheLogicalSize) {
-    std::vector<std::pair<int16_t, int16_t>> resized;
-    static std::vector<std::pair<int16_t, int16_t>>* sink;
-    sink = &resized;
-    CoreHooks.DisplayModeSwitched = [](int16_t w, int16_t h) { sink->push_back({w, h}); };
+    testsupport::RecordCoreCalls({"DisplayModeSwitched"});
 
     for (int16_t mode = 1; mode <= 3; ++mode) EXPECT_EQ(CoreIsDisplayModeAvailable(mode), 1);
     for (int16_t mode : {0, 4, -1}) EXPECT_EQ(CoreIsDisplayModeAvailable(mode), 0);
@@ -127,8 +125,8 @@ TEST_F(DisplaySettings, SwitchingChangesOnlyTheLogicalSize) {
     // Mode 0 switches nothing but still rebuilds and tells the program.
     ASSERT_EQ(CoreSetDisplayMode(0), 1);
     EXPECT_EQ(g_DisplayWidth, 800);
-    EXPECT_EQ(testsupport::JoinedCalls(), "GameDisplayModeChanged:2,GameDisplayModeChanged:0");
-    EXPECT_EQ(resized, (std::vector<std::pair<int16_t, int16_t>>{{800, 600}, {800, 600}}));
+    EXPECT_EQ(testsupport::JoinedCalls(), "DisplayModeSwitched:800,600,GameDisplayModeChanged:2,"
+                                          "DisplayModeSwitched:800,600,GameDisplayModeChanged:0");
     ASSERT_EQ(CoreSetDisplayMode(3), 1);
     EXPECT_EQ(RestoreDisplayMode(), DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(g_DisplayHeight, 768);

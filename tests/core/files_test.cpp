@@ -12,6 +12,7 @@
 #include "core/hooks.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
+#include "support/hook_doubles.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -20,12 +21,6 @@ using testsupport::WriteFile;
 namespace {
 
 class CoreFiles : public testsupport::FreshTest {};
-
-std::vector<std::string> g_recorded;
-int16_t RecordName(const char* name) {
-    g_recorded.push_back(name);
-    return 1;
-}
 
 TEST_F(CoreFiles, PositionsAndSizes) {
     WriteFile("Data/ten.bin", "0123456789");
@@ -62,8 +57,7 @@ TEST_F(CoreFiles, PositionsAndSizes) {
 }
 
 TEST_F(CoreFiles, OpenModes) {
-    CoreHooks.SetErrorFileName = RecordName;
-    g_recorded.clear();
+    testsupport::RecordCoreCalls({"SetErrorFileName"});
     int32_t h = 99;
     EXPECT_EQ(CoreFileOpen("new.bin", &h, kFileRead), 0);
     EXPECT_EQ(h, kCoreFileNone);
@@ -82,8 +76,8 @@ TEST_F(CoreFiles, OpenModes) {
     EXPECT_EQ(CoreFileOpen("NEW.BIN", &h, kFileExists), 1);
     CoreFileClose(h);
     // Every path tried, found or not, is recorded first.
-    EXPECT_EQ(g_recorded.size(), 7u);
-    EXPECT_EQ(g_recorded.back(), "NEW.BIN");
+    EXPECT_EQ(testsupport::CountHookCalls("SetErrorFileName"), 7);
+    EXPECT_EQ(testsupport::Calls().back(), "SetErrorFileName:NEW.BIN");
 
     int32_t w = WinFileOpen("created.bin", 3);   // read and write creates
     ASSERT_NE(w, kInvalidHandle);

@@ -6,6 +6,7 @@
 #include "core/hooks.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
@@ -91,13 +92,12 @@ TEST_F(PumpTest, ClocksReachZeroAfterExactlyNSteps) {
 }
 
 TEST_F(PumpTest, PassRunsItsStepsInOrderAndTheIdleStepOnlyOnAnEmptyQueue) {
-    CoreHooks.StormEffectsTick = [] { Record("storm"); };
-    CoreHooks.CyclePaletteTick = [] { Record("cycle"); };
-    CoreHooks.MovieTick = [] { Record("movie"); };
+    testsupport::RecordCoreCalls({"StormEffectsTick", "CyclePaletteTick", "MovieTick"});
     plat::PostMessage(g_MainWindow, plat::WM_USER, 0, 0);
     CorePumpMessage();
     CorePumpMessage();
-    EXPECT_EQ(testsupport::JoinedCalls(), "storm,cycle,storm,cycle,movie");
+    EXPECT_EQ(testsupport::JoinedCalls(),
+              "StormEffectsTick,CyclePaletteTick,StormEffectsTick,CyclePaletteTick,MovieTick");
     EXPECT_EQ(g_CorePumpMsg.message, uint32_t(plat::WM_USER));
 }
 

@@ -34,6 +34,7 @@
 #include "support/fixture.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
@@ -418,7 +419,7 @@ TEST_F(FlowTest, AJoinerWithoutTheSeedGoesBackToTheFrontEnd) {
             // and waits for one; only the host's arrival at the barrier is
             // the test's, as no host runs.
             InstallNetInto(RulesHooks);
-            RulesHooks.NetBarrier = [] {};
+            testsupport::RecordRulesCalls({"NetBarrier"});
             g_ShellState = 2;
             g_GameMode = g_SavedGameMode = kModeNetwork;
             GameShellPass();

@@ -8,6 +8,7 @@
 #include "map_fixture.h"
 #include "platform/dialog.h"
 #include "records/game_tables.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
@@ -125,16 +126,23 @@ TEST_F(CellInspectorTest, MaskBoxesShowTheGridTheCheckBoxChooses) {
     std::set<int> ids(std::begin(kInspMaskBox), std::end(kInspMaskBox));
     EXPECT_EQ(27u, ids.size());
     for (int id : ids) EXPECT_TRUE((id >= 1242 && id <= 1250) || (id >= 1260 && id <= 1277)) << id;
-    static int shownBit = 0;
-    MapHooks.GetGridStopBlock = [](int16_t, int16_t, int16_t, int16_t visible) -> uint32_t {
-        return visible ? 0u : 1u << shownBit;
+    // Combat's grids are not linked here: the check box chooses which one
+    // is asked for (the last argument), and the answer is what the boxes show.
+    testsupport::RecordMapCalls({"GetGridStopBlock"});
+    auto askedFor = [] {
+        const std::vector<std::string> calls = testsupport::HookCalls("GetGridStopBlock");
+        return calls.empty() ? std::string() : calls.back().substr(calls.back().rfind(',') + 1);
     };
-    for (shownBit = 0; shownBit < 27; ++shownBit) {
+    for (int shownBit = 0; shownBit < 27; ++shownBit) {
+        testsupport::SetHookAnswer("GetGridStopBlock", int64_t(1) << shownBit);
         d.check[kInspVisibleBits] = false;
         CellInspectorRefresh(&d);
+        EXPECT_EQ(askedFor(), "0") << "the blocking grid";
         for (int bit = 0; bit < 27; ++bit) EXPECT_EQ(bit == shownBit, d.check[kInspMaskBox[bit]]) << bit;
+        testsupport::SetHookAnswer("GetGridStopBlock", 0);
         d.check[kInspVisibleBits] = true;
         CellInspectorRefresh(&d);
+        EXPECT_EQ(askedFor(), "1") << "the visibility grid";
         EXPECT_FALSE(d.check[kInspMaskBox[shownBit]]);
     }
     // Middle layer N is the box 1249, top layer S 1273, bottom layer W 1260.

@@ -3,6 +3,7 @@
 // swapping with their partner tile.
 #include "edit_fixture.h"
 #include "map/vehicles.h"
+#include "support/hook_doubles.h"
 
 using namespace maptest;
 
@@ -33,7 +34,7 @@ protected:
         g_TileDefinitions[kDamageSet][50].specialLink = 51;
         Tile(51, 12, 2);
         g_TileDefinitions[kDamageSet][51].specialLink = 50;
-        MapHooks.SetPendingViewRefresh = [] { testsupport::Record("Refresh"); };
+        testsupport::RecordMapCalls({"SetPendingViewRefresh"});
     }
     static void Tile(int16_t index, int16_t attribute, int16_t damaged) {
         Define(kDamageSet, index, attribute);
@@ -125,17 +126,12 @@ TEST_F(Destruction, VehicleTileTakesItsVehicle) {
     ASSERT_EQ(PlaceVehicleAt(20, 20, 0), 1);
     g_Vehicles[0].crew[0] = 3;
     g_Vehicles[0].crewCount = 1;
-    MapHooks.KillObjectCrew = [](int16_t kind, int16_t v) {
-        testsupport::Record("Kill:" + std::to_string(kind) + ":" + std::to_string(v));
-    };
-    MapHooks.AnimateBlastCells = [](int16_t x, int16_t y, int16_t l) {
-        testsupport::Record("Blast:" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(l));
-    };
+    testsupport::RecordMapCalls({"KillObjectCrew", "AnimateBlastCells"});
     Put(21, 21, 0, 3, maptest::Tile(kDamageSet, 60));
     g_TileDefinitions[kDamageSet][60].damageLink1 = 4;
     testsupport::Calls().clear();
     EXPECT_EQ(DestroyTileAtSlot(21, 21, 0, 3), 1);
-    EXPECT_EQ(testsupport::JoinedCalls(), "Kill:1:0,Blast:20,20,0");
+    EXPECT_EQ(testsupport::JoinedCalls(), "KillObjectCrew:1,0,AnimateBlastCells:20,20,0");
     EXPECT_EQ(g_Vehicles[0].inUse, 1);
     EXPECT_EQ(g_Vehicles[0].crew[0], -1);
     EXPECT_EQ(CellFlagsAt(19, 19, 0) & CELL_VEHICLE, 0u);

@@ -13,6 +13,7 @@
 #include "display/flc.h"
 #include "sample_root.h"
 #include "test_support.h"
+#include "support/hook_doubles.h"
 
 using namespace maptest;
 
@@ -49,7 +50,7 @@ TEST_F(EngineReset, TablesAfterAReset) {
     EnableEdgeScroll();
     g_MsnChar[4].mesh[3][2][5] = 7;   // location 3 is one cell wide and one high
     g_MsnChar[4].mesh[0][1][5] = 9;   // inside location 0 (2 x 6): kept
-    MapHooks.ResetGameData = [] { testsupport::Record("ResetGameData"); };
+    testsupport::RecordMapCalls({"ResetGameData"});
     CrtSrand(3);
     ResetEngine();
     EXPECT_EQ(testsupport::JoinedCalls(), "ResetGameData");

@@ -18,6 +18,7 @@
 #include "rules/install.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
@@ -49,9 +50,7 @@ protected:
         MapTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);   // no equipment loaded
-        MapHooks.RenderZoomedOutMap = [] { testsupport::Record("RenderZoomedOutMap"); };
-        MapHooks.PlayAmbientByTime = [] { testsupport::Record("PlayAmbientByTime"); };
-        MapHooks.ClearPathMarks = [] { testsupport::Record("ClearPathMarks"); };
+        testsupport::RecordMapCalls({"RenderZoomedOutMap", "PlayAmbientByTime", "ClearPathMarks"});
     }
     void TearDown() override {
         std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);

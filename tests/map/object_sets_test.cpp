@@ -16,6 +16,7 @@
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 #include "test_support.h"
+#include "support/hook_doubles.h"
 
 using namespace maptest;
 
@@ -288,31 +289,31 @@ TEST_F(SetLoading, NamesOutsideTheDataRootAreRefused) {
     EXPECT_EQ(Boxes().back(), "EngineIO.c:ReadInMissionFlcs(): Error Opening ../Sets/Mission.set");
 }
 
-std::vector<std::string>& Progress() {
-    static std::vector<std::string> calls;
-    return calls;
+// The progress dialog's calls among the recorded ones.
+std::vector<std::string> Progress() {
+    std::vector<std::string> out;
+    for (const std::string& c : testsupport::Calls())
+        if (c.rfind("Progress", 0) == 0) out.push_back(c);
+    return out;
 }
 
 // The builder's progress dialog: opened with the range 0 to 1,000,
 // advanced after the clear, after every listed set and after the can,
 // people and turret sets, then closed.
 TEST_F(SetLoading, ProgressDialog) {
-    Progress().clear();
-    MapHooks.ProgressOpen = [](const char* text, int32_t range) {
-        Progress().push_back("open '" + std::string(text) + "' " + std::to_string(range));
-    };
-    MapHooks.ProgressAdvance = [](int32_t d) { Progress().push_back("+" + std::to_string(d)); };
-    MapHooks.ProgressClose = [] { Progress().push_back("close"); };
+    testsupport::RecordMapCalls({"ProgressOpen", "ProgressAdvance", "ProgressClose"});
     Files(3);
     SetFile("Mission", "1 1 1 0", Names(3));
     ReadInMissionFlcs("Mission");
-    const std::vector<std::string> expected = {"open '' 1000", "+10", "+333", "+333", "+333", "+100", "+100", "+100",
-                                               "close"};
+    const std::vector<std::string> expected = {
+        "ProgressOpen:,1000",    "ProgressAdvance:10",  "ProgressAdvance:333", "ProgressAdvance:333",
+        "ProgressAdvance:333",   "ProgressAdvance:100", "ProgressAdvance:100", "ProgressAdvance:100",
+        "ProgressClose"};
     EXPECT_EQ(Progress(), expected);
     // A load that ends early closes the dialog too.
-    Progress().clear();
+    testsupport::Calls().clear();
     ReadInMissionFlcs("Nothing");
-    EXPECT_EQ(Progress(), (std::vector<std::string>{"open '' 1000", "+10", "close"}));
+    EXPECT_EQ(Progress(), (std::vector<std::string>{"ProgressOpen:,1000", "ProgressAdvance:10", "ProgressClose"}));
 }
 
 // The sample data root: "Msn01.set" loads with no box, and every set has

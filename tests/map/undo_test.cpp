@@ -1,6 +1,7 @@
 // Placing, removing and the undo ring: round trips compared by map hashes,
 // steps, drop groups and the full ring, damaged macro rings.
 #include "edit_fixture.h"
+#include "support/hook_doubles.h"
 
 using namespace maptest;
 
@@ -218,16 +219,18 @@ TEST_F(Editing, BrokenRingsAreRefusedWithTheirBox) {
 // The grids are reloaded for every ring cell and its lower neighbours; a
 // broken ring found while refreshing gets the "MACRO ERROR" box.
 TEST_F(Editing, RefreshReloadsTheGridsOfEveryRingCell) {
-    MapHooks.RefreshBlockingCell = [](int16_t x, int16_t y, int16_t l) {
-        testsupport::Record("SB:" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(l));
-    };
-    MapHooks.RefreshVisibilityCell = [](int16_t, int16_t, int16_t) { testsupport::Record("Vis"); };
-    MapHooks.MarkCharsToRedraw = [] { testsupport::Record("Mark"); };
-    MapHooks.RedrawMarkedChars = [] { testsupport::Record("Redraw"); };
+    testsupport::RecordMapCalls(
+        {"RefreshBlockingCell", "RefreshVisibilityCell", "MarkCharsToRedraw", "RedrawMarkedChars"});
     RefreshObjectCells(0, 5, 0, 3, kMacroSet, 10);
     EXPECT_EQ(testsupport::JoinedCalls(),
-              "Mark,SB:0,5,0,SB:0,4,0,Vis,Vis,SB:1,5,0,SB:0,5,0,SB:1,4,0,Vis,Vis,Vis,"
-              "SB:1,6,0,SB:0,6,0,SB:1,5,0,Vis,Vis,Vis,Redraw");
+              "MarkCharsToRedraw,"
+              "RefreshBlockingCell:0,5,0,RefreshBlockingCell:0,4,0,"
+              "RefreshVisibilityCell:0,5,0,RefreshVisibilityCell:0,4,0,"
+              "RefreshBlockingCell:1,5,0,RefreshBlockingCell:0,5,0,RefreshBlockingCell:1,4,0,"
+              "RefreshVisibilityCell:1,5,0,RefreshVisibilityCell:0,5,0,RefreshVisibilityCell:1,4,0,"
+              "RefreshBlockingCell:1,6,0,RefreshBlockingCell:0,6,0,RefreshBlockingCell:1,5,0,"
+              "RefreshVisibilityCell:1,6,0,RefreshVisibilityCell:0,6,0,RefreshVisibilityCell:1,5,0,"
+              "RedrawMarkedChars");
     testsupport::Calls().clear();
     RefreshObjectCells(0, 5, 0, 3, kBrokenSet, 5);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"MACRO ERROR: Error: Bad Macro Link. See flc:3 spr:-1"});

@@ -18,6 +18,7 @@
 #include "records/options_block.h"
 #include "sound_watch.h"
 #include "sprite/save_list.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
@@ -109,11 +110,9 @@ TEST_F(ViewTest, SampledRightButtonStaysWithTheMapOffTheMenus) {
 }
 
 TEST_F(ViewTest, BlitRefreshesTheBuilderStatusBarAndFlipForgetsTheSaves) {
-    static int bars = 0;
-    bars = 0;
-    MapHooks.StatusBarUpdate = [] { ++bars; };
+    testsupport::RecordMapCalls({"StatusBarUpdate"});
     EXPECT_EQ(BlitView(), 1);
-    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(testsupport::CountHookCalls("StatusBarUpdate"), 1);
     g_CursorRedrawPending = 1;
     ScaledSaveCount = 4;
     FlipView();
@@ -408,21 +407,17 @@ TEST_F(ViewTest, LayerMarksFollowTheFilter) {
     EXPECT_EQ(MarkCellLayer(10, 10, 0), 0);
 }
 
-int16_t g_refreshFlag = 0;
 TEST_F(ViewTest, MarkingACellInViewRequestsOneRefresh) {
-    g_refreshFlag = 0;
-    MapHooks.GetPendingViewRefresh = [] { return g_refreshFlag; };
-    MapHooks.SetPendingViewRefresh = [] { g_refreshFlag = 1; };
+    testsupport::RecordMapCalls({"SetPendingViewRefresh"});
     g_MapBounds = {0, 130, 0, 100};
     CentreViewOnCell(65, 50, 0);
     SetLayerFilter(2);
     MarkCellLayer(0, 0, 0);   // far off the view
-    EXPECT_EQ(g_refreshFlag, 0);
+    EXPECT_EQ(testsupport::CountHookCalls("SetPendingViewRefresh"), 0);
     MarkCellLayer(65, 50, 0);
-    EXPECT_EQ(g_refreshFlag, 1);
-    g_refreshFlag = 0;
+    EXPECT_EQ(testsupport::CountHookCalls("SetPendingViewRefresh"), 1);
     EXPECT_EQ(MarkCellLayer(65, 50, 0), 0);   // already marked
-    EXPECT_EQ(g_refreshFlag, 0);
+    EXPECT_EQ(testsupport::CountHookCalls("SetPendingViewRefresh"), 1);
 }
 
 // ---- Cover levels ----------------------------------------------------------------------

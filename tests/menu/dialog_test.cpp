@@ -14,6 +14,7 @@
 #include "rules/install.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
@@ -31,9 +32,6 @@ const Point kBack{420, 315}, kForward{480, 370}, kRow{150, 270}, kNowhere{20, 45
 struct Player {
     std::vector<Point> clicks;
     int passes = 0;
-    int encyclopedia = 0;
-    int16_t lastDefinition = -1, lastCategory = -1;
-    int settled = 0, restored = 0;
 };
 // The side on turn in these tests: not side 0, so the side is read, not assumed.
 constexpr int16_t kSide = 1;
@@ -121,13 +119,8 @@ protected:
         // rules' own answers.
         InstallRulesInto(GameDialogHooks);
         LayOutItems();
-        GameDialogHooks.RunWeaponsEncyclopedia = [](int16_t d, int16_t c) {
-            ++g_player->encyclopedia;
-            g_player->lastDefinition = d;
-            g_player->lastCategory = c;
-        };
-        GameDialogHooks.SettleTacticalView = [] { ++g_player->settled; };
-        GameDialogHooks.RestoreTacticalView = [] { ++g_player->restored; };
+        // The game's encyclopedia and tactical view are not linked here.
+        testsupport::RecordGameDialogCalls({"RunWeaponsEncyclopedia", "SettleTacticalView", "RestoreTacticalView"});
     }
     void TearDown() override {
         g_player = nullptr;
@@ -229,20 +222,18 @@ TEST_F(MenuDialogTest, TypeFourListsTheSelectedSoldiersItems) {
 TEST_F(MenuDialogTest, ARowOpensTheEncyclopediaExceptForAmmunition) {
     struct Case {
         int16_t entry;   // the row's bound entry
-        int calls;
-        int16_t definition, category;
-    } cases[] = {{2, 1, 13, 5}, {4, 0, -1, -1}, {1, 0, -1, -1}, {0, 0, -1, -1}};
+        std::vector<std::string> opened;
+    } cases[] = {{2, {"RunWeaponsEncyclopedia:13,5"}}, {4, {}}, {1, {}}, {0, {}}};
     for (const Case& c : cases) {
         player = Player{};
+        testsupport::Calls().clear();
         g_TeamTable[kSide].soldier = 3;
         GameDialogBuild("Items", 4, 0);
         MenuSetAttr(2, 1, kAttrState, c.entry);
         int16_t pm = 2, pi = 1;
         CoreInput.leftReleased = 1;
         EXPECT_EQ(GameDialogOnClick(&pm, &pi), 0);
-        EXPECT_EQ(player.encyclopedia, c.calls) << c.entry;
-        EXPECT_EQ(player.lastDefinition, c.definition) << c.entry;
-        EXPECT_EQ(player.lastCategory, c.category) << c.entry;
+        EXPECT_EQ(testsupport::HookCalls("RunWeaponsEncyclopedia"), c.opened) << c.entry;
         EXPECT_NE(MenuFindMenu(2), nullptr) << "the dialog is built again";
     }
 }
@@ -256,25 +247,24 @@ TEST_F(MenuDialogTest, TacticalDialogRestoresTheScreen) {
     for (const Case& c : cases) {
         player = Player{};
         player.clicks = {kButton13};
+        testsupport::Calls().clear();
         PortClear(&ScreenPort, 77);
         EXPECT_EQ(ShowGameDialog("Over the map", 0, c.tactical), 1);
-        EXPECT_EQ(player.settled, c.settled);
-        EXPECT_EQ(player.restored, c.restored);
+        EXPECT_EQ(testsupport::CountHookCalls("SettleTacticalView"), c.settled);
+        EXPECT_EQ(testsupport::CountHookCalls("RestoreTacticalView"), c.restored);
         EXPECT_EQ(PortGetPixel(&ScreenPort, 5, 5) == 77, c.screenBack) << c.tactical;
     }
 }
 
 TEST_F(MenuDialogTest, OutsideANetworkGameNoPacketsAreTaken) {
-    static int calls = 0;
-    calls = 0;
     g_GameMode = 0;
     player.clicks = {kButton13};
     // The player clicks from the pump's per-pass hook instead.
-    GameDialogHooks.NetReceivePacket = [] { ++calls; };
+    testsupport::RecordGameDialogCalls({"NetReceivePacket"});
     CoreHooks.TestPumpPass = PlayPass;
     EXPECT_EQ(ShowGameDialog("Local", 0, 0), 1);
     CoreHooks.TestPumpPass = nullptr;
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(testsupport::CountHookCalls("NetReceivePacket"), 0);
 }
 
 }  // namespace

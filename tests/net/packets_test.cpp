@@ -23,6 +23,7 @@
 #include "records/soldier.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
@@ -553,7 +554,6 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
 TEST_F(Packets, AJoinerWithoutTheHostsSeedLeavesTheNetworkGame) {
     Seat();
     NetSetMissionPhase(kNetPhaseSetup);
-    NetHooks.SeedRandom = [](int32_t) {};
     NetForgetSeed();
     // A seed from a guest is no mission seed.
     const std::vector<uint8_t> fromGuest = NetMakeRandNum(7, 1);
@@ -579,16 +579,13 @@ TEST_F(Packets, AJoinerWithoutTheHostsSeedLeavesTheNetworkGame) {
 
 TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
     Seat();
-    static int32_t seeded = 0, draws = 0;
-    seeded = draws = 0;
-    NetHooks.SeedRandom = [](int32_t seed) { seeded = seed; };
-    NetHooks.MainDrawCount = [] { return draws; };
+    testsupport::RecordNetCalls({"SeedRandom", "MainDrawCount"});
     const std::vector<uint8_t> seed = NetMakeRandNum(424242, 1);
     NetSetMissionPhase(kNetPhaseSetup);
     ASSERT_EQ(QNLMPostReceived(seed.data(), int32_t(seed.size()), kHost, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 900);
     NetSetMissionPhase(kNetPhasePlay);
-    EXPECT_EQ(seeded, 424242);
+    EXPECT_EQ(testsupport::HookCalls("SeedRandom"), std::vector<std::string>{"SeedRandom:424242"});
 
     // A check waits, taken, until the game compares it where the sender
     // stood: the oldest of its sender's first.
@@ -598,7 +595,7 @@ TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
     EXPECT_EQ(NetReceivePacket(), 4000);
     EXPECT_EQ(NetReceivePacket(), 4000);
     EXPECT_TRUE(plat::MessageBoxLog().empty());
-    draws = 17;
+    testsupport::SetHookAnswer("MainDrawCount", 17);
     EXPECT_EQ(NetCompareRandomCheck(0), -1);   // none from the host
     EXPECT_EQ(NetCompareRandomCheck(1), 1);
     EXPECT_TRUE(plat::MessageBoxLog().empty());
@@ -618,12 +615,13 @@ uint8_t* SysMessage(uint8_t* m, int32_t type, int32_t id, const char* name) {
 }
 
 TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
-    static std::vector<std::string> seen;
     // What reaches the panel.
-    auto watchPanel = [] {
-        seen.clear();
-        NetHooks.HandleChatMacro = [](const char* t) { seen.push_back("panel " + std::string(t)); };
-        NetHooks.SetPanelInputEnabled = [](int32_t on) { seen.push_back("input " + std::to_string(on)); };
+    auto watchPanel = [] { testsupport::RecordNetCalls({"HandleChatMacro", "SetPanelInputEnabled"}); };
+    auto seen = [] {
+        std::vector<std::string> out;
+        for (const std::string& c : testsupport::Calls())
+            if (c.rfind("HandleChatMacro", 0) == 0 || c.rfind("SetPanelInputEnabled", 0) == 0) out.push_back(c);
+        return out;
     };
     watchPanel();
     uint8_t m[kNetSysMessageSize];
@@ -640,7 +638,7 @@ TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     NetChatHandler(chat, kChatMessageSize, 5, 0);
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
     EXPECT_EQ(g_NetPlayerSlot[1].playerId, 0);
-    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(seen().empty());
 
     // The same player leaving during a mission drops his slot, with text 266.
     // The lobby has ended: the mission starts on the host from a fresh start.
@@ -653,7 +651,8 @@ TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 77, "Nobody"), kNetSysMessageSize, 0, 0);
     NetChatHandler(chat, kChatMessageSize, 3, 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"panel text 266", "input 1", "panel hi"}));
+    EXPECT_EQ(seen(), (std::vector<std::string>{"HandleChatMacro:text 266", "SetPanelInputEnabled:1",
+                                                "HandleChatMacro:hi"}));
     EXPECT_EQ(g_NetPlayerSlot[2].dropped, 1);
     EXPECT_EQ(g_NetPlayerSlot[2].playerId, 0);
 
@@ -763,9 +762,10 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
     EXPECT_STREQ(name, "Gus");
     EXPECT_EQ(NetGetPlayerName(99, name, sizeof name), 0);
 
-    static int32_t seeded = 0;
-    NetHooks.SeedRandom = [](int32_t seed) { seeded = seed; };
+    testsupport::RecordNetCalls({"SeedRandom"});
     ASSERT_EQ(NetBroadcastSeed(), 1);
+    const std::vector<std::string> seeded = testsupport::HookCalls("SeedRandom");
+    ASSERT_EQ(seeded.size(), 1u);
     EXPECT_EQ(NetSendTestPackets(0), 11);
     auto count = [] {
         std::lock_guard<std::mutex> lock(mu);
@@ -777,7 +777,7 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
     ASSERT_EQ(got.size(), 12u);
     ASSERT_EQ(got[0].size(), 20u);
     EXPECT_EQ(NetGetHeader(got[0].data()).type, 900);
-    EXPECT_EQ(NetGetS32(&got[0][16]), seeded);
+    EXPECT_EQ("SeedRandom:" + std::to_string(NetGetS32(&got[0][16])), seeded[0]);
     const int32_t order[] = {1, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(NetGetHeader(got[1 + size_t(i)].data()).type, order[i]);

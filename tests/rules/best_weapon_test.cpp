@@ -5,7 +5,6 @@
 
 #include "fixture.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
 #include "random_script.h"
 #include "records/items.h"
 #include "records/soldier.h"
@@ -23,7 +22,6 @@ protected:
         FreshTest::SetUp();
         ResetAllMsnChars();
         testsupport::SeedRandom(1);
-        MapHooks = MapHookTable{};
         // Firearms rated 5, 9, 9, 0 and -3; a knife rated 20.
         testsupport::WriteFile(dir.path() + "/equip.def",
                                "FIREARMS\nNAME=Pistol\nW=1 H=1 PRI=5\nNAME=Rifle\nW=1 H=1 PRI=9\n"

@@ -41,16 +41,8 @@ protected:
         testsupport::ClearSight();
         rulestest::UseFakeSightMatrix();
         g_GameMode = 1;
-        RulesHooks.RefreshSightMatrix = [] { Record("RefreshSightMatrix"); };
-        RulesHooks.PostCharacterEvent = [](AIEvent e) {
-            Record("Event:" + std::to_string(e.priority) + "," + std::to_string(e.state) + "," +
-                   std::to_string(e.side) + "," + std::to_string(e.soldier) + "," +
-                   std::to_string(e.params[0] | e.params[1] | e.params[2] | e.params[3] | e.params[4]));
-            return int32_t(1);
-        };
-        RulesHooks.AIRemoveSideMember = [](int32_t side, int32_t soldier) {
-            Record("AIRemoveSideMember:" + std::to_string(side) + "," + std::to_string(soldier));
-        };
+        testsupport::RecordRulesCalls({"RefreshSightMatrix", "PostCharacterEvent", "AIRemoveSideMember"});
+        testsupport::SetHookAnswer("PostCharacterEvent", 1);
         testsupport::RecordRulesDialogs(1);
         Calls().clear();
     }
@@ -197,7 +189,7 @@ TEST_F(MapRulesTest, WatchZonesAlertOnlyComputerEnemiesInRange) {
     Put(5, 1, kDE, 20, 20, 3);    // three levels up: still in range
     Put(6, 1, kDE, 20, 20, 4);    // four levels up: out
     CheckAIWatchZones();
-    EXPECT_EQ("Event:300,17,1,1,0,Event:300,17,1,5,0", JoinedCalls());
+    EXPECT_EQ("PostCharacterEvent:300,17,1,0,1,0,0,0,0,0,PostCharacterEvent:300,17,1,0,5,0,0,0,0,0", JoinedCalls());
 
     // A done objective, another kind or a soldier who cannot act: silence.
     const struct {
@@ -227,7 +219,7 @@ TEST_F(MapRulesTest, WatchZonesAlertOnlyComputerEnemiesInRange) {
     EXPECT_EQ("", JoinedCalls());
     Put(1, 1, kDE, 21, 19, 0);
     CheckAIWatchZones();
-    EXPECT_EQ("Event:300,17,1,1,0", JoinedCalls());
+    EXPECT_EQ("PostCharacterEvent:300,17,1,0,1,0,0,0,0,0", JoinedCalls());
 }
 
 // Objective soldiers joining the player on a move: the player nation's

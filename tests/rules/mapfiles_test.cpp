@@ -54,12 +54,8 @@ protected:
         // A load keeps the view the file saved, so a game loaded compares
         // whole with the one saved (a program fits it to its window after).
         RulesHooks.FitViewAfterLoad = [] {};
-        // A load keeps the view the file saved, so a game loaded compares
-        // whole with the one saved (a program fits it to its window after).
-        RulesHooks.SetStopGridBounds = [](int16_t x0, int16_t x1, int16_t y0, int16_t y1) {
-            testsupport::Record("SetStopGridBounds:" + std::to_string(x0) + "," + std::to_string(x1) + "," +
-                                std::to_string(y0) + "," + std::to_string(y1));
-        };
+        // The bounds a load gives combat's sub-cell grids are recorded.
+        testsupport::RecordRulesCalls({"SetStopGridBounds"});
         // Every text the files show exists, so a box is only the one asked for.
         std::string table;
         for (int i = 0; i < 300; ++i) table += "T" + std::to_string(i) + " %s\n";
@@ -541,8 +537,9 @@ TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
                 BuildMission();
                 std::filesystem::remove("solo.txt");
                 if (c.present) WriteText("solo.txt", c.text);
-                RulesHooks.MissionTextRequired = RulesHookTable{}.MissionTextRequired;
-                if (game) RulesHooks.MissionTextRequired = [] { return int16_t(1); };
+                // The game requires the mission text; the builder opens a map without it.
+                testsupport::RecordRulesCalls({"MissionTextRequired"});
+                testsupport::SetHookAnswer("MissionTextRequired", game ? 1 : 0);
                 g_MissionText.tokenText[2] = "previous";
                 g_MissionText.startCounts[0] = 3;
                 const Bytes before = Engine();
@@ -577,7 +574,8 @@ TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
     // The whole text again: both load with their texts, and nothing is said
     // of them.
     WriteText("solo.txt", whole);
-    RulesHooks.MissionTextRequired = [] { return int16_t(1); };
+    testsupport::RecordRulesCalls({"MissionTextRequired"});
+    testsupport::SetHookAnswer("MissionTextRequired", 1);
     plat::ClearMessageBoxLog();
     ASSERT_EQ(1, LoadMAP("solo.MAP"));
     EXPECT_EQ("Hold the bridge; # not a comment", g_MissionText.tokenText[2]);

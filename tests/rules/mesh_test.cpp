@@ -5,7 +5,6 @@
 
 #include "fixture.h"
 #include "map/cells.h"
-#include "rules/rules_hooks.h"
 #include "platform/platform.h"
 #include "random_script.h"
 #include "records/items.h"
@@ -31,7 +30,6 @@ protected:
         FreshTest::SetUp();
         ResetAllMsnChars();
         testsupport::SeedRandom(1);
-        RulesHooks = RulesHookTable{};
         ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
         Sounds().clear();
         // Equipment 0 is 2 x 3, 1 is 1 x 1, 2 is 2 x 1, 3 has no footprint.

@@ -25,6 +25,7 @@
 #include "rules/victory.h"
 #include "minimap_port.h"
 #include "rules_fixture.h"
+#include "support/hook_doubles.h"
 #include "soldier_data_fixture.h"
 #include "sample_root.h"
 
@@ -33,7 +34,6 @@ namespace missiontest {
 inline std::string SampleRoot() { return KEZ_SAMPLE_ROOT; }
 
 struct MissionWorld {
-    static inline int16_t uniform = 0;
     static inline int16_t left = 0;   // bit n: the player of slot n left
 };
 
@@ -50,7 +50,6 @@ protected:
         g_PlayOnAfterVictory = 0;
         VictoryReport = 0;
         g_GameMode = 0;
-        MissionWorld::uniform = 0;
         MissionWorld::left = 0;
         ASSERT_EQ(ReadInStats((SampleRoot() + "/Data/Stats.txt").c_str()), 1);
         ReadInEquipDefs((SampleRoot() + "/Data/equip.def").c_str());
@@ -65,34 +64,16 @@ protected:
     }
     static void InstallRecorders() {
         using testsupport::Record;
-        RulesHooks.NetUniformChoice = [] { return MissionWorld::uniform; };
         RulesHooks.NetPlayerLeft = [](int16_t s) { return int16_t((MissionWorld::left >> s) & 1); };
-        rulestest::RecordAnimationRestarts();
+        // Combat's killing takes the soldier out, as the rules then find him.
         RulesHooks.KillSoldier = [](int16_t n) {
             Record("KillSoldier:" + std::to_string(n));
             g_MsnChar[n].damage = 100;
         };
-        RulesHooks.VisMarkViewAround = [](int16_t x, int16_t y, int16_t l, int16_t, int16_t r) {
-            Record("VisMarkViewAround:" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(l) +
-                   ":" + std::to_string(r));
-        };
-        RulesHooks.RefreshSightMatrix = [] { Record("RefreshSightMatrix"); };
-        RulesHooks.VisRebuildGrid = [] { Record("VisRebuildGrid"); };
-        RulesHooks.SB_RebuildGrid = [] { Record("SB_RebuildGrid"); };
-        RulesHooks.LoadVehicleGuns = [] { Record("LoadVehicleGuns"); };
-        RulesHooks.ClearTurnLoopResume = [] { Record("ClearTurnLoopResume"); };
-        RulesHooks.AIBuildSideMembers = [](int32_t side) { Record("AIBuildSideMembers:" + std::to_string(side)); };
-        RulesHooks.AIAddSideMember = [](int32_t side, int32_t s) {
-            Record("AIAddSideMember:" + std::to_string(side) + "," + std::to_string(s));
-        };
-        RulesHooks.RandomResetDrawCounts = [] { Record("RandomResetDrawCounts"); };
-        RulesHooks.NetBroadcastSeed = []() -> int16_t {
-            Record("NetBroadcastSeed");
-            return 1;
-        };
-        RulesHooks.NetBarrier = [] { Record("NetBarrier"); };
-        RulesHooks.NetWaitStatePassed = [](int16_t s) { Record("NetWaitStatePassed:" + std::to_string(s)); };
-        RulesHooks.NetPassMissionState = [] { Record("NetPassMissionState"); };
+        testsupport::RecordRulesCalls({"ModifyCharAnim", "VisMarkViewAround", "RefreshSightMatrix", "VisRebuildGrid",
+                                       "SB_RebuildGrid", "LoadVehicleGuns", "ClearTurnLoopResume",
+                                       "AIBuildSideMembers", "AIAddSideMember", "RandomResetDrawCounts",
+                                       "NetBroadcastSeed", "NetBarrier", "NetWaitStatePassed", "NetPassMissionState"});
     }
 
     // A soldier of a class code standing on (x, y, 0) of the map.

@@ -426,7 +426,7 @@ TEST_F(PredicatesTest, EvacuationAndRemovalOfTheDead) {
     Put(12, 1, 2, 22, 8).damage = 100;
     Put(13, 1, 2, 22, 8).damage = 99;
     SetInfoTokenLocation(3, kTokenModeCharacter, 11);
-    RulesHooks.AIForgetTarget = [](int16_t s) { testsupport::Record("AIForgetTarget:" + std::to_string(s)); };
+    testsupport::RecordRulesCalls({"AIForgetTarget"});
     g_GameMode = kModeNetwork;
     RemoveDeadSoldiers();
     EXPECT_EQ(testsupport::JoinedCalls(), "");
@@ -443,19 +443,16 @@ TEST_F(PredicatesTest, EvacuationAndRemovalOfTheDead) {
 }
 
 TEST_F(PredicatesTest, BodyCellsAndTokensNearASoldier) {
-    RulesHooks.SB_SetStopBit = [](int16_t x, int16_t y, int16_t z, int16_t on) {
-        testsupport::Record(std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + ":" +
-                            std::to_string(on));
-    };
+    testsupport::RecordRulesCalls({"SB_SetStopBit"});
     Ground(4, 6, 2, true);
     Put(1, 0, 1, 13, 0, 4, 6, 2).posture = kPostureKneeling;
     SetSoldierBodyCells(1, 1);
-    EXPECT_EQ(testsupport::JoinedCalls(), "13,19,8:1,13,19,9:1");
+    EXPECT_EQ(testsupport::JoinedCalls(), "SB_SetStopBit:13,19,8,1,SB_SetStopBit:13,19,9,1");
     testsupport::Calls().clear();
     Ground(4, 6, 2, false);
     g_MsnChar[1].posture = kPostureProne;
     SetSoldierBodyCells(1, 0);
-    EXPECT_EQ(testsupport::JoinedCalls(), "13,19,7:0");
+    EXPECT_EQ(testsupport::JoinedCalls(), "SB_SetStopBit:13,19,7,0");
 
     // A reach token in range: the event and the reached flag; the sample
     // mission text is empty, so nothing is shown.

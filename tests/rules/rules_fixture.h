@@ -14,15 +14,14 @@
 #include "records/team.h"
 #include "rules/rules_hooks.h"
 #include "sight_fake.h"
+#include "support/hook_doubles.h"
 #include "support/test_support.h"
 
 namespace rulestest {
 
 // Combat is not linked here: its animation restarts are recorded as
 // "ModifyCharAnim:<slot>", and its sight matrix is the settable one.
-inline void RecordAnimationRestarts() {
-    RulesHooks.ModifyCharAnim = [](int16_t n) { testsupport::Record("ModifyCharAnim:" + std::to_string(n)); };
-}
+inline void RecordAnimationRestarts() { testsupport::RecordRulesCalls({"ModifyCharAnim"}); }
 inline void UseFakeSightMatrix() { RulesHooks.sightMatrix = testsupport::FakeSightMatrix(); }
 
 class MissionRulesTest : public testsupport::FreshTest {

@@ -107,7 +107,9 @@ TEST_F(MissionTest, ReturningSoldierIsChosenAgainAfterTheMissionsThatSaySo) {
 TEST_F(MissionTest, NetworkPlayerFillsHisOwnRangeInHisUniform) {
     g_GameMode = 7;
     g_NetOwnSlot = 2;
-    MissionWorld::uniform = 2;
+    // This machine's player chose the uniform 2.
+    testsupport::RecordRulesCalls({"NetUniformChoice"});
+    testsupport::SetHookAnswer("NetUniformChoice", 2);
     for (int16_t s = 0; s < 32; ++s) g_PlayerRosterFlags[s] = 1;
     g_Platoon[6].spriteType = 3;
     g_Platoon[7].spriteType = 7;

@@ -103,7 +103,7 @@ TEST_F(TurnsTest, HeavyLoadsCutActionPointsAndRunning) {
 // The next soldier of the current side: forward and back, wrapping, the
 // selected soldier himself last; none selectable changes nothing.
 TEST_F(TurnsTest, NextSoldierWrapsAndKeepsTheOnlyOne) {
-    RulesHooks.ShowSelectedSoldier = [](int16_t slot) { testsupport::Record("Show:" + std::to_string(slot)); };
+    testsupport::RecordRulesCalls({"ShowSelectedSoldier"});
     CurrentSide = 2;
     auto put = [](int16_t n, int16_t side) {
         g_MsnChar[n].team = side;
@@ -130,7 +130,7 @@ TEST_F(TurnsTest, NextSoldierWrapsAndKeepsTheOnlyOne) {
         testsupport::Calls().clear();
         SelectNextSoldier(k.direction);
         EXPECT_EQ(k.expect, g_TeamTable[2].soldier) << k.from << " " << k.direction;
-        EXPECT_EQ("Show:" + std::to_string(k.expect), testsupport::JoinedCalls());
+        EXPECT_EQ("ShowSelectedSoldier:" + std::to_string(k.expect), testsupport::JoinedCalls());
         EXPECT_EQ(k.expect, g_RedrawSpriteChar);
     }
     // One selectable soldier is kept, whichever way.

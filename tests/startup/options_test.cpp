@@ -17,29 +17,28 @@
 #include "records/game_state.h"
 #include "startup/options.h"
 #include "support/fixture.h"
+#include "support/hook_doubles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The game-flow state the options reach, as the game installs it.
-struct GameState {
-    int16_t toggle8 = 0;
-    int32_t toggle4 = 0, pacing = 0;
+// The game-flow copies the options reach: the game is not linked here, so
+// they go to the table's own places.
+struct AppliedCopies {
+    int32_t toggle4;
+    int16_t toggle8;
+    int32_t pacing;
 };
-GameState g_state;
-int g_ambientCalls = 0;
+AppliedCopies Applied() {
+    return {*OptionsHooks.settingsToggle4, *OptionsHooks.settingsToggle8, *OptionsHooks.animPacing};
+}
 
 class Options : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        g_state = GameState{};
-        g_ambientCalls = 0;
-        OptionsHooks.settingsToggle4 = &g_state.toggle4;
-        OptionsHooks.settingsToggle8 = &g_state.toggle8;
-        OptionsHooks.animPacing = &g_state.pacing;
-        OptionsHooks.ApplyDaylight = [] { ++g_ambientCalls; };
+        testsupport::RecordOptionsCalls({"ApplyDaylight"});
     }
     // Writes DATA/<name> as a gzip stream holding exactly these bytes.
     void WriteOptionsFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -89,7 +88,7 @@ TEST_F(Options, SaveWritesTheExactImageAndCreatesData) {
     std::vector<uint8_t> image = ReadOptionsImage("DATA/kez.OPT");
     EXPECT_EQ(image.size(), 66u);
     EXPECT_EQ(image, DefaultImage(2));
-    EXPECT_EQ(g_state.pacing, 4);   // the flags are applied after a save
+    EXPECT_EQ(Applied().pacing, 4);   // the flags are applied after a save
 }
 
 TEST_F(Options, OneFileWhateverTheCase) {
@@ -119,12 +118,12 @@ TEST_F(Options, LoadAppliesEveryField) {
     EXPECT_EQ(GameOptions.toggle7, 0x12A);
     EXPECT_EQ(g_ViewState.view.tileOverlay, 0x2A);
     EXPECT_EQ(GetTerrainHuggingOption(), 0);
-    EXPECT_EQ(g_state.pacing, 20);
-    EXPECT_EQ(g_state.toggle4, 7);
-    EXPECT_EQ(g_state.toggle8, 9);
+    EXPECT_EQ(Applied().pacing, 20);
+    EXPECT_EQ(Applied().toggle4, 7);
+    EXPECT_EQ(Applied().toggle8, 9);
     EXPECT_EQ(g_DifficultyLevel, 3);
     EXPECT_EQ(GameOptions.indicators, 0x34);
-    EXPECT_EQ(g_ambientCalls, 1);
+    EXPECT_EQ(testsupport::CountHookCalls("ApplyDaylight"), 1);
     EXPECT_EQ(g_DisplayWidth, 800);   // the screen mode switched the display
     int w, h;
     plat::GetClientSize(plat::kMainWindow, &w, &h);
@@ -162,7 +161,7 @@ TEST_F(Options, BadFilesLeaveTheDefaults) {
         WriteOptionsFile("kez.OPT", c.bytes);
         EXPECT_EQ(LoadOptions("kez.OPT"), 0) << c.what;
         EXPECT_EQ(GameOptions.effectsVolume, 80) << c.what;
-        EXPECT_EQ(g_state.pacing, 0) << c.what;   // nothing applied
+        EXPECT_EQ(Applied().pacing, 0) << c.what;   // nothing applied
     }
     EXPECT_EQ(LoadOptions("missing.OPT"), 0);
     EXPECT_FALSE(fs::exists("DATA/missing.OPT"));

@@ -26,6 +26,10 @@ struct HookBehaviour {
     void (*drawNetPlayerMarker)(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
                                 int16_t level) = nullptr;
     void (*drawCursorShape)() = nullptr;
+    // What the recording doubles of table entries answer, by entry
+    // (hook_doubles.h: SetHookAnswer).
+    std::map<std::string, int64_t> answers;
+    std::map<std::string, std::string> textAnswers;
 };
 HookBehaviour& Hooks();
 
