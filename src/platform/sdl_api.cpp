@@ -17,21 +17,21 @@ namespace {
 
 // The library of the interface this program was compiled against.
 static_assert(SDL_MAJOR_VERSION == 2, "the library name below is SDL 2's");
-constexpr const char* kLibrary = "libSDL2-2.0.so.0";
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
-const char* g_library = kLibrary;
-std::atomic<const SdlApi*> g_loaded{nullptr};
+const char* g_sdlLibrary = kSdlLibrary;
+std::atomic<const SdlApi*> g_sdlLoaded{nullptr};
 
 // Hints given before SDL was loaded, and SDL's own setter once it is.
-std::mutex g_hintMutex;
+std::mutex g_sdlHintMutex;
 std::vector<std::pair<std::string, std::string>> g_pendingHints;
 decltype(&::SDL_SetHint) g_setHint = nullptr;
 
-using Loaded = LoadedApi<SdlApi>;
+using SdlLoaded = LoadedApi<SdlApi>;
 
-Loaded LoadOnce() {
-    Loaded l;
-    const std::string name = g_library;
+SdlLoaded LoadSdlOnce() {
+    SdlLoaded l;
+    const std::string name = g_sdlLibrary;
     // Kept open for the life of the process: windows, textures and the audio
     // thread live in it.
     void* handle = OpenSharedLibrary(name.c_str());
@@ -53,7 +53,7 @@ Loaded LoadOnce() {
     }
     KEZ_SDL_FUNCTIONS(KEZ_SDL_FIND)
 #undef KEZ_SDL_FIND
-    std::lock_guard<std::mutex> lock(g_hintMutex);
+    std::lock_guard<std::mutex> lock(g_sdlHintMutex);
     for (const auto& [hint, value] : g_pendingHints) l.api.SDL_SetHint(hint.c_str(), value.c_str());
     g_pendingHints.clear();
     g_setHint = l.api.SDL_SetHint;
@@ -64,24 +64,24 @@ Loaded LoadOnce() {
 }  // namespace
 
 const SdlApi* LoadSdl(std::string* error) {
-    if (const SdlApi* api = g_loaded.load(std::memory_order_acquire)) return api;
-    const SdlApi* api = LoadApiOnce(&LoadOnce, error);
-    if (api) g_loaded.store(api, std::memory_order_release);
+    if (const SdlApi* api = g_sdlLoaded.load(std::memory_order_acquire)) return api;
+    const SdlApi* api = LoadApiOnce(&LoadSdlOnce, error);
+    if (api) g_sdlLoaded.store(api, std::memory_order_release);
     return api;
 }
 
 const SdlApi& Sdl() {
-    if (const SdlApi* api = g_loaded.load(std::memory_order_acquire)) return *api;
+    if (const SdlApi* api = g_sdlLoaded.load(std::memory_order_acquire)) return *api;
     std::string why;
     if (const SdlApi* api = LoadSdl(&why)) return *api;
     std::fprintf(stderr, "%s: %s.\n", ProgramBaseName().c_str(), why.c_str());
     ExitProcess(1);
 }
 
-const SdlApi* LoadedSdl() { return g_loaded.load(std::memory_order_acquire); }
+const SdlApi* LoadedSdl() { return g_sdlLoaded.load(std::memory_order_acquire); }
 
 void SetSdlHint(const char* name, const char* value) {
-    std::lock_guard<std::mutex> lock(g_hintMutex);
+    std::lock_guard<std::mutex> lock(g_sdlHintMutex);
     if (g_setHint) {
         g_setHint(name, value);
         return;
@@ -95,7 +95,7 @@ void SetSdlHint(const char* name, const char* value) {
 }
 
 void SetSdlLibraryForTests(const char* name) {
-    if (!g_loaded.load()) g_library = name ? name : kLibrary;
+    if (!g_sdlLoaded.load()) g_sdlLibrary = name ? name : kSdlLibrary;
 }
 
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/sdl_api.h"
 #include "platform/shell.h"
+#include "platform/window_overlay.h"
 #include "support/fixture.h"
 #include "support/test_support.h"
 
