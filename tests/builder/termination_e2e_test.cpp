@@ -4,7 +4,6 @@
 // signal. It ends within two seconds with code 0 through its exit routine,
 // its log closed with a line saying the map was not saved, its instance
 // lock free for the next copy, and the designer's files as they were.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/sdl_api.h"
 #include "startup/startup.h"
 #include "support/dialog_user.h"
 #include "support/fixture.h"
@@ -48,11 +48,13 @@ void Started(ChildSteps* s) {
 int16_t g_cellX = -1, g_cellY = -1;
 
 // Where the builder stands, said before it is met there: the Exit question,
-// an OK box, the Map Size dialog, the soldier laid.
+// an OK box, the Map Size dialog, the soldier laid; and whether SDL came
+// into the process on the way (only a window brings it).
 void SayWhere() {
     const bool soldier = g_cellX >= 0 && FindCharacterAtCell(g_cellX, g_cellY, 0) >= 0;
-    std::printf("WHERE question %d ok %d dialog %d soldier %d\n", Visible("box:Yes") ? 1 : 0,
-                Visible("box:OK") ? 1 : 0, Visible("1261") ? 1 : 0, soldier ? 1 : 0);
+    std::printf("WHERE question %d ok %d dialog %d soldier %d sdl %d\n", Visible("box:Yes") ? 1 : 0,
+                Visible("box:OK") ? 1 : 0, Visible("1261") ? 1 : 0, soldier ? 1 : 0,
+                testsupport::SdlInProcess() ? 1 : 0);
     std::fflush(stdout);
     testsupport::SignalReady();
 }
@@ -102,7 +104,7 @@ void ExitQuestion(ChildSteps* s) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = SDL_WINDOWEVENT_CLOSE;
-        SDL_PushEvent(&e);
+        plat::Sdl().SDL_PushEvent(&e);
     });
     s->Then([] { return Visible("box:Yes"); }, SayWhere);
 }
@@ -132,13 +134,13 @@ struct Row {
 };
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 const Row kRows[] = {
-    {"Unchanged", false, Unchanged, "WHERE question 0 ok 0 dialog 0 soldier 0", "it had no file"},
-    {"UnchangedInAWindow", true, Unchanged, "WHERE question 0 ok 0 dialog 0 soldier 0", "it had no file"},
-    {"UnsavedChanges", true, UnsavedChanges, "WHERE question 0 ok 0 dialog 0 soldier 1",
+    {"Unchanged", false, Unchanged, "WHERE question 0 ok 0 dialog 0 soldier 0 sdl 0", "it had no file"},
+    {"UnchangedInAWindow", true, Unchanged, "WHERE question 0 ok 0 dialog 0 soldier 0 sdl 1", "it had no file"},
+    {"UnsavedChanges", true, UnsavedChanges, "WHERE question 0 ok 0 dialog 0 soldier 1 sdl 1",
      "Designed.MAP is as it was last saved"},
-    {"ExitQuestion", true, ExitQuestion, "WHERE question 1 ok 0 dialog 0 soldier 0", "it had no file"},
-    {"OkBox", true, OkBox, "WHERE question 0 ok 1 dialog 0 soldier 0", "it had no file"},
-    {"ModalDialog", true, ModalDialog, "WHERE question 0 ok 0 dialog 1 soldier 0", "it had no file"},
+    {"ExitQuestion", true, ExitQuestion, "WHERE question 1 ok 0 dialog 0 soldier 0 sdl 1", "it had no file"},
+    {"OkBox", true, OkBox, "WHERE question 0 ok 1 dialog 0 soldier 0 sdl 1", "it had no file"},
+    {"ModalDialog", true, ModalDialog, "WHERE question 0 ok 0 dialog 1 soldier 0 sdl 1", "it had no file"},
 };
 
 class TerminationChild : public testsupport::FreshTest {};

@@ -79,10 +79,12 @@ void Type(ChildSteps* s, int16_t menu, int16_t item, const std::string& text) {
     });
 }
 
-// Where the program stands, said before it is met there.
+// Where the program stands, said before it is met there; and whether SDL
+// came into the process on the way (only a window brings it).
 void Ready() {
-    std::printf("WHERE menu %s tactical %d lobby %d box %d\n", g_MenuTable[1].name, g_tactical ? 1 : 0,
-                NetLobbyRunning() ? 1 : 0, testsupport::Visible("box:OK") ? 1 : 0);
+    std::printf("WHERE menu %s tactical %d lobby %d box %d sdl %d\n", g_MenuTable[1].name, g_tactical ? 1 : 0,
+                NetLobbyRunning() ? 1 : 0, testsupport::Visible("box:OK") ? 1 : 0,
+                testsupport::SdlInProcess() ? 1 : 0);
     testsupport::SignalReady();
 }
 
@@ -159,12 +161,12 @@ struct Row {
 };
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 const Row kRows[] = {
-    {"BeginMenu", false, BeginMenu, "WHERE menu Buttons tactical 0 lobby 0 box 0"},
-    {"BeginMenuInAWindow", true, BeginMenu, "WHERE menu Buttons tactical 0 lobby 0 box 0"},
-    {"Mission", false, Mission, "tactical 1 lobby 0 box 0"},
-    {"Lobby", false, Lobby, "tactical 0 lobby 1 box 0"},
-    {"OkBox", true, OkBox, "tactical 0 lobby 0 box 1"},
-    {"Question", false, Question, "WHERE menu Message tactical 0 lobby 0 box 0"},
+    {"BeginMenu", false, BeginMenu, "WHERE menu Buttons tactical 0 lobby 0 box 0 sdl 0"},
+    {"BeginMenuInAWindow", true, BeginMenu, "WHERE menu Buttons tactical 0 lobby 0 box 0 sdl 1"},
+    {"Mission", false, Mission, "tactical 1 lobby 0 box 0 sdl 0"},
+    {"Lobby", false, Lobby, "tactical 0 lobby 1 box 0 sdl 0"},
+    {"OkBox", true, OkBox, "tactical 0 lobby 0 box 1 sdl 1"},
+    {"Question", false, Question, "WHERE menu Message tactical 0 lobby 0 box 0 sdl 0"},
 };
 
 class TerminationChild : public testsupport::SampleRootChild {};

@@ -59,8 +59,8 @@ TEST_F(PlatformTest, SdlKeysBecomeVirtualKeysAndScanCodes) {
     };
     for (const auto& row : table) {
         plat::KeyInfo k = plat::TranslateSdlKey(row.sc, row.sym);
-        EXPECT_EQ(k.vk, row.vk) << SDL_GetScancodeName(row.sc);
-        EXPECT_EQ(k.scan, row.scan) << SDL_GetScancodeName(row.sc);
+        EXPECT_EQ(k.vk, row.vk) << "scan code " << int(row.sc);
+        EXPECT_EQ(k.scan, row.scan) << "scan code " << int(row.sc);
     }
 }
 

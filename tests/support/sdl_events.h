@@ -2,14 +2,15 @@
 // desktop: pushed on SDL's own queue, they reach the program through the
 // platform layer's translation like a person's input.
 #pragma once
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "platform/sdl_api.h"
+
 namespace testsupport {
 
-inline void PushSdlEvent(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+inline void PushSdlEvent(SDL_Event e) { ASSERT_EQ(plat::Sdl().SDL_PushEvent(&e), 1); }
 
 inline void SdlPointerTo(int x, int y) {
     SDL_Event e{};

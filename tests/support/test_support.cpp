@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -167,5 +168,12 @@ void ExitPrinter(int code) {
 }  // namespace
 
 void PrintCallsAtExit() { plat::SetExitHandler(ExitPrinter); }
+
+bool SdlInProcess() {
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!sdl) return false;
+    dlclose(sdl);   // the reference NOLOAD took
+    return true;
+}
 
 }  // namespace testsupport

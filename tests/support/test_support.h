@@ -86,4 +86,8 @@ bool ShotRun();
 // process ends through the platform exit, for death tests to match.
 void PrintCallsAtExit();
 
+// Whether SDL's library is in this process, by whatever path it came: the
+// dynamic loader is asked, not the platform layer.
+bool SdlInProcess();
+
 }  // namespace testsupport
