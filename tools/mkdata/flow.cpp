@@ -1,6 +1,7 @@
 // What the game's start-up reads beyond the engines' own files: the loading
-// picture and the four sprite sets kept for the whole run, each image
-// labelled with its number so a screen shot tells which one was drawn.
+// picture and the four sprite sets kept for the whole run. The placeholder
+// images carry their number so a screen shot tells which one was drawn; the
+// portraits are faces instead, told apart the way a player tells soldiers.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -88,20 +89,160 @@ Bytes LoadingPicture() {
 }
 
 // Portrait k: images 3k (free), 3k + 1 (chosen), 3k + 2 (unavailable);
-// one portrait for every roster record.
+// one portrait for every roster record. Each is a head and shoulders whose
+// skin, hair, eyes, headgear and moustache follow k on different cycles, so
+// no two neighbours look alike; the unavailable look is the same face in
+// greys. The roster hands portraits 32..36 to the Germans and 37..39 to the
+// civilians (numbers wrap at 40), so those wear field grey or plain clothes.
 constexpr int kPortraits = 89;
+
+struct Tone {
+    Ramp ramp;
+    int level;
+};
+
+struct PortraitPainter {
+    Picture* p;
+    bool grey;
+    uint8_t Ink(Tone c, int shift = 0) const {
+        if (!grey) return Shade(c.ramp, c.level + shift);
+        // The grey ramp has twice the shades; keep the face's light and dark.
+        const int level = c.ramp == Ramp::Grey ? c.level + 2 * shift : 2 * (c.level + shift);
+        return Shade(Ramp::Grey, level * 3 / 4 + 2);
+    }
+    void Fill(int x0, int y0, int x1, int y1, Tone c, int shift = 0) { p->Fill(x0, y0, x1, y1, Ink(c, shift)); }
+    void Put(int x, int y, Tone c, int shift = 0) { p->Put(x, y, Ink(c, shift)); }
+};
+
+enum class Headgear { Helmet, Cap, Bare, NetHelmet };
+
+Frame PortraitFrame(int k, int look) {
+    const int who = k % 40;
+    const bool german = who >= 32 && who <= 36;
+    const bool civilian = who >= 37;
+    Picture pic(40, 48, 0);
+    PortraitPainter p{&pic, look == 2};
+    // The squad screen lays portraits out eight to a row: mixing in the row
+    // keeps the ones above and below from matching as well.
+    const int row = k / 8;
+
+    static const Tone kBackdrops[] = {{Ramp::Sky, 10}, {Ramp::Grey, 19}, {Ramp::Sky, 7}, {Ramp::Grey, 24}};
+    const Tone backdrop = kBackdrops[(k + row) % 4];
+    const Tone skin{Ramp::Skin, 13 - (k * 3 + row * 5) % 8};
+    static const Tone kHair[] = {{Ramp::Grey, 4},  {Ramp::Earth, 5}, {Ramp::Sand, 11}, {Ramp::Earth, 2},
+                                 {Ramp::Blood, 7}, {Ramp::Earth, 8}, {Ramp::Grey, 20}};
+    const Tone hair = kHair[(k * 5 + row * 3) % 7];
+    static const Tone kEyes[] = {{Ramp::Water, 8}, {Ramp::Earth, 3}, {Ramp::Grass, 5}, {Ramp::Grey, 6}};
+    const Tone eyes = kEyes[(k + row * 2) % 4];
+    const Tone uniform = civilian ? Tone{k % 2 ? Ramp::Stone : Ramp::Earth, 7} : Tone{german ? Ramp::FieldGrey : Ramp::Olive, 6};
+    const Tone nation = german ? Tone{Ramp::FieldGrey, 5} : Tone{Ramp::Olive, 5};
+    const Headgear gear = civilian ? (k % 2 ? Headgear::Bare : Headgear::Cap) : Headgear((k + row) % 4);
+    const bool moustache = !civilian && ((k + row) % 5 == 1 || k % 7 == 4);
+    const int faceWide = (k * 2 + row) % 3;   // 0 narrow .. 2 broad
+    const int left = 13 - (faceWide == 2), right = 27 + (faceWide != 0);
+
+    p.Fill(0, 0, 40, 48, backdrop);
+    p.Fill(0, 0, 40, 6, backdrop, 1);   // lighter sky above
+
+    // Shoulders and the collar of the uniform.
+    p.Fill(6, 37, 34, 48, uniform);
+    p.Fill(3, 40, 37, 48, uniform);
+    p.Fill(3, 40, 6, 48, uniform, -2);
+    p.Fill(34, 40, 37, 48, uniform, -2);
+    p.Fill(17, 32, 23, 39, skin, -3);   // neck in shadow
+    p.Fill(19, 39, 21, 48, uniform, -3);   // the opening down the front
+    p.Fill(12, 36, 19, 39, uniform, 2);    // collar points
+    p.Fill(14, 39, 19, 41, uniform, 2);
+    p.Fill(21, 36, 28, 39, uniform, 2);
+    p.Fill(21, 39, 26, 41, uniform, 2);
+    if (german) {
+        p.Fill(14, 37, 17, 39, Tone{Ramp::Grey, 22});   // collar tabs
+        p.Fill(23, 37, 26, 39, Tone{Ramp::Grey, 22});
+    } else if (!civilian) {
+        p.Fill(8, 41, 11, 43, Tone{Ramp::Yellow, 9});   // rank pins
+        p.Fill(29, 41, 32, 43, Tone{Ramp::Yellow, 9});
+    }
+
+    // The head: an oval with its right side in shadow, ears either side.
+    p.Fill(left, 13, right, 31, skin);
+    p.Fill(left + 1, 11, right - 1, 13, skin);
+    p.Fill(left + 1, 31, right - 1, 33, skin);
+    p.Fill(left + 3, 33, right - 3, 34, skin, -1);
+    p.Fill(right - 2, 14, right, 31, skin, -2);
+    p.Fill(left - 2, 19, left, 25, skin, -1);
+    p.Fill(right, 19, right + 2, 25, skin, -3);
+    p.Put(left - 1, 21, skin, -4);
+    p.Put(right, 21, skin, -5);
+
+    // Eyes, brows, nose and mouth.
+    const int mid = (left + right) / 2;
+    p.Fill(mid - 5, 21, mid - 2, 22, Tone{Ramp::Grey, 29});
+    p.Fill(mid + 2, 21, mid + 5, 22, Tone{Ramp::Grey, 29});
+    p.Put(mid - 4, 21, eyes);
+    p.Put(mid + 3, 21, eyes);
+    p.Fill(mid - 5, 19, mid - 1, 20, hair, k % 3 == 0 ? -1 : 0);
+    p.Fill(mid + 2, 19, mid + 6, 20, hair, k % 3 == 0 ? -1 : 0);
+    p.Fill(mid - 1, 22, mid + 1, 26, skin, 1);
+    p.Fill(mid, 23, mid + 1, 26, skin, -2);
+    p.Put(mid - 1, 26, skin, -3);
+    p.Put(mid + 1, 26, skin, -3);
+    if (moustache) p.Fill(mid - 3, 27, mid + 4, 28, hair, -1);
+    const int mouthHalf = 2 + k % 2;
+    p.Fill(mid - mouthHalf + 1, 29, mid + mouthHalf, 30, Tone{Ramp::Blood, 5});
+    if (k % 5 == 2) {   // a grin
+        p.Put(mid - mouthHalf, 28, Tone{Ramp::Blood, 5});
+        p.Put(mid + mouthHalf, 28, Tone{Ramp::Blood, 5});
+    }
+    if (k % 7 == 3) p.Fill(left + 2, 24, left + 4, 25, skin, -3);   // a scar
+    if (k % 4 == 1 || k % 9 == 0) p.Fill(left + 1, 30, right - 1, 33, skin, -2);   // stubble
+
+    // Hair, then the headgear over it.
+    p.Fill(left, 9, right, 13, hair);
+    p.Fill(left - 1, 11, left + 1, 19, hair);
+    p.Fill(right - 1, 11, right + 1, 19, hair, -1);
+    switch (gear) {
+        case Headgear::Helmet:
+        case Headgear::NetHelmet: {
+            const Tone shell = german ? Tone{Ramp::FieldGrey, 6} : Tone{Ramp::Olive, 7};
+            p.Fill(left - 1, 6, right + 1, 16, shell);
+            p.Fill(left + 1, 4, right - 1, 6, shell, 1);
+            p.Fill(left + 4, 3, right - 4, 4, shell, 2);
+            p.Fill(left + 2, 6, left + 6, 8, shell, 4);   // highlight
+            if (german) {   // the flared rim reaching down over the ears
+                p.Fill(left - 3, 14, left + 1, 20, shell, -1);
+                p.Fill(right - 1, 14, right + 3, 20, shell, -2);
+                p.Fill(left - 1, 16, right + 1, 17, shell, -2);
+            } else {
+                p.Fill(left - 3, 15, right + 3, 17, shell, -2);   // brim
+                p.Fill(left, 17, left + 1, 31, Tone{Ramp::Earth, 3});   // chin strap
+                p.Fill(right - 1, 17, right, 31, Tone{Ramp::Earth, 3});
+            }
+            if (gear == Headgear::NetHelmet)
+                for (int y = 5; y < 15; y += 3)
+                    for (int x = left + (y % 2); x < right; x += 3) p.Put(x, y, shell, -3);
+            break;
+        }
+        case Headgear::Cap:
+            p.Fill(left, 8, right, 14, civilian ? Tone{Ramp::Stone, 5} : nation);
+            p.Fill(left + 2, 7, right - 2, 8, civilian ? Tone{Ramp::Stone, 6} : nation, 1);
+            p.Fill(left - 1, 14, right + 3, 16, civilian ? Tone{Ramp::Stone, 3} : nation, -3);   // peak
+            if (!civilian) p.Fill(mid - 1, 10, mid + 1, 12, Tone{Ramp::Yellow, 9});   // badge
+            break;
+        case Headgear::Bare:
+            p.Fill(left, 7, right, 11, hair, 1);
+            p.Fill(left + 2, 6, right - 2, 7, hair, 1);
+            p.Fill(left + 1 + k % 4, 8, left + 2 + k % 4, 13, hair, -2);   // parting
+            break;
+    }
+
+    pic.Border(2, look == 1 ? Shade(Ramp::Yellow, 7) : Shade(Ramp::Grey, 1));
+    return pic.AsFrame();
+}
+
 Bytes PortraitSet() {
     std::vector<Frame> frames;
-    for (int k = 0; k < kPortraits; ++k) {
-        for (int look = 0; look < 3; ++look) {
-            Picture p(40, 48, look == 2 ? Shade(Ramp::Grey, 3) : Shade(Ramp::Skin, 3 + k % 3));
-            p.Fill(8, 30, 32, 48, look == 2 ? Shade(Ramp::Grey, 2) : Shade(Ramp::Olive, 3));
-            p.Fill(10, 4, 30, 12, Shade(Ramp::Earth, 2 + k % 4));
-            p.Border(2, look == 1 ? Shade(Ramp::Yellow, 7) : Shade(Ramp::Grey, 1));
-            p.CentredText(std::to_string(k), 16, 1, Shade(Ramp::Grey, 0));
-            frames.push_back(p.AsFrame());
-        }
-    }
+    for (int k = 0; k < kPortraits; ++k)
+        for (int look = 0; look < 3; ++look) frames.push_back(PortraitFrame(k, look));
     return SpriteFileFromFrames(frames);
 }
 
