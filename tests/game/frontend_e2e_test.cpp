@@ -1591,19 +1591,27 @@ TEST_F(FrontEndScript, DisciplinaryVerdictReturnsToTheLitTable) {
 }
 
 // The credits from a fresh start: black behind the text, whatever the
-// ports held before. A frame of the scrolling credits has only black, the
-// rows' dark plates and the text colours in it; a stale picture behind
-// them brings in dozens of colours.
+// ports held before. A frame of the credits has only black, the rows' dark
+// plates and the text colours in it outside the page's own picture (a
+// portrait, with colours of its own); a stale picture behind them brings
+// in dozens of colours.
 constexpr char kCreditsShot[] = "credits_640x480.png";
 int g_creditsLooks = 0;
 // Looked at again and again until the scrolling text has come up (the
 // lead-in lines are blank), at the latest on the last look.
 void MarkCredits() {
     const std::vector<uint8_t>& f = plat::PresentedFrame();
+    int16_t left = 0, top = 0, w = 0, h = 0;   // the picture's box, when the page shows one
+    if (!MenuGetAttr(4, 1, kAttrX, &left) || !MenuGetAttr(4, 1, kAttrY, &top) ||
+        !MenuGetAttr(4, 1, kAttrWidth, &w) || !MenuGetAttr(4, 1, kAttrHeight, &h))
+        w = h = 0;
     bool seen[256] = {};
     int colours = 0;
-    for (uint8_t p : f)
-        if (!seen[p]) seen[p] = true, ++colours;
+    for (size_t at = 0; at < f.size(); ++at) {
+        const int x = int(at % 640), y = int(at / 640);
+        if (x >= left && x < left + w && y >= top && y < top + h) continue;
+        if (!seen[f[at]]) seen[f[at]] = true, ++colours;
+    }
     if (!seen[94] && ++g_creditsLooks < 60) return;
     ScriptMark(std::string("credits ") + g_MenuTable[1].name + (colours <= 12 ? " clean" : " " + std::to_string(colours) + " colours"));
     Shoot(kCreditsShot);
