@@ -147,7 +147,12 @@ TEST_F(MissionSound, ChildListensThroughTheFirstTurn) {
     // The map: scrolled, then listened to for a second and more.
     steps.push_back({nullptr, 1500, StartEdgeScroll});
     steps.push_back({nullptr, 60, EndEdgeScroll});
-    steps.push_back({nullptr, 200, MarkMapSound});
+    // The loop's first buffers are filled by the sound engine's own thread,
+    // which a busy machine may run late: listen once a second of it is heard.
+    steps.push_back({nullptr, 200, MarkMapSound, [] {
+                         const int32_t loop = PlayingViewLoop();
+                         return loop > 0 && Level(mkdata::BankToneFrequency(loop)) > 200;
+                     }});
     // End the turn from the popup; the computer side plays its own.
     steps.push_back({nullptr, 5, RightClickOnSelected});
     steps.push_back({nullptr, 4, RightRelease});
