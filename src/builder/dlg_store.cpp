@@ -4,7 +4,6 @@
 #include "builder/dlg_store.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "builder/dlg_template.h"
 #include "builder/map_dialogs.h"
@@ -58,8 +57,7 @@ void StartNewMapTables() {
     // clearing their tile numbers: the new map would save the last one's
     // walls and objects in them. It starts from cells as the builder's
     // start finds them.
-    std::memset(g_MapCells, 0, sizeof g_MapCells);
-    g_MapCellsReservedClear = true;
+    ClearMapCells();
     ResetEngineWithName();
     g_MapBounds = chosen;
     // The texts belong to the map they were read with or typed for: kept,

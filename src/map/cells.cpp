@@ -156,10 +156,14 @@ void SetMapName(const char* src) {
     if (src) std::strncpy(g_MapName, src, kMapNameSize - 1);
 }
 
-void ResetMapCellsForTests() {
+void ClearMapCells() {
     std::memset(g_MapCells, 0, sizeof(g_MapCells));
     g_MapCellsReservedClear = true;
     StepCellsChanged();
+}
+
+void ResetMapCellsForTests() {
+    ClearMapCells();
     g_MapBounds = MapBounds{};
     std::memset(g_MapName, 0, sizeof(g_MapName));
     g_CurrentCell = CellCursor{};

@@ -281,6 +281,8 @@ void GetMapName(char* dst, size_t dstSize);
 const char* MapName();
 void SetMapName(const char* src);
 
+// Every cell of the grid empty, tile numbers and all, as at the program's start.
+void ClearMapCells();
 // Program-start state of the whole model: every cell zero, default bounds,
 // empty name, cursor at (0, 0, 0), remembered code group 0.
 void ResetMapCellsForTests();
