@@ -518,12 +518,16 @@ void BeginSideTurn() {
             InterfaceMenuRefresh(1);
         else
             RedrawInterfacePanel();
-    } else if (NetworkGame()) {
-        // The machine that views the side has just noted what its selected
-        // soldier sees, a field of his record: every other machine notes it
-        // too, or their copies of the record part.
+    } else {
+        // What the side sees as its turn begins, and so what its moves stop
+        // for, is the game's, not the view's: a side nobody watches (the
+        // computer's while the view stays with the player, another player's
+        // on this machine) takes the same sighting and noticed soldiers as
+        // the side that is shown. That includes what its selected soldier
+        // sees, a field of his record that every machine keeps alike.
         RefreshSightMatrix();
         UpdateLocalTeamVisibility();
+        t.noticedMask = t.seenMask;
     }
 }
 

@@ -105,7 +105,8 @@ struct Player {
     int restartAfter = -1;       // the wins after which the next mission is restarted
     bool restartAsked = false;   // the panel's game menu opened for it
     bool inGameMenu = false;     // the game menu is up: its Restart comes next
-    bool followComputer = false; // "Follow computer" switched on in the game settings (or left off)
+    int follow = -1;             // the game settings: not visited (-1), "Follow computer" left off (0) or on (1)
+    bool settingsDone = false;   // the game settings visited (or never to be)
 };
 Player g;
 void (*g_scriptPass)() = nullptr;
@@ -750,12 +751,10 @@ void Decide() {
                 CoreExitWithCode(0);
                 return;
             }
-            if (!g.followComputer) {
-                // First the game settings (KEZ_CAMPAIGN_FOLLOW): the view
-                // follows the computer's soldiers as they act, so his fire is
-                // seen where it comes from. The side whose view is shown decides
-                // what is seen and heard, so the draws fall otherwise: the
-                // campaign won with the switch off is another game.
+            if (!g.settingsDone) {
+                // First the game settings (KEZ_CAMPAIGN_FOLLOW): with "Follow
+                // computer" on, the view follows the computer's soldiers as
+                // they act, so his fire is seen where it comes from.
                 ClickItem(3, 4);
                 ClickItem(2, 2);
                 return;
@@ -764,7 +763,7 @@ void Decide() {
             ClickItem(2, 2);
             return;
         case kScreenOptions:
-            if (g.followComputer) {
+            if (g.settingsDone) {
                 ClickItem(2, 3);   // back to the begin menu
             } else {
                 ClickItem(2, 6);   // Game Settings
@@ -772,9 +771,18 @@ void Decide() {
             }
             return;
         case kScreenSettings:
-            ClickItem(2, 7);   // "Follow computer"
+            // "Follow computer" switched on, or on and off again: the same
+            // passes either way, so the front end draws the same effects and
+            // a mission starts from the same generators whatever the view.
+            ClickItem(2, 7);
+            if (g.follow == 0) {
+                ClickItem(2, 7);
+            } else {
+                g.queue.push_back({4, [] {}});
+                g.queue.push_back({4, [] {}});
+            }
             ClickItem(3, 2);   // Accept
-            g.followComputer = true;
+            g.settingsDone = true;
             return;
         case kScreenNewGame: ClickItem(2, 6); return;
         case kScreenOutfitting: ClickItem(4, 1); return;
@@ -1022,7 +1030,8 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     const char* seed = std::getenv("KEZ_CAMPAIGN_CHILD");
     if (!seed) GTEST_SKIP() << "started by FirstThreeMissionsWon";
     g = Player{};
-    g.followComputer = std::getenv("KEZ_CAMPAIGN_FOLLOW") == nullptr;
+    if (const char* f = std::getenv("KEZ_CAMPAIGN_FOLLOW"); f && *f) g.follow = std::atoi(f) != 0;
+    g.settingsDone = g.follow < 0;
     g_squadDamage = g_hitShotMission = 0;
     g_fire = MissionFire{};
     g_shooterShot = ShooterShot{};
@@ -1039,14 +1048,16 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
 }
 
 std::string RunChild(const std::string& folder, const std::string& seed, int* code, bool whole = false,
-                     int restartAfter = -1, int missions = 0, const std::string& run = "") {
+                     int restartAfter = -1, int missions = 0, const std::string& run = "",
+                     const std::string& follow = "") {
     const std::string out = folder + "/child" + seed + run + ".txt";
     // Each setting is given, so what the parent's own environment holds (a
     // whole campaign asked for by hand) does not change what this child plays.
     std::vector<std::string> env = {"KEZ_CAMPAIGN_CHILD=" + seed, "KEZ_LOCK_DIR=" + folder + "/lock" + seed + run,
                                     std::string("KEZ_CAMPAIGN_ALL=") + (whole ? "1" : "0"),
                                     "KEZ_CAMPAIGN_RESTART=" + std::to_string(restartAfter),
-                                    "KEZ_CAMPAIGN_MISSIONS=" + std::to_string(missions)};
+                                    "KEZ_CAMPAIGN_MISSIONS=" + std::to_string(missions),
+                                    "KEZ_CAMPAIGN_FOLLOW=" + follow};
     std::vector<testsupport::ChildProcess> child = {
         testsupport::SpawnChild("", "CampaignScript.ChildPlaysTheCampaign", out, env, {}, true)};
     if (child[0].pid <= 0) return "";
@@ -1092,6 +1103,29 @@ TEST_F(CampaignScript, OneSeedPlaysTheSameRunTwice) {
     while (at < text[0].size() && at < text[1].size() && text[0][at] == text[1][at]) ++at;
     const size_t line = at == 0 ? 0 : text[0].rfind('\n', at - 1) + 1;
     EXPECT_EQ(text[1].substr(line, 400), text[0].substr(line, 400));
+}
+
+// What the view shows changes nothing that happens: the same seed and the
+// same orders, with "Follow computer" on (the view goes with the computer's
+// soldiers through their turns) and off (it stays with the squad), give the
+// same tables at the end of each mission, Monte Cassino's computer side
+// moving and firing among them. Both runs pass the game settings alike, so
+// the front end's own effects leave the generators as they were.
+TEST_F(CampaignScript, FollowingTheComputerChangesNothingThatHappens) {
+    if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    constexpr int kMissions = 4;
+    int code[2] = {-1, -1};
+    std::string text[2];
+    std::map<int, std::string> digests[2];
+    for (int follow = 0; follow < 2; ++follow) {
+        text[follow] = RunChild(dir.path(), "1000", &code[follow], true, -1, kMissions, "follow" + std::to_string(follow),
+                                std::to_string(follow));
+        EXPECT_EQ(code[follow], 0) << text[follow];
+        digests[follow] = tabledigest::NumberedLines(text[follow], "DIGEST ");
+    }
+    ASSERT_NE(text[1].find("mission Mission 4: Monte Cassino won in turn "), std::string::npos) << text[1];
+    ASSERT_EQ(digests[0].size(), size_t(kMissions)) << text[0];
+    for (const auto& [mission, line] : digests[0]) EXPECT_EQ(digests[1][mission], line) << "mission " << mission;
 }
 
 // Another seed: other draws for every shot and every computer's move. The

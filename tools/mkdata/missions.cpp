@@ -378,9 +378,11 @@ Plan CampaignPlan(int k) {
         p.site = "bocage";
         // The machine gun below the northern hedgerow faces north-east,
         // along it and up the lane: the fields down to the squad's yard lie
-        // behind its shoulder.
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 2}, {1, kGrenadier, 5, Kit::Grenadier},
-                    {2, kGermanInfantry, 6, Kit::Rifle}, {3, kGermanInfantry, 7, Kit::Smg},
+        // behind its shoulder. The grenadier on the lane and the guard by the
+        // hedgerow's east gap face east, so neither looks down the lane to
+        // the yard's ways out.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 2}, {1, kGrenadier, 5, Kit::Grenadier, 100, {}, 3},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGermanInfantry, 7, Kit::Smg},
                     {4, kGermanMedic, 4, Kit::Medic}, {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 5;
         p.officerText = "Put the officer at the farm out of action.";
@@ -405,10 +407,11 @@ Plan CampaignPlan(int k) {
         break;
     case 7:
         p.site = "farm";
-        // The guard in the hedge's gap and the soldier by the barn face the
-        // farmhouse, their backs to the lane down to the squad's yard.
+        // The guard in the hedge's gap, the grenadier and the soldier by the
+        // barn face the farmhouse, their backs to the lane down to the
+        // squad's yard.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 0, Kit::Smg, 100, {}, 1},
+                    {2, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {3, kGermanInfantry, 0, Kit::Smg, 100, {}, 1},
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 4;
         p.officerText = "Put the officer in the farmhouse out of action.";
@@ -420,10 +423,10 @@ Plan CampaignPlan(int k) {
     case 8:
         p.site = "harbour";
         // The riflemen at the ends of the row of trees face the warehouses,
-        // their backs to the squad's yard; the gun on the quay watches the
-        // way between them.
+        // their backs to the squad's yard, as does the grenadier; the gun on
+        // the quay watches the way between them.
         p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 5, Kit::Grenadier},
+                    {2, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 5, Kit::Grenadier, 100, {}, 1},
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 4;
         p.officerText = "Put the officer on the pier out of action.";
@@ -435,8 +438,10 @@ Plan CampaignPlan(int k) {
     case 9:
         p.site = "city";
         // The SS officer faces east along the street, away from the
-        // square the squad comes through.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kSSInfantry, 5, Kit::Smg},
+        // square the squad comes through; the guard on the street north of
+        // the yard and the SS man by the square face north, away from its
+        // door.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kSSInfantry, 5, Kit::Smg, 100, {}, 1},
                     {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGermanInfantry, 3, Kit::Mg},
                     {4, kGrenadier, 6, Kit::Grenadier}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
@@ -469,8 +474,8 @@ Plan CampaignPlan(int k) {
         // officer face north to the hangars, their backs to the wire the
         // squad comes through: across the open runway they would see the
         // yard's ways out. The patroller by the west hangar, with only a
-        // pistol, faces the runway: he fires on the squad crossing it.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Pistol},
+        // pistol, faces north too.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Pistol, 100, {}, 1},
                     {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {4, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
