@@ -105,8 +105,8 @@ const char* const kKeepLeader =
     "If the squad leader, whom the panel shows when the mission begins, falls, the mission is lost.";
 // What the mission book's page says of a mission: what wins it (a sentence
 // short enough for the page), the turns it has, what loses it.
-std::string Briefing(const std::string& what) {
-    return what + " You have " + std::to_string(kTurnLimit) + " turns. " + kKeepLeader;
+std::string Briefing(const std::string& what, bool keepLeader = true) {
+    return what + " You have " + std::to_string(kTurnLimit) + " turns." + (keepLeader ? std::string(" ") + kKeepLeader : "");
 }
 
 // ---- A mission --------------------------------------------------------------------------------
@@ -547,7 +547,7 @@ Plan CampaignPlan(int k) {
         p.officerText = "Put the signals officer out of action.";
         p.reach = true;
         p.reachText = "Reach the radio hut.";
-        p.briefing = Briefing("Reach the radio hut inside the wire and put the signals officer out of action.");
+        p.briefing = Briefing("Reach the radio hut inside the wire and put the signals officer out of action.", false);
         p.month = 5, p.year = 1944, p.hour = 5, p.firstHalf = 0;
         break;
     case 16:
@@ -564,7 +564,7 @@ Plan CampaignPlan(int k) {
         p.officerText = "Put the officer in the fuel dump out of action.";
         p.reach = true;
         p.reachText = "Reach the middle of the fuel dump.";
-        p.briefing = Briefing("Through the cut wire, reach the middle of the dump; put the officer there out of action.");
+        p.briefing = Briefing("Through the cut wire, reach the middle of the dump; put the officer there out of action.", false);
         p.month = 11, p.year = 1944, p.hour = 6, p.firstHalf = 0, p.clear = 70, p.rain = 30;
         break;
     default:
@@ -580,9 +580,16 @@ Plan CampaignPlan(int k) {
         p.officerText = "Put the officer by the engine shed out of action.";
         p.reach = true;
         p.reachText = "Reach the engine shed.";
-        p.briefing = Briefing("Cross the tracks to the engine shed and put the officer there out of action.");
+        p.briefing = Briefing("Cross the tracks to the engine shed and put the officer there out of action.", false);
         p.month = 1, p.year = 1945, p.hour = 8, p.clear = 50, p.snow = 50;
         break;
+    }
+    if (k >= 15) {
+        // A special mission brings in the whole platoon as it stands, the
+        // fallen too (they die as it begins), so the squad's first place
+        // may hold a soldier already dead: no objective rides on him, and
+        // the briefings above do not promise one.
+        p.leaderToken = false;
     }
     return p;
 }
