@@ -884,8 +884,12 @@ TEST_F(MissionTexts, EveryMissionSaysWhatLosesIt) {
                 EXPECT_TRUE(Says(shown, "the mission is lost")) << shown;
             }
         }
-        // A map with objects (not a map for network games) is lost with its leader.
-        EXPECT_EQ(losing, tokens > 0 ? 1 : 0);
+        // A map with objects (not a map for network games) is lost with its
+        // leader, but for a special mission: it brings the whole platoon,
+        // the fallen too, so its first place may hold a soldier already dead.
+        const bool special = map.find("/Special") != std::string::npos;
+        EXPECT_EQ(losing, tokens > 0 && !special ? 1 : 0);
+        if (special) EXPECT_FALSE(Says(briefing, "the mission is lost")) << briefing;
         if (GetTurnLimit() > 0) {
             const std::string limit = std::to_string(GetTurnLimit()) + " turns";
             EXPECT_TRUE(Says(briefing, limit) || Says(objectives, limit)) << briefing << "\n" << objectives;
