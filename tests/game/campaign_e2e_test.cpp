@@ -106,6 +106,8 @@ struct Player {
     bool restartAsked = false;   // the panel's game menu opened for it
     bool inGameMenu = false;     // the game menu is up: its Restart comes next
     int tries = 0;               // the mission's restarts after one of the squad fell
+    int moveShotMission = 0;     // the last mission whose computer soldier was shot moving
+    int16_t mover = -1, moverCell[2] = {-1, -1};   // the computer's acting soldier and his cell
     int follow = -1;             // the game settings: not visited (-1), "Follow computer" left off (0) or on (1)
     bool settingsDone = false;   // the game settings visited (or never to be)
 };
@@ -910,6 +912,25 @@ void WatchComputerFire() {
     g_shooterShot.shooter = int16_t(by - g_MsnChar);
 }
 
+// Under a display: the screen once a mission as a soldier of the computer's
+// side has stepped in its turn and stands in the view ("Follow computer").
+void ShootAComputerMove() {
+    const MsnChar* by = Acting();
+    if (!by || by->playerControlled || std::strcmp(g_MenuTable[1].name, "Panel") != 0) {
+        g.mover = -1;
+        return;
+    }
+    const int16_t n = int16_t(by - g_MsnChar);
+    const bool stepped = n == g.mover && (by->cell[0] != g.moverCell[0] || by->cell[1] != g.moverCell[1]);
+    g.mover = n;
+    g.moverCell[0] = by->cell[0];
+    g.moverCell[1] = by->cell[1];
+    int px = 0, py = 0;
+    if (!stepped || g.moveShotMission == g.missionsWon + 1 || !CellPoint(by->cell[0], by->cell[1], &px, &py)) return;
+    g.moveShotMission = g.missionsWon + 1;
+    WriteShot("campaign_mission" + std::to_string(g.moveShotMission) + "_computer_moves_640x480.png");
+}
+
 // What each side did to the other in the mission, read from the game's own
 // records at every pass while the mission's panel is up: a soldier of the
 // computer's side whose firearm (the same one in his hand) holds fewer
@@ -961,6 +982,7 @@ void PlayerPass() {
     WatchPanelPlace();
     WatchComputerFire();
     WatchMissionFire();
+    ShootAComputerMove();
     ShootTheShooterWhenShown();
     if (!g.queue.empty()) {
         if (++g.wait < g.queue.front().passes) return;

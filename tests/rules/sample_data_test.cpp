@@ -2,6 +2,7 @@
 // rows of every nation, the roster's squads in their record blocks, and
 // statistics that put every soldier of the player's platoon in a skill band
 // of 63 to 72 (first aid and the radio need more than 60 points).
+#include <set>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -55,6 +56,7 @@ TEST_F(SampleSoldierData, LoadsWithTheRealLoaders) {
 
     // Eight squads of eight Americans, then the reinforcements and medics.
     const int16_t blocks[8] = {1, 3, 2, 4, 5, 8, 7, 6};
+    std::set<int16_t> portraits;
     for (int r = 0; r < kRosterRecords; ++r) {
         const MsnChar& c = g_Platoon[r];
         SCOPED_TRACE(r);
@@ -68,8 +70,10 @@ TEST_F(SampleSoldierData, LoadsWithTheRealLoaders) {
             EXPECT_GE(c.spriteType, 0);
             EXPECT_LE(c.spriteType, 7);
         }
-        EXPECT_GE(c.portrait, 0);
-        EXPECT_LT(c.portrait, 40);
+        // A face of his own, none of the ones the map's soldiers without a
+        // portrait show by their slot (slot + 1).
+        EXPECT_GT(c.portrait, kMissionSlots);
+        EXPECT_TRUE(portraits.insert(c.portrait).second) << c.portrait;
         EXPECT_EQ(c.ENC, 32);
         EXPECT_EQ(c.medic != 0, r >= 85);
         EXPECT_EQ(c.awards[0], -1);

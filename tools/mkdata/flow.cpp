@@ -88,13 +88,12 @@ Bytes LoadingPicture() {
     return EncodePcx(p.width, p.height, p.px.data(), GamePaletteRGB());
 }
 
-// Portrait k: images 3k (free), 3k + 1 (chosen), 3k + 2 (unavailable);
-// one portrait for every roster record. Each is a head and shoulders whose
-// skin, hair, eyes, headgear and moustache follow k on different cycles, so
-// no two neighbours look alike; the unavailable look is the same face in
-// greys. The roster hands portraits 32..36 to the Germans and 37..39 to the
-// civilians (numbers wrap at 40), so those wear field grey or plain clothes.
-constexpr int kPortraits = 89;
+// Portrait k: images 3k (free), 3k + 1 (chosen), 3k + 2 (unavailable).
+// Each is a head and shoulders whose skin, hair, eyes, headgear and
+// moustache follow k on different cycles, so no two neighbours look alike;
+// the unavailable look is the same face in greys. The map's enemy places
+// and the roster's Germans wear field grey, its civilians plain clothes.
+constexpr int kPortraits = kRosterPortraits + kRosterRecords;
 
 struct Tone {
     Ramp ramp;
@@ -117,9 +116,9 @@ struct PortraitPainter {
 enum class Headgear { Helmet, Cap, Bare, NetHelmet };
 
 Frame PortraitFrame(int k, int look) {
-    const int who = k % 40;
-    const bool german = who >= 32 && who <= 36;
-    const bool civilian = who >= 37;
+    const int record = k - kRosterPortraits;   // the roster record, or below 0 a map place
+    const bool german = (k > 8 && record < 0) || (record >= 72 && record < 77);
+    const bool civilian = record >= 77 && record < 85;
     Picture pic(40, 48, 0);
     PortraitPainter p{&pic, look == 2};
     // The squad screen lays portraits out eight to a row: mixing in the row

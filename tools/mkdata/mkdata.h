@@ -107,6 +107,13 @@ bool MakePictures(std::vector<NamedFile>* out);
 // "Menu/popmenu.obj" and "Menu/intrface.obj".
 bool MakeGameFlow(std::vector<NamedFile>* out);
 
+// A soldier the map places without a portrait of his own is shown with
+// portrait slot + 1: portraits 1 to 8 are the squad's places, 9 to 40 the
+// enemy's. The roster's records have their own from this one on, in roster
+// order (Platoon.dat: 72 Americans, 5 Germans, 8 civilians, 4 medics).
+constexpr int kRosterPortraits = 41;
+constexpr int kRosterRecords = 89;
+
 // The map engine's tile attributes "Data/defs.mas" and the sample tile
 // sets' assignments in Assign.
 bool MakeMapData(std::vector<NamedFile>* out);

@@ -196,19 +196,20 @@ std::vector<Soldier> Roster() {
             roster.push_back({kPlatoon[b].word, name(), std::string("Squad ") + std::to_string(b + 1) + " soldier " +
                                                             std::to_string(i + 1),
                               "American", kSquadRanks[i], kPlatoon[b].primary, kPlatoon[b].secondary, 0,
-                              "American" + std::to_string(i + 1), (b * 8 + i) % 40, i == 0});
+                              "American" + std::to_string(i + 1), 0, i == 0});
     for (int i = 0; i < 8; ++i)
         roster.push_back({"American_Reinforcements", name(), "Reinforcement", "American", i == 0 ? "Sergeant" : "Private",
-                          "Semi/Automatic", "Pistol", 0, "American" + std::to_string(i + 1), (64 + i) % 40});
+                          "Semi/Automatic", "Pistol", 0, "American" + std::to_string(i + 1), 0});
     for (int i = 0; i < 5; ++i)
         roster.push_back({"German_Reinforcements", name(), "Ally from the other side", "German",
-                          i == 0 ? "Sergeant" : "Private", "BoltAction", "Pistol", 0, "GermanInfantry", (72 + i) % 40});
+                          i == 0 ? "Sergeant" : "Private", "BoltAction", "Pistol", 0, "GermanInfantry", 0});
     for (int i = 0; i < 8; ++i)
         roster.push_back({"NP_Reinforcements", name(), "Civilian helper", "Neutral", i % 3 == 0 ? "Civilian_2" : "Civilian_1",
-                          "Pistol", "None", 0, i % 2 ? "CivilianFemale" : "CivilianMale", (77 + i) % 40});
+                          "Pistol", "None", 0, i % 2 ? "CivilianFemale" : "CivilianMale", 0});
     for (int i = 0; i < 4; ++i)
-        roster.push_back({"Medics", name(), "Field medic", "American", "Corporal", "Pistol", "None", 1, "AmericanMedic",
-                          (85 + i) % 40});
+        roster.push_back({"Medics", name(), "Field medic", "American", "Corporal", "Pistol", "None", 1, "AmericanMedic", 0});
+    // Each record its own portrait, after the map places' ones.
+    for (size_t r = 0; r < roster.size(); ++r) roster[r].portrait = kRosterPortraits + int(r);
     return roster;
 }
 
