@@ -221,7 +221,6 @@ static void FillGameHooks() {
     FillTurnRulesHooks();
     // The step's sight work is handed to the game's worker.
     g_SightWorkerRecord = &g_SightWorker;
-    MapHooks.PlayAmbientByTime = PlayAmbientByTime;
     // Mission start, reinforcements and the victory check reach combat, the
     // game flow's state and the network through these.
     RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;
