@@ -8,7 +8,6 @@
 #include "combat/trace_line.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
 #include "map/queries.h"
 #include "platform/platform.h"
 #include "rules/rules.h"
@@ -167,9 +166,8 @@ int16_t SubCellImpact(int16_t x, int16_t y, int16_t z) {
         cost += glass ? 1 : protection;
     }
     if (IsCellOccupied(cx, cy, cz) || IsCellOccupied(cx, cy, int16_t(cz - 1))) {
-        // The soldier rules' answer, reached as the map engine reaches it.
         int16_t soldier = -1;
-        const uint32_t body = MapHooks.GetCellOccupantFlags ? MapHooks.GetCellOccupantFlags(cx, cy, cz, &soldier) : 0;
+        const uint32_t body = GetCellOccupantFlags(cx, cy, cz, &soldier);
         if (body & bit) {
             HitTableAdd(x, y, z, kHitSoldier, soldier, 8);
             cost += 8;

@@ -78,7 +78,7 @@
     X(MapHooks, RedrawCell, G, "")                                                        \
     X(MapHooks, KillObjectCrew, G, "")                                                    \
     X(MapHooks, AnimateBlastCells, G, "")                                                 \
-    X(MapHooks, ResetGameData, GB, "")                                                    \
+    X(MapHooks, ResetGameData, B, "")                                                     \
     X(MapHooks, RefreshMenuState, B, "")                                                  \
     X(MapHooks, LoadMapSets, B, "")                                                       \
     X(MapHooks, LoadMiscSprites, B, "")                                                   \

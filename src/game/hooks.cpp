@@ -213,15 +213,11 @@ static void FillGameHooks() {
     CombatHooks.EnsurePointVisible = [](int32_t px, int32_t py) { EnsurePointVisible(px, py); };
     // A mission is never played without its texts.
     RulesHooks.MissionTextRequired = [] { return int16_t(1); };
-    // The map engine's reset empties the soldier slots and the items before
-    // a map or saved game fills them again.
-    MapHooks.ResetGameData = ResetGameData;
     // The soldiers' bodies in the grids, the sight matrix and the computer
     // opponent: what a turn is played with.
     FillTurnRulesHooks();
     // The step's sight work is handed to the game's worker.
     g_SightWorkerRecord = &g_SightWorker;
-    MapHooks.PlayAmbientByTime = PlayAmbientByTime;
     // Mission start, reinforcements and the victory check reach combat, the
     // game flow's state and the network through these.
     RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;

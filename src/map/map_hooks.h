@@ -2,12 +2,15 @@
 // placement of soldiers): each program fills this table with its own
 // routines (the game in RunGame, the builder at its start; the rules and
 // combat install their own entries), tests with recorders. Each entry
-// starts as the neutral answer (nothing done, "nothing there"), which each
-// program's start-up check names when that program must fill it and left it
-// so. Three entries stay null by design: the combat grids' refreshes (the
+// starts as the neutral answer (nothing done, "nothing there"), or as the
+// answer of the layers below where they have one (the game data's reset, the
+// blocking mask), which each program's start-up check names when that
+// program must fill it and left it so. Three entries stay null by design: the combat grids' refreshes (the
 // builder keeps no grids) and the builder's Map window repaint.
 #pragma once
 #include <cstdint>
+
+#include "records/game_tables.h"
 
 // The mask the blocking grid is built from: what the builder's cell
 // inspector shows.
@@ -52,8 +55,9 @@ struct MapHookTable {
     void (*KillObjectCrew)(int16_t kind, int16_t vehicle) = [](int16_t, int16_t) {};
     void (*AnimateBlastCells)(int16_t x, int16_t y, int16_t level) = [](int16_t, int16_t, int16_t) {};
     // The game data's reset (soldier slots, items, mission record and
-    // reinforcement table), run by every engine reset.
-    void (*ResetGameData)() = [] {};
+    // reinforcement table), run by every engine reset: the records' own,
+    // which the builder wraps to empty every table a map carries.
+    void (*ResetGameData)() = ::ResetGameData;
     // The builder's menu ticks after a reset, and its loading of the map's
     // object sets after a reset with the map's name.
     void (*RefreshMenuState)() = [] {};

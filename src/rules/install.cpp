@@ -46,6 +46,9 @@ void InstallRulesInto(MapHookTable& map) {
         TakeItemFromCell(category, def, x, y, level);
     };
     map.RemoveCellItems = RemoveCellItems;
+    // A saved game, loaded or written, brings back the colours and the
+    // ambient sound of its hour.
+    map.PlayAmbientByTime = PlayAmbientByTime;
 }
 
 void InstallRulesInto(SoundHookTable& sound) {

@@ -30,6 +30,7 @@
 #include "map/view.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "rules/rules.h"
 #include "rules/rules_hooks.h"
 #include "startup/options.h"
 
@@ -536,7 +537,7 @@ int16_t SaveGAMEStaged(const char* path) {
     std::vector<uint8_t>& plain = SaveBuffer();
     EncodeSaveFile(&plain);
     const int16_t result = WriteStagedPair(p, plain, "Error Saving", "Cannot write to File " + ArchShownPath(p));
-    MapHooks.PlayAmbientByTime();
+    PlayAmbientByTime();
     return result;
 }
 

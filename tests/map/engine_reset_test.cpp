@@ -96,6 +96,16 @@ TEST_F(EngineReset, TablesAfterAReset) {
 
 // Two resets give the same tables apart from the ground indices, which
 // follow the library generator: the same seed, the same ground.
+// The game leaves the reset's game-data entry as the table starts it: the
+// records' own reset empties the soldier slots and the mission record.
+TEST_F(EngineReset, TheTableAsItStartsEmptiesTheGameData) {
+    g_MsnChar[3].team = 1;
+    g_MissionRecord.turnLimit = 9;
+    ResetEngine();
+    EXPECT_EQ(g_MsnChar[3].team, -1);
+    EXPECT_EQ(g_MissionRecord.turnLimit, 0);
+}
+
 TEST_F(EngineReset, TwoResetsDifferOnlyInTheGround) {
     CrtSrand(11);
     ResetEngine();

@@ -93,7 +93,7 @@ TEST_F(MissionSlots, CodesOutsideTheTableGetTheCommonDefaults) {
     }
 }
 
-TEST_F(MissionSlots, AnimationRestartsThroughTheHookAndNotWithoutIt) {
+TEST_F(MissionSlots, AnimationRestartsThroughTheHook) {
     InitSoldierByClass(3, 0);
     SetSoldierFacing(3, 6);
     RefreshSoldierSprite(3);
@@ -104,10 +104,13 @@ TEST_F(MissionSlots, AnimationRestartsThroughTheHookAndNotWithoutIt) {
     EXPECT_EQ(JoinedCalls(), "ModifyCharAnim:3,ModifyCharAnim:3,ModifyCharAnim:3,ModifyCharAnim:4");
     EXPECT_EQ(g_MsnChar[3].facing, 6);
     EXPECT_EQ(g_MsnChar[4].facing, 5);
+}
 
-    // The builder's table is empty: the same calls set the fields only.
-    RulesHooks = RulesHookTable{};
-    testsupport::Calls().clear();
+// The builder's table is the one every test starts from: the same calls
+// set the fields only.
+class MissionSlotsBuilderTable : public testsupport::FreshTest {};
+
+TEST_F(MissionSlotsBuilderTable, SetUpAndFacingSetTheFieldsOnly) {
     InitSoldierByClass(6, 159);
     SetSoldierFacing(6, 1);
     EXPECT_EQ(JoinedCalls(), "");
