@@ -106,6 +106,8 @@ struct Player {
     bool restartAsked = false;   // the panel's game menu opened for it
     bool inGameMenu = false;     // the game menu is up: its Restart comes next
     int tries = 0;               // the mission's restarts after one of the squad fell
+    int waitTurns = 0;           // the turns the squad holds at each mission's start (KEZ_CAMPAIGN_WAIT)
+    int waitedTurn = -1;         // the last of them ended
     int moveShotMission = 0;     // the last mission whose computer soldier was shot moving
     int16_t mover = -1, moverCell[2] = {-1, -1};   // the computer's acting soldier and his cell
     int follow = -1;             // the game settings: not visited (-1), "Follow computer" left off (0) or on (1)
@@ -530,8 +532,16 @@ void GiveOrder() {
         g.lookedAt = -1;
         g.looks = 0;
         g.lastAp = -1;
+        g.waitedTurn = -1;
         ClickItem(2, 5);
         return;
+    }
+    if (g_GameTurnCounter < g.waitTurns && g.waitedTurn != g_GameTurnCounter) {
+        // Screen shots of the computer's side at work: the squad holds
+        // where it starts for the first turns.
+        g.waitedTurn = g_GameTurnCounter;
+        Mark("wait out turn " + std::to_string(g_GameTurnCounter));
+        return EndTurn();
     }
     const MsnChar* c = Acting();
     if (!c) return EndTurn();
@@ -1064,6 +1074,7 @@ void InstallPlayer() {
                  std::to_string(g_fire.firers.size()) + " squad took " + std::to_string(g_fire.squadTook));
             g_fire = MissionFire{};
             g.tries = 0;
+            g.waitedTurn = -1;
             if (r > 0) ++g.missionsWon;
             if (r > 0 && g.missionsWon == kWholeCampaign) g.campaignOver = true;
             if (r < 0 || (g.missionsWon == MissionsToPlay() && !g.campaignOver)) {
@@ -1091,6 +1102,7 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     if (!seed) GTEST_SKIP() << "started by FirstThreeMissionsWon";
     g = Player{};
     if (const char* f = std::getenv("KEZ_CAMPAIGN_FOLLOW"); f && *f) g.follow = std::atoi(f) != 0;
+    if (const char* w = std::getenv("KEZ_CAMPAIGN_WAIT")) g.waitTurns = std::atoi(w);
     g.settingsDone = g.follow < 0;
     g_squadDamage = g_hitShotMission = 0;
     g_fire = MissionFire{};
@@ -1117,7 +1129,7 @@ std::string RunChild(const std::string& folder, const std::string& seed, int* co
                                     std::string("KEZ_CAMPAIGN_ALL=") + (whole ? "1" : "0"),
                                     "KEZ_CAMPAIGN_RESTART=" + std::to_string(restartAfter),
                                     "KEZ_CAMPAIGN_MISSIONS=" + std::to_string(missions),
-                                    "KEZ_CAMPAIGN_FOLLOW=" + follow};
+                                    "KEZ_CAMPAIGN_FOLLOW=" + follow, "KEZ_CAMPAIGN_WAIT=0"};
     std::vector<testsupport::ChildProcess> child = {
         testsupport::SpawnChild("", "CampaignScript.ChildPlaysTheCampaign", out, env, {}, true)};
     if (child[0].pid <= 0) return "";
