@@ -121,9 +121,12 @@ void CentreOnSelected(const TeamRecord& t) {
     SetRedrawSprite(t.soldier);
 }
 
-void DrawPanelMinimap() {
+// The minimap drawn afresh and the panel copied out of the clean copy: at a
+// side's start into the screen port (keeping what it held in PIC), when a
+// side resumes after a reaction turn straight onto the display.
+void DrawPanelMinimap(Port* target, Port* keep) {
     DrawMinimap(&GeneralPort);
-    MenuBlitScreen(2, &PristinePort, &ScreenPort, &PicPort);
+    MenuBlitScreen(2, &PristinePort, target, keep);
 }
 
 // The interrupted side has its turn again after a reaction turn.
@@ -148,7 +151,7 @@ void ResumeInterruptedSide(int16_t side) {
     if (!NetworkGame()) InterfaceMenuRefresh(1);
     if (viewing) {
         if (g_PanelState == 2) RefreshPanelActionPoints();
-        DrawPanelMinimap();
+        DrawPanelMinimap(&DisplayPort, nullptr);
     }
 }
 
@@ -509,7 +512,7 @@ void BeginSideTurn() {
         RedrawCursor(0);
         if (g_PanelState == 2) {
             RefreshPanelActionPoints();
-            DrawPanelMinimap();
+            DrawPanelMinimap(&ScreenPort, &PicPort);
         }
         BlitView();
         // In a network game the panel stays out between turns; the view just
