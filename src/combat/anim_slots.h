@@ -143,10 +143,8 @@ struct AnimViewHookTable {
     void (*ChatLine)(const char* text) = [](const char*) {};
     // The whole view is redrawn once the running order ends.
     void (*RequestAfterActionRefresh)() = [] {};
-    // The control panel's state (2 shown with its minimap); the name of the
-    // player who commands a side.
+    // The control panel's state (2 shown with its minimap).
     int16_t (*ControlPanelState)() = [] { return int16_t(0); };
-    const char* (*SidePlayerName)(int16_t side) = [](int16_t) { return ""; };
     // A network game's step result: sent by the machine owning the current
     // side, awaited by every other (neutral: nothing arrives, 0).
     void (*NetSendStepResult)(int32_t value) = [](int32_t) {};

@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "records/game_state.h"
 #include "records/game_tables.h"
+#include "records/net_slots.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -103,11 +104,11 @@ void ShowReactionInChat() {
     GetTextString(256, &format);
     // The full turn under way.
     const int16_t turn = int16_t(g_TurnState.turn);
-    const char* name = AnimViewHooks.SidePlayerName(CurrentSide);
+    const std::string name = NetSlotName(CurrentSide);
     // The wording comes from the text file: formatted only with a turn
     // number and a name, in that order.
     std::string line;
-    if (!FormatText(&line, format.c_str(), {int(turn), name ? name : ""})) line = std::to_string(turn) + " " + (name ? name : "");
+    if (!FormatText(&line, format.c_str(), {int(turn), name.c_str()})) line = std::to_string(turn) + " " + name;
     AnimViewHooks.SetPanelInputEnabled(1);
     AnimViewHooks.ChatLine(line.c_str());
 }

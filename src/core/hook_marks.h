@@ -121,8 +121,6 @@
     X(RulesHooks, LoadVehicleGuns, G, "")                                                 \
     X(RulesHooks, ClearTurnLoopResume, G, "")                                             \
     X(RulesHooks, RandomResetDrawCounts, G, "")                                           \
-    X(RulesHooks, NetUniformChoice, G, "")                                                \
-    X(RulesHooks, NetPlayerLeft, G, "")                                                   \
     X(RulesHooks, NetBroadcastSeed, G, "")                                                \
     X(RulesHooks, NetBarrier, G, "")                                                      \
     X(RulesHooks, NetSeedArrived, G, "")                                                  \
@@ -145,7 +143,6 @@
     X(AnimViewHooks, ChatLine, G, "")                                                     \
     X(AnimViewHooks, RequestAfterActionRefresh, G, "")                                    \
     X(AnimViewHooks, ControlPanelState, G, "")                                            \
-    X(AnimViewHooks, SidePlayerName, G, "")                                               \
     X(AnimViewHooks, NetSendStepResult, G, "")                                            \
     X(AnimViewHooks, NetWaitStepResult, G, "")
 

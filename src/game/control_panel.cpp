@@ -162,11 +162,6 @@ ChatPlayer PlayerOf(int32_t k) {
     return ChatPlayer{s.name, s.state, s.dropped};
 }
 
-std::string SlotName(int32_t k) {
-    if (k < 0 || k >= kNetSlots) return "";
-    return std::string(g_NetPlayerSlot[k].name, strnlen(g_NetPlayerSlot[k].name, sizeof g_NetPlayerSlot[k].name));
-}
-
 void SendChatLine(const char* typed) {
     if (!Network()) {
         HandleChatMacro(kChat, kChatRows, typed, -1, 0);
@@ -176,11 +171,11 @@ void SendChatLine(const char* typed) {
     for (int32_t k = 0; k < kNetSlots; ++k) players[k] = PlayerOf(k);
     const int16_t own = int16_t(g_NetOwnSlot);
     const ChatRoute route = RouteChatLine(typed, players, own, &g_rememberedTarget);
-    std::string line = "<" + SlotName(own) + "> " + route.message;
+    std::string line = "<" + NetSlotName(own) + "> " + route.message;
     if (line.size() > kChatLineMax) line.resize(kChatLineMax);
     const int32_t ownId = own >= 0 && own < kNetSlots ? g_NetPlayerSlot[own].playerId : 0;
     if (route.target >= 0 && route.target < kNetSlots) {
-        line = "[" + SlotName(route.target) + "] " + line;
+        line = "[" + NetSlotName(route.target) + "] " + line;
         if (line.size() > kChatLineMax) line.resize(kChatLineMax);
         QNNetSendChat(ownId, g_NetPlayerSlot[route.target].playerId, line.c_str(), int32_t(line.size()), 1);
     } else {
@@ -718,7 +713,7 @@ void FillSpottedEnemyList() {
         e.textColour = 246;
         e.textAlign = 1;   // clear of the icon at the row's left
         std::snprintf(e.text, sizeof e.text, "%d", int(s.sighting));
-        if (Network()) std::snprintf(e.columnText[0], sizeof e.columnText[0], "%s", SlotName(c.team).c_str());
+        if (Network()) std::snprintf(e.columnText[0], sizeof e.columnText[0], "%s", NetSlotName(c.team).c_str());
         if (!MenuListAdd(&e)) break;
         ++added;
     }

@@ -1,7 +1,6 @@
 // The game's versions of the hook routines that shared code calls by name.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
@@ -266,20 +265,6 @@ static void FillGameHooks() {
 // ---- The tactical view as the animations, the soldier orders and the map reach it -----
 namespace {
 
-// The name of the player who commands a side (a network side is its player
-// slot), kept until the next call.
-const char* SidePlayerName(int16_t side) {
-    static char name[sizeof g_NetPlayerSlot[0].name + 1];
-    name[0] = 0;
-    if (side >= 0 && side < kNetSlots) {
-        const NetPlayerSlot& slot = g_NetPlayerSlot[side];
-        const size_t n = strnlen(slot.name, sizeof slot.name);
-        std::memcpy(name, slot.name, n);
-        name[n] = 0;
-    }
-    return name;
-}
-
 void FillTacticalViewHooks() {
     // The animations refresh and scroll the view the tactical screen's way,
     // keeping the control panel, scroll at the screen edge, and repair the
@@ -298,7 +283,6 @@ void FillTacticalViewHooks() {
     // A reaction in a network game is told in the panel's message list with
     // the game turn (the turn loop's hook) and the reacting player's name.
     AnimViewHooks.ChatLine = [](const char* text) { HandleChatMacro(600, 5, text, 249, 0); };
-    AnimViewHooks.SidePlayerName = SidePlayerName;
     // A look that uncovered cells has the whole view redrawn after the order.
     AnimViewHooks.RequestAfterActionRefresh = [] { g_FullRedrawRequest = 1; };
     // The panel's state, and its minimap after stance changes and looks.

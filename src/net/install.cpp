@@ -10,13 +10,6 @@
 void InstallNetInto(CoreHookTable& core) { core.NetPumpTick = QNDPlayPumpTick; }
 
 void InstallNetInto(RulesHookTable& rules) {
-    rules.NetPlayerLeft = [](int16_t slot) {
-        return int16_t(slot >= 0 && slot < kNetSlots && g_NetPlayerSlot[slot].leftInPlay != 0);
-    };
-    rules.NetUniformChoice = [] {
-        const int32_t own = g_NetOwnSlot;
-        return int16_t(own >= 0 && own < kNetSlots ? g_NetPlayerSlot[own].side : 0);
-    };
     // The host (own slot 0) sends the seed; the others receive it.
     rules.NetBroadcastSeed = [] { return int16_t(g_NetOwnSlot != 0 || NetBroadcastSeed() != 0); };
     rules.NetBarrier = [] { NetBarrier(); };

@@ -25,7 +25,6 @@
 #include "rules/mapfiles.h"
 #include "rules/rules.h"
 
-NetPlayerSlot g_NetPlayerSlot[kNetSlots];
 NetGameState g_NetGameState;
 
 namespace {
@@ -909,7 +908,7 @@ bool LobbyInit() {
     Text(227, &t);
     MenuSetItemText(kShownSide, 1, t.c_str());
     g_lobby.firstMapName = 1;
-    for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
+    ClearNetPlayerSlots();
     if (IsHost()) {
         g_NetOwnSlot = 0;
         for (int16_t m : {24, 25, 26}) ShowMenu(m, 0);
@@ -1010,7 +1009,7 @@ void NetLobbyStartGame() { Send(LOBBY_START, 0); }
 
 void NetLobbyResetForTests() {
     g_lobby = LobbyState{};
-    for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
+    ClearNetPlayerSlots();
     g_NetGameState = NetGameState{};
     g_NetOwnSlot = 0;
 }

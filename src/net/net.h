@@ -9,39 +9,20 @@
 
 #include "records/game_state.h"
 #include "records/item_codec.h"
+#include "records/net_slots.h"
 
 // Closes the network game (g_NetGameOpen: records/game_state.h).
 void NetClose();
 // The connection screen's texts, read once at start-up.
 void LoadNetworkTexts();
 
-// ---- Player slots ------------------------------------------------------------
-constexpr int32_t kNetSlots = 4;
-constexpr int32_t kSlotOpen = 1;
-constexpr int32_t kSlotClosed = 2;   // also a player who dropped out
-constexpr int32_t kSlotOccupied = 3;
-struct NetPlayerSlot {
-    int32_t dropped = 0;
-    int32_t awaitingAnswer = 0;
-    int32_t hasMap = 0;
-    int32_t mapMatches = 0;
-    char name[32] = {};
-    int32_t state = kSlotOpen;
-    int32_t playerId = 0;
-    int32_t side = 0;
-    // Set by the turn loop where a wait for this player's order found him
-    // gone: unlike the dropped flag, which each machine raises when it
-    // hears of the leave, this lies at the same point of the game on every
-    // machine, so what the game decides on it stays alike everywhere.
-    int32_t leftInPlay = 0;
-};
+// ---- Player slots (the slots themselves: records/net_slots.h) ------------------
 struct NetGameState {
     char mapName[32] = {};
     int32_t netGame = 0;      // a network game is set up or played
     int32_t netMission = 0;   // packets are applied only while set
     // The own player slot is g_NetOwnSlot (records/game_state.h).
 };
-extern NetPlayerSlot g_NetPlayerSlot[kNetSlots];
 extern NetGameState g_NetGameState;
 // The slot holding that player id (the last one should two match), or -1.
 int32_t NetFindSlotById(int32_t playerId);

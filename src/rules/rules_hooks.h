@@ -61,11 +61,6 @@ struct RulesHookTable {
     void (*LoadVehicleGuns)() = [] {};
     void (*ClearTurnLoopResume)() = [] {};
     void (*RandomResetDrawCounts)() = [] {};
-    // The uniform chosen in the lobby (neutral: 0).
-    int16_t (*NetUniformChoice)() = [] { return int16_t(0); };
-    // 1 once the game, at the same point on every machine, has found that
-    // the player of slot 0..3 left the network game (neutral: 0).
-    int16_t (*NetPlayerLeft)(int16_t slot) = [](int16_t) { return int16_t(0); };
     // The host sends the common seed: 1 sent (or nothing to send), 0 failed.
     int16_t (*NetBroadcastSeed)() = [] { return int16_t(1); };
     void (*NetBarrier)() = [] {};

@@ -8,13 +8,13 @@
 #include "map/characters.h"
 #include "records/game_state.h"
 #include "records/items.h"
+#include "records/net_slots.h"
 #include "records/roster.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "rules/platoon.h"
-#include "rules/rules_hooks.h"
 
 namespace {
 
@@ -111,7 +111,8 @@ int16_t TransferPlatoonToMsnCharMulti(int16_t index) {
     FreeSlotItems(slot);
     record->facing = g_MsnChar[slot].facing;
     CopyRosterIntoSlot(index, slot, index);
-    const int16_t choice = RulesHooks.NetUniformChoice();
+    // The uniform this machine's player chose in the lobby.
+    const int16_t choice = int16_t(g_NetPlayerSlot[own].side);
     g_MsnChar[slot].spriteType = PLATOON_MapSpriteForUniform(int16_t(g_MsnChar[slot].spriteType), choice);
     SetPlacementFacing(slot);
     return 1;

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "records/game_state.h"
 #include "records/items.h"
+#include "records/net_slots.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/mission.h"
@@ -52,7 +53,9 @@ bool Used(int16_t s) { return IsPlacementSlotUsed(s) == 1; }
 
 bool Fit(const MsnChar& c) { return c.damage < 80 && c.captured == 0 && c.removed == 0; }
 
-bool PlayerLeft(int16_t team) { return RulesHooks.NetPlayerLeft(team) != 0; }
+// The turn loop marks a leave at the same point of the game on every
+// machine, not when the news arrives, so every machine decides alike.
+bool PlayerLeft(int16_t team) { return team >= 0 && team < kNetSlots && g_NetPlayerSlot[team].leftInPlay != 0; }
 
 // The last player still in the game with soldiers on the map wins. The
 // soldiers of a player who left stay on the map but no longer count: he

@@ -27,6 +27,7 @@
 #include "records/game_state.h"
 #include "records/game_tables.h"
 #include "records/items.h"
+#include "records/net_slots.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -373,8 +374,6 @@ TEST_F(MovementTest, ABlockedNextCellEndsTheMoveWithTheMarksPutBack) {
 TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
     g_GameMode = kModeNetwork;
     g_TurnState.turn = 3;
-    testsupport::RecordAnimViewCalls({"SidePlayerName"});
-    testsupport::SetHookTextAnswer("SidePlayerName", "Anna");
     const struct {
         const char* name;
         int16_t control;
@@ -398,8 +397,12 @@ TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
         EXPECT_EQ(sent.empty() ? std::string() : sent.back(), k.sent) << k.name;
         SetSoldierBodyCells(0, 0);
     }
-    // A reaction in a network game is told in the chat line.
+    // A reaction in a network game is told in the chat line with the name
+    // of the reacting side's player (a side is its player's slot), not the
+    // mover's.
     g_TeamTable[0].control = kControlHuman;
+    std::strcpy(g_NetPlayerSlot[0].name, "Mover");
+    std::strcpy(g_NetPlayerSlot[1].name, "Anna");
     Soldier(0, 100, 85, 3, 0);
     Soldier(20, 106, 85, 7, 1, true);
     testsupport::ScriptRandom({0, 0, 0, 0});
@@ -408,6 +411,7 @@ TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
     const std::vector<std::string> chat = testsupport::HookCalls("ChatLine");
     ASSERT_EQ(chat.size(), 1u);
     EXPECT_NE(chat[0].find("Turn 3: Anna"), std::string::npos) << chat[0];
+    EXPECT_EQ(chat[0].find("Mover"), std::string::npos) << chat[0];
 }
 
 }  // namespace

@@ -63,6 +63,7 @@
 #include "records/action_code.h"
 #include "records/game_tables.h"
 #include "records/items.h"
+#include "records/net_slots.h"
 #include "records/mission.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -234,7 +235,6 @@ TEST_F(GameHooks, EveryViewEntryCombatAndTheMapCallIsFilled) {
         {"ChatLine", AnimViewHooks.ChatLine != nullptr},
         {"RequestAfterActionRefresh", AnimViewHooks.RequestAfterActionRefresh != nullptr},
         {"ControlPanelState", AnimViewHooks.ControlPanelState != nullptr},
-        {"SidePlayerName", AnimViewHooks.SidePlayerName != nullptr},
         {"NetSendStepResult", AnimViewHooks.NetSendStepResult != nullptr},
         {"NetWaitStepResult", AnimViewHooks.NetWaitStepResult != nullptr},
         {"Map GetPendingViewRefresh", MapHooks.GetPendingViewRefresh != nullptr},
@@ -957,11 +957,11 @@ TEST_F(GameHooks, AReactionLineReachesThePanelsMessageList) {
     for (const Case& k : cases) {
         std::memset(g_NetPlayerSlot[0].name, 0, sizeof g_NetPlayerSlot[0].name);
         std::memcpy(g_NetPlayerSlot[0].name, k.name.data(), k.name.size());
-        EXPECT_EQ(std::string(AnimViewHooks.SidePlayerName(0)), k.name) << k.label;
+        EXPECT_EQ(NetSlotName(0), k.name) << k.label;
         // As combat tells it, with the full turn the records count.
         std::string format, line;
         GetTextString(256, &format);
-        ASSERT_EQ(FormatText(&line, format.c_str(), {int(g_TurnState.turn), AnimViewHooks.SidePlayerName(0)}), 1);
+        ASSERT_EQ(FormatText(&line, format.c_str(), {int(g_TurnState.turn), NetSlotName(0).c_str()}), 1);
         AnimViewHooks.SetPanelInputEnabled(1);
         AnimViewHooks.ChatLine(line.c_str());
         std::string listed;
@@ -977,8 +977,8 @@ TEST_F(GameHooks, AReactionLineReachesThePanelsMessageList) {
         EXPECT_NE(listed.find(plain), std::string::npos) << k.label << ": " << line;
         EXPECT_NE(line.find(k.name), std::string::npos) << k.label;
     }
-    EXPECT_EQ(AnimViewHooks.SidePlayerName(-1), std::string());
-    EXPECT_EQ(AnimViewHooks.SidePlayerName(kNetSlots), std::string());
+    EXPECT_EQ(NetSlotName(-1), std::string());
+    EXPECT_EQ(NetSlotName(kNetSlots), std::string());
 }
 
 // Chat lines that reach a machine while its panel's menus are not loaded (a

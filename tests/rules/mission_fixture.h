@@ -33,10 +33,6 @@ namespace missiontest {
 
 inline std::string SampleRoot() { return KEZ_SAMPLE_ROOT; }
 
-struct MissionWorld {
-    static inline int16_t left = 0;   // bit n: the player of slot n left
-};
-
 class MissionTest : public soldierdata::SoldierDataTest {
 protected:
     void SetUp() override {
@@ -50,7 +46,6 @@ protected:
         g_PlayOnAfterVictory = 0;
         VictoryReport = 0;
         g_GameMode = 0;
-        MissionWorld::left = 0;
         ASSERT_EQ(ReadInStats((SampleRoot() + "/Data/Stats.txt").c_str()), 1);
         ReadInEquipDefs((SampleRoot() + "/Data/equip.def").c_str());
         PLATOON_ResetRoster();
@@ -64,7 +59,6 @@ protected:
     }
     static void InstallRecorders() {
         using testsupport::Record;
-        RulesHooks.NetPlayerLeft = [](int16_t s) { return int16_t((MissionWorld::left >> s) & 1); };
         // Combat's killing takes the soldier out, as the rules then find him.
         RulesHooks.KillSoldier = [](int16_t n) {
             Record("KillSoldier:" + std::to_string(n));

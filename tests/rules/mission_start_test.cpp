@@ -25,7 +25,6 @@
 namespace {
 
 using missiontest::MissionTest;
-using missiontest::MissionWorld;
 
 int CountOrigins(const MsnChar& c) {
     int n = 0;

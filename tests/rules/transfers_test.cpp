@@ -9,12 +9,12 @@
 
 #include "mission_fixture.h"
 #include "records/items.h"
+#include "records/net_slots.h"
 #include "rules/mesh.h"
 
 namespace {
 
 using missiontest::MissionTest;
-using missiontest::MissionWorld;
 
 // (location, master index, x, y) of every origin of a roster mesh.
 std::vector<std::tuple<int, int, int, int>> RosterOrigins(const MsnChar& c) {
@@ -107,9 +107,10 @@ TEST_F(MissionTest, ReturningSoldierIsChosenAgainAfterTheMissionsThatSaySo) {
 TEST_F(MissionTest, NetworkPlayerFillsHisOwnRangeInHisUniform) {
     g_GameMode = 7;
     g_NetOwnSlot = 2;
-    // This machine's player chose the uniform 2.
-    testsupport::RecordRulesCalls({"NetUniformChoice"});
-    testsupport::SetHookAnswer("NetUniformChoice", 2);
+    // This machine's player chose the uniform 2 in the lobby; another
+    // player's choice is not his.
+    g_NetPlayerSlot[2].side = 2;
+    g_NetPlayerSlot[0].side = 3;
     for (int16_t s = 0; s < 32; ++s) g_PlayerRosterFlags[s] = 1;
     g_Platoon[6].spriteType = 3;
     g_Platoon[7].spriteType = 7;

@@ -9,13 +9,13 @@
 #include "map/queries.h"
 #include "mission_fixture.h"
 #include "records/items.h"
+#include "records/net_slots.h"
 #include "records/packed_cell.h"
 #include "rules/mission.h"
 
 namespace {
 
 using missiontest::MissionTest;
-using missiontest::MissionWorld;
 
 class VictoryTest : public MissionTest {
 protected:
@@ -317,7 +317,7 @@ TEST_F(VictoryTest, NetworkGameEndsWithTheLastPlayerStanding) {
                  {{1, 2, 3}, 4, 0, ""},        {{1, 2, 3}, 6, 1, "T254 player 3"}, {{2, 3}, 12, 1, "T255"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.teams.size() << " soldiers, left " << c.left);
-        MissionWorld::left = c.left;
+        for (int16_t s = 0; s < kNetSlots; ++s) g_NetPlayerSlot[s].leftInPlay = (c.left >> s) & 1;
         StandPlayers(c.teams);
         EXPECT_EQ(CheckMissionEnd(), c.result);
         const std::string calls = testsupport::JoinedCalls();
