@@ -38,9 +38,7 @@
     X(SoundHooks, ComputeMinimapViewBox, G, "")                                           \
     X(SoundHooks, GetZoomScale, G, "")                                                    \
     X(SoundHooks, LockMinimapPort, G, "")                                                 \
-    X(SoundHooks, UnlockMinimapPort, O, "the game's minimap port is plain memory")        \
-    X(SoundHooks, GetWeatherKind, G, "")                                                  \
-    X(SoundHooks, GetMissionHour, G, "")
+    X(SoundHooks, UnlockMinimapPort, O, "the game's minimap port is plain memory")
 
 #define KEZ_OPTIONS_HOOKS(X)                                                              \
     X(OptionsHooks, GetScreenMusicTrack, G, "")                                           \

@@ -164,7 +164,6 @@ namespace {
 // view box), the weather and the hour (the rules').
 void FillSoundHooks() {
     InstallMapInto(SoundHooks);
-    InstallRulesInto(SoundHooks);
     // The minimap is drawn in the general port (the control panel's picture).
     SoundHooks.LockMinimapPort = [] {
         return SoundPortPixels{GeneralPort.pixels, GeneralPort.width, GeneralPort.rows, GeneralPort.pitch};

@@ -12,7 +12,6 @@
 #include "rules/mission.h"
 #include "rules/mission_slots.h"
 #include "rules/rules.h"
-#include "sound/hooks.h"
 #include "startup/options.h"
 
 namespace {
@@ -49,15 +48,6 @@ void InstallRulesInto(MapHookTable& map) {
     // A saved game, loaded or written, brings back the colours and the
     // ambient sound of its hour.
     map.PlayAmbientByTime = PlayAmbientByTime;
-}
-
-void InstallRulesInto(SoundHookTable& sound) {
-    sound.GetWeatherKind = [] { return int32_t(GetMissionWeather()); };
-    sound.GetMissionHour = [] {
-        int16_t hour = 0, firstHalf = 0;
-        GetTimeOfDay(&hour, &firstHalf);
-        return int32_t(hour);
-    };
 }
 
 void InstallRulesInto(OptionsHookTable& options) { options.ApplyDaylight = ApplyDaylightOption; }

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/log.h"
+#include "records/mission.h"
 #include "records/options_block.h"
 #include "sound/sound.h"
 #include "platform/platform.h"
@@ -114,9 +115,12 @@ int32_t SetAmbientChannelVolume(int32_t channel, int32_t volume) {
 
 void UpdateWeatherSound(int32_t force) {
     if (!WeatherOn()) return;
-    const int32_t hour = SoundHooks.GetMissionHour();
+    // The mission's hour on the 12-hour clock (time codes 13..24 are the
+    // second half of the day) and its weather, as the mission record holds them.
+    const int16_t code = g_MissionRecord.timeCode;
+    const int32_t hour = code <= 12 ? code : code - 12;
     if (!force && hour == g_lastHour) return;
-    const int32_t kind = SoundHooks.GetWeatherKind();
+    const int32_t kind = g_MissionRecord.weather;
     if (kind == 2) StartAmbientChannel(0);
     g_lastHour = hour;
 }

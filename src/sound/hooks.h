@@ -1,7 +1,7 @@
-// What the sound code reads from the layers above it (the map view and the
-// mission): a table that the game fills when it runs. The options it reads
-// directly from the block in records. The builder and most tests leave the
-// table as it starts, with its "nothing there" answers.
+// What the sound code reads from the layers above it (the map view): a
+// table that the game fills when it runs. The options and the mission's
+// weather and hour it reads directly from their records. The builder and
+// most tests leave the table as it starts, with its "nothing there" answers.
 #pragma once
 #include <cstdint>
 
@@ -31,8 +31,5 @@ struct SoundHookTable {
     int32_t (*GetZoomScale)() = [] { return int32_t(0); };
     SoundPortPixels (*LockMinimapPort)() = [] { return SoundPortPixels{}; };
     void (*UnlockMinimapPort)() = [] {};
-    // The mission: weather kind and hour.
-    int32_t (*GetWeatherKind)() = [] { return int32_t(0); };
-    int32_t (*GetMissionHour)() = [] { return int32_t(0); };
 };
 extern SoundHookTable SoundHooks;

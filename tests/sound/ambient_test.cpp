@@ -12,7 +12,6 @@
 #include "map/install.h"
 #include "map/view.h"
 #include "records/mission.h"
-#include "rules/install.h"
 #include "rules/mission.h"
 #include "sound/hooks.h"
 #include "sound_support.h"
@@ -45,10 +44,9 @@ protected:
         g_port.assign(size_t(kPortW * kPortH), 0);
         g_box = {8, 4, 28, 24};   // 20 x 20 cells in view
         g_paintAt = 0;
-        // The zoom is the map engine's, the weather and the hour the
-        // mission's, read through their own answers to the sound's table.
+        // The zoom is the map engine's, read through its own answer to the
+        // sound's table; the weather and the hour are the mission record's.
         InstallMapInto(SoundHooks);
-        InstallRulesInto(SoundHooks);
         SetZoomScale(1);
         g_MissionRecord.weather = 0;
         SetTimeOfDay(10, 1);
@@ -244,6 +242,11 @@ TEST_F(AmbientTest, WithoutForceTheWeatherWaitsForANewHour) {
     SetTimeOfDay(11, 1);
     UpdateWeatherSound(0);
     EXPECT_TRUE(Plays(0));
+    // The same hour of the other half of the day is the same hour.
+    CS_KillPlayingSound(GetAmbientChannel(0)->handle);
+    SetTimeOfDay(11, 0);
+    UpdateWeatherSound(0);
+    EXPECT_FALSE(Plays(0));
 }
 
 TEST_F(AmbientTest, OneShotsPlayAtEightyAndAreNotRestartedWhilePlaying) {
