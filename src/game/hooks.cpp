@@ -159,9 +159,8 @@ int32_t GameDisplayModeChanged(int32_t) { return 1; }
 
 namespace {
 
-// What the sound code reads of the view and the mission: the colours under
-// the view on the minimap for the ambient mix (the map engine's zoom and
-// view box), the weather and the hour (the rules').
+// What the sound code reads of the view: the colours under the view on the
+// minimap for the ambient mix (the map engine's zoom and view box).
 void FillSoundHooks() {
     InstallMapInto(SoundHooks);
     // The minimap is drawn in the general port (the control panel's picture).
