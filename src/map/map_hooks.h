@@ -5,8 +5,9 @@
 // starts as the neutral answer (nothing done, "nothing there"), or as the
 // answer of the layers below where they have one (the game data's reset, the
 // blocking mask), which each program's start-up check names when that
-// program must fill it and left it so. Three entries stay null by design: the combat grids' refreshes (the
-// builder keeps no grids) and the builder's Map window repaint.
+// program must fill it and left it so. Three entries stay null by design:
+// the combat grids' refreshes (the builder keeps no grids) and the
+// builder's Map window repaint.
 #pragma once
 #include <cstdint>
 

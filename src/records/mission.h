@@ -63,6 +63,9 @@ struct Reinforcement {
 static_assert(sizeof(Reinforcement) == 18);
 
 extern MissionRecord g_MissionRecord;
+// The hour of a time code on the 12-hour clock (codes 13..24 are the
+// second half of the day).
+inline int16_t ClockHourOf(int16_t timeCode) { return timeCode <= 12 ? timeCode : int16_t(timeCode - 12); }
 extern Reinforcement g_ReinforcementTable[kReinforcements];
 
 // Byte sizes.

@@ -66,13 +66,8 @@ int16_t SetMissionMonth(int16_t month) {
 
 int16_t GetTimeOfDay(int16_t* hour, int16_t* firstHalf) {
     const int16_t code = M().timeCode;
-    if (code <= 12) {
-        *hour = code;
-        *firstHalf = 1;
-    } else {
-        *hour = int16_t(code - 12);
-        *firstHalf = 0;
-    }
+    *hour = ClockHourOf(code);
+    *firstHalf = code <= 12 ? 1 : 0;
     return code;
 }
 

@@ -115,10 +115,8 @@ int32_t SetAmbientChannelVolume(int32_t channel, int32_t volume) {
 
 void UpdateWeatherSound(int32_t force) {
     if (!WeatherOn()) return;
-    // The mission's hour on the 12-hour clock (time codes 13..24 are the
-    // second half of the day) and its weather, as the mission record holds them.
-    const int16_t code = g_MissionRecord.timeCode;
-    const int32_t hour = code <= 12 ? code : code - 12;
+    // The mission's hour and weather, as the mission record holds them.
+    const int32_t hour = ClockHourOf(g_MissionRecord.timeCode);
     if (!force && hour == g_lastHour) return;
     const int32_t kind = g_MissionRecord.weather;
     if (kind == 2) StartAmbientChannel(0);

@@ -478,14 +478,20 @@ void NextSoldier() {
 }
 
 // The acting soldier is through: the next one, or the end of the turn.
-void Through(int16_t s) {
-    if (!Done(s)) g.done.push_back(s);
+// What the script remembers of the acting soldier's orders, forgotten once
+// he is through with them.
+void ForgetOrders() {
     g.orderStep = 0;
     g.knelt = false;
     g.loaded = false;
     g.lookedAt = -1;
     g.looks = 0;
     g.lastAp = -1;
+}
+
+void Through(int16_t s) {
+    if (!Done(s)) g.done.push_back(s);
+    ForgetOrders();
     if (OtherToAct(s)) return NextSoldier();
     Mark("end turn");
     EndTurn();
@@ -527,11 +533,7 @@ void GiveOrder() {
         g_targetSoldier = -1;
         g.target[0] = -1;
         g.done.clear();
-        g.orderStep = 0;
-        g.knelt = g.loaded = false;
-        g.lookedAt = -1;
-        g.looks = 0;
-        g.lastAp = -1;
+        ForgetOrders();
         g.waitedTurn = -1;
         ClickItem(2, 5);
         return;

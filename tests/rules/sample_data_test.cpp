@@ -2,10 +2,10 @@
 // rows of every nation, the roster's squads in their record blocks, and
 // statistics that put every soldier of the player's platoon in a skill band
 // of 63 to 72 (first aid and the radio need more than 60 points).
-#include <set>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "core/core.h"

@@ -298,6 +298,11 @@ Plan CampaignPlan(int k) {
     const std::string name = kCampaign[k].name;
     p.title = (k < 15 ? "Mission " + std::to_string(k + 1) + ": " : std::string("Special: ")) + name;
     const std::string officerDown = "Put the German officer out of action.";
+    // A special mission brings in the whole platoon as it stands, the fallen
+    // too (they die as it begins), so the squad's first place may hold a
+    // soldier already dead: no objective rides on him, and its briefing
+    // promises none.
+    p.leaderToken = k < 15;
     switch (k) {
     case 0:   // the first missions: one German each, short enough to learn the game on
         p.site = "pass";
@@ -547,7 +552,7 @@ Plan CampaignPlan(int k) {
         p.officerText = "Put the signals officer out of action.";
         p.reach = true;
         p.reachText = "Reach the radio hut.";
-        p.briefing = Briefing("Reach the radio hut inside the wire and put the signals officer out of action.", false);
+        p.briefing = Briefing("Reach the radio hut inside the wire and put the signals officer out of action.", p.leaderToken);
         p.month = 5, p.year = 1944, p.hour = 5, p.firstHalf = 0;
         break;
     case 16:
@@ -564,7 +569,7 @@ Plan CampaignPlan(int k) {
         p.officerText = "Put the officer in the fuel dump out of action.";
         p.reach = true;
         p.reachText = "Reach the middle of the fuel dump.";
-        p.briefing = Briefing("Through the cut wire, reach the middle of the dump; put the officer there out of action.", false);
+        p.briefing = Briefing("Through the cut wire, reach the middle of the dump; put the officer there out of action.", p.leaderToken);
         p.month = 11, p.year = 1944, p.hour = 6, p.firstHalf = 0, p.clear = 70, p.rain = 30;
         break;
     default:
@@ -580,16 +585,9 @@ Plan CampaignPlan(int k) {
         p.officerText = "Put the officer by the engine shed out of action.";
         p.reach = true;
         p.reachText = "Reach the engine shed.";
-        p.briefing = Briefing("Cross the tracks to the engine shed and put the officer there out of action.", false);
+        p.briefing = Briefing("Cross the tracks to the engine shed and put the officer there out of action.", p.leaderToken);
         p.month = 1, p.year = 1945, p.hour = 8, p.clear = 50, p.snow = 50;
         break;
-    }
-    if (k >= 15) {
-        // A special mission brings in the whole platoon as it stands, the
-        // fallen too (they die as it begins), so the squad's first place
-        // may hold a soldier already dead: no objective rides on him, and
-        // the briefings above do not promise one.
-        p.leaderToken = false;
     }
     return p;
 }

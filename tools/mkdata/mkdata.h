@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/net.h"
+#include "records/soldier.h"
 #include "sound/wave.h"
 
 namespace mkdata {
@@ -111,8 +112,7 @@ bool MakeGameFlow(std::vector<NamedFile>* out);
 // portrait slot + 1: portraits 1 to 8 are the squad's places, 9 to 40 the
 // enemy's. The roster's records have their own from this one on, in roster
 // order (Platoon.dat: 72 Americans, 5 Germans, 8 civilians, 4 medics).
-constexpr int kRosterPortraits = 41;
-constexpr int kRosterRecords = 89;
+constexpr int kRosterPortraits = kMissionSlots + 1;
 
 // The map engine's tile attributes "Data/defs.mas" and the sample tile
 // sets' assignments in Assign.
