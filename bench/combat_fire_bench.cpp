@@ -19,6 +19,7 @@
 #include "combat/stop_bits.h"
 #include "combat/traces.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map_hooks.h"
@@ -117,7 +118,7 @@ void Fire_OneBullet(benchmark::State& state) {
     CreateCharAnims();
     g_AnimPacing = 0;
     plat::UseFakeClock(true, 1000);
-    CoreHooks.TestPumpPass = [] { plat::AdvanceFakeTime(1); };
+    g_TestPumpPass = [] { plat::AdvanceFakeTime(1); };
     const int16_t item = g_MsnChar[0].heldItem;
     int64_t sum = 0;
     bench::RunWithBaseline(state, 130, [&] {
@@ -129,7 +130,7 @@ void Fire_OneBullet(benchmark::State& state) {
         sum += BareWalk(130);
         benchmark::ClobberMemory();
     });
-    CoreHooks.TestPumpPass = nullptr;
+    g_TestPumpPass = nullptr;
     plat::UseFakeClock(false);
     ViewingSide = 0;
     benchmark::DoNotOptimize(sum);

@@ -23,6 +23,7 @@
 #include "bench_support.h"
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/texts.h"
 #include "menu/menu.h"
 #include "mkdata/mkdata.h"
@@ -33,6 +34,7 @@
 #include "platform/net.h"
 #include "platform/platform.h"
 #include "sprite/sprite.h"
+#include "support/net_doubles.h"
 
 namespace {
 
@@ -74,12 +76,12 @@ bool HostSession() {
     NetPacketsResetForTests();
     QNLMResetForTests();
     QNDPlayResetForTests();
-    g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+    testsupport::ScriptedConnection().connect = [](ConnectionSetup* s) {
         s->noResend = 1;
         return SessionHost("Bench", "Anna", 0) == 0 ? 1 : 0;
     };
     const bool up = QNNetSpy() != 0;
-    g_NetScreens.ConnectGetInfo = nullptr;
+    g_ConnectionScreenSeat.Reset();
     if (up) CoreHooks.NetPumpTick = QNDPlayPumpTick;
     return up;
 }
@@ -91,9 +93,9 @@ bool JoinHost(bench::BenchPeer& guest) {
 // Runs the host's lobby with the pump hook given until it ends.
 int32_t RunHostLobby(void (*pass)(), bench::BenchPeer& guest) {
     guest.Start();
-    CoreHooks.TestPumpPass = pass;
+    g_TestPumpPass = pass;
     const int32_t result = RunNetLobby();
-    CoreHooks.TestPumpPass = nullptr;
+    g_TestPumpPass = nullptr;
     CoreHooks.NetPumpTick = nullptr;
     guest.Stop();
     guest.session->Close();

@@ -30,6 +30,7 @@
 #include "net/qndplay.h"
 #include "net/qnlm.h"
 #include "platform/net.h"
+#include "support/net_doubles.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ struct Table {
         NetPacketsResetForTests();
         QNLMResetForTests();
         QNDPlayResetForTests();
-        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        testsupport::ScriptedConnection().connect = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionHost("Bench", "A", 0) == 0 ? 1 : 0;
         };
@@ -215,7 +216,7 @@ struct Table {
         QNDPlayResetForTests();
         QNLMResetForTests();
         NetPacketsResetForTests();
-        g_NetScreens.ConnectGetInfo = nullptr;
+        g_ConnectionScreenSeat.Reset();
         CoreHooks.NetPumpTick = nullptr;
         plat::NetSetLoopbackOnly(false);
     }

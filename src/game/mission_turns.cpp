@@ -329,14 +329,6 @@ void SetMissionResumeFlag() { g_MissionResumeFlag = 1; }
 
 void ClearMissionResumeFlag() { g_MissionResumeFlag = 0; }
 
-void InstallTurnLoopHooks() {
-    // A new mission starts with every vehicle's gun loaded from its reserve,
-    // and its first side turn renews the action points even when the last
-    // mission was left suspended.
-    RulesHooks.LoadVehicleGuns = LoadVehicleGuns;
-    RulesHooks.ClearTurnLoopResume = ClearMissionResumeFlag;
-}
-
 void ActionName(int16_t code, char* buffer) {
     const char* name = kUndocumented;
     if (code >= 0 && code <= ACTION_HAND_TO_HAND)

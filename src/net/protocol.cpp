@@ -57,13 +57,13 @@ void WaitStep(bool tactical) {
     const bool was = QNDPlayReadWhileWaiting(true);
     if (!tactical) {
         NetPumpOnce();
-    } else if (NetHooks.TacticalEdgeScroll()) {
-        NetHooks.BlitView();
+    } else if (NetGame().TacticalEdgeScroll()) {
+        NetGame().BlitView();
     }
     QNDPlayReadWhileWaiting(was);
 }
 
-void PanelStep() { NetHooks.RunControlPanel(); }
+void PanelStep() { NetGame().RunControlPanel(); }
 
 bool SendTo(int32_t slot, const std::vector<uint8_t>& p) {
     if (SlotGone(slot)) return false;

@@ -16,6 +16,7 @@
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "search_fixture.h"
+#include "support/installs.h"
 
 namespace aitest {
 namespace {
@@ -371,7 +372,7 @@ TEST_F(FiringPosition, CasesOfTheWalkAlongThePath) {
 
 TEST_F(FiringPosition, TheTrialLeavesTheSoldierExactlyAsHeWas) {
     // The real body cells: the rules set them through the grid's hook.
-    InstallCombatInto(RulesHooks);
+    testsupport::InstallOwn<CombatForRules>(g_RulesCombatSeat);
     MsnChar& s = g_MsnChar[kS];
     s.posture = kPostureKneeling;
     s.facing = 6;

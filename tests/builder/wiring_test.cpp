@@ -9,6 +9,7 @@
 #include "builder/builder.h"
 #include "builder/wiring.h"
 #include "builder_fixture.h"
+#include "core/shell.h"
 #include "dlg_script.h"
 #include "map/cell_dialog.h"
 #include "map/characters.h"
@@ -38,7 +39,7 @@ protected:
         builder.builder = true;
         SetProgramInfo(builder);
         InstallCoreHooks();
-        CoreHooks.TestPumpPass = savedCore_.TestPumpPass;
+        g_TestPumpPass = savedCore_.TestPumpPass;
         Start();
         InstallBuilderHooks();
     }

@@ -385,7 +385,7 @@ TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
         {"another machine's side: a reply of 1 stops it", 2, 1, 101, ""},
         {"another machine's side: a reply of 0 goes on", 2, 0, 105, ""},
     };
-    testsupport::RecordAnimViewCalls({"NetWaitStepResult"});
+    testsupport::RecordTacticalViewCalls({"NetWaitStepResult"});
     for (const auto& k : cases) {
         testsupport::Calls().clear();
         testsupport::SetHookAnswer("NetWaitStepResult", k.reply);

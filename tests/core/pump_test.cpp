@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/hook_doubles.h"
@@ -92,7 +93,8 @@ TEST_F(PumpTest, ClocksReachZeroAfterExactlyNSteps) {
 }
 
 TEST_F(PumpTest, PassRunsItsStepsInOrderAndTheIdleStepOnlyOnAnEmptyQueue) {
-    testsupport::RecordCoreCalls({"StormEffectsTick", "CyclePaletteTick", "MovieTick"});
+    testsupport::RecordShellCalls({"StormEffectsTick", "MovieTick"});
+    testsupport::RecordWindowScreenCalls({"CyclePaletteTick"});
     plat::PostMessage(g_MainWindow, plat::WM_USER, 0, 0);
     CorePumpMessage();
     CorePumpMessage();
@@ -132,13 +134,19 @@ TEST_F(PumpTest, APassPresentsOnceWhateverItDrewAndNothingWhenNothingChanged) {
     // puts on the picture.
     g_rectsDrawn = 0;
     g_DisplayDepth = 8;
-    CoreHooks.StormEffectsTick = [] { DrawRects(g_drawing.stormRects); };
-    CoreHooks.MovieTick = [] { DrawRects(g_drawing.movieRects); };
-    CoreHooks.CyclePaletteTick = [] {
-        if (!g_drawing.paletteStep) return;
-        plat::RGB c{uint8_t(plat::GetTime()), 0, 0};
-        plat::SetPalette(5, 1, &c);
-    };
+    struct DrawingShell : HeadlessShell {
+        void StormEffectsTick() override { DrawRects(g_drawing.stormRects); }
+        void MovieTick() override { DrawRects(g_drawing.movieRects); }
+    } shell;
+    struct PaletteStepScreen : HeadlessWindowScreen {
+        void CyclePaletteTick() override {
+            if (!g_drawing.paletteStep) return;
+            plat::RGB c{uint8_t(plat::GetTime()), 0, 0};
+            plat::SetPalette(5, 1, &c);
+        }
+    } screen;
+    ScopedUse useShell(g_ShellSeat, shell);
+    ScopedUse useScreen(g_WindowScreenSeat, screen);
     struct Case {
         const char* what;
         bool message;
@@ -191,7 +199,10 @@ TEST_F(PumpTest, PauseDropsMessagesButLetsQuitThrough) {
     EXPECT_EXIT(
         {
             // The exit routine notes the last character the window procedure took.
-            CoreHooks.ExitGame = [] { Record(std::string("last char ") + char(CoreInput.lastChar)); };
+            struct LastCharExit : HeadlessProgramExit {
+                void ExitGame() override { Record(std::string("last char ") + char(CoreInput.lastChar)); }
+            } exit;
+            ScopedUse use(g_ProgramExitSeat, exit);
             g_CorePauseFlag = 1;
             plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'a', 0);   // this pass's message
             plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'b', 0);   // dropped while paused
@@ -206,10 +217,13 @@ TEST_F(PumpTest, QuitEndsThroughTheExitRoutineWithItsParameter) {
     testsupport::PrintCallsAtExit();
     EXPECT_EXIT(
         {
-            CoreHooks.ExitGame = [] {
-                Record("exit");
-                plat::ExitProcess(CoreExitCode());
-            };
+            struct RecordedExit : HeadlessProgramExit {
+                void ExitGame() override {
+                    Record("exit");
+                    plat::ExitProcess(CoreExitCode());
+                }
+            } exit;
+            ScopedUse use(g_ProgramExitSeat, exit);
             plat::PostQuitMessage(0);
             CoreSetExitCode(kExitFatal);   // WM_QUIT's own parameter wins
             CorePumpMessage();

@@ -58,7 +58,7 @@ void AIWorld::SetUp() {
 
     // The turn's rules, sight and computer wiring as the game's start-up
     // makes it (the rules' answers to the map engine among them).
-    FillTurnRulesHooks();
+    InstallTurnRules();
     g_DifficultyLevel = 1;
     g_GameMode = kModeCustom;
 }

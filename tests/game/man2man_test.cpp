@@ -2,6 +2,7 @@
 // remote events each operation sends in a network game, the action points
 // charged at Done, the canister flag, where a dropped item goes, and
 // records whose numbers are out of range.
+#include "core/shell.h"
 #include "game/man2man.h"
 
 #include <climits>
@@ -353,9 +354,9 @@ TEST_F(ExchangeScreen, CentringLayoutMovesMenusTwoToTwentySixByMenuOne) {
 TEST_F(ExchangeScreen, TheCombatHookRunsTheGamesScreenToItsEnd) {
     // Without the game's screen the exchange closes at once.
     EXPECT_EQ(RunItemExchange(kA, kB), 0);
-    const auto scriptedPass = CoreHooks.TestPumpPass;
+    const auto scriptedPass = g_TestPumpPass;
     InstallGameHooks();
-    CoreHooks.TestPumpPass = scriptedPass;
+    g_TestPumpPass = scriptedPass;
     static bool clicked;
     clicked = false;
     player.watch = [](int) {

@@ -20,6 +20,7 @@
 #include "core/core.h"
 #include "combat/anim_slots.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
@@ -407,8 +408,8 @@ protected:
         testsupport::StartScript(std::move(steps), 10, 90000);
         g_answerLeft = 0;
         g_announced = false;
-        g_scriptPass = CoreHooks.TestPumpPass;
-        CoreHooks.TestPumpPass = PassWithAnswers;
+        g_scriptPass = g_TestPumpPass;
+        g_TestPumpPass = PassWithAnswers;
         WinMain(nullptr, nullptr, "", 1);
     }
     // The child's run, in a process of its own, matched against its markers.

@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "game/screens.h"
@@ -58,9 +59,9 @@ protected:
     void SetUp() override {
         TacticalScreen::SetUp();
         // The game's own wiring; the pump keeps the scripted player.
-        const auto scriptedPass = CoreHooks.TestPumpPass;
+        const auto scriptedPass = g_TestPumpPass;
         InstallGameHooks();
-        CoreHooks.TestPumpPass = scriptedPass;
+        g_TestPumpPass = scriptedPass;
         g_GameMode = kModeCampaign;
     }
     void TearDown() override {

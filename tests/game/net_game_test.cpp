@@ -45,6 +45,7 @@
 
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "display/palette.h"
 #include "display/random.h"
 #include "game/control_panel.h"
@@ -1009,7 +1010,7 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     orderscript::Reset();
     InstallPlayer();
     plat::UseFakeClock(true, 1000);
-    CoreHooks.TestPumpPass = Pass;
+    g_TestPumpPass = Pass;
     WinMain(nullptr, nullptr, "", 1);
     Say("ENDED");
     plat::ExitProcess(5);

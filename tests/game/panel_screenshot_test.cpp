@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shell.h"
 #include "display/ports.h"
 #include "combat/exchange_hook.h"
 #include "game/control_panel.h"
@@ -56,9 +57,9 @@ protected:
         ManFlag_InitAll();
         // The game's own wiring (the marker flag over the selected soldier
         // among it); the pump keeps the scripted player.
-        const auto scriptedPass = CoreHooks.TestPumpPass;
+        const auto scriptedPass = g_TestPumpPass;
         InstallGameHooks();
-        CoreHooks.TestPumpPass = scriptedPass;
+        g_TestPumpPass = scriptedPass;
         const std::string menus = testsupport::SampleRoot() + "/Menu/";
         ASSERT_EQ(LoadPopMenuSprites((menus + "popmenu.obj").c_str()), 1);
         ASSERT_EQ(LoadInterfaceSprites((menus + "intrface.obj").c_str()), 1);

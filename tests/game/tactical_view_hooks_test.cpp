@@ -29,6 +29,7 @@
 #include "combat/stop_bits.h"
 #include "core/dataroot.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/texts.h"
 #include "display/random.h"
 #include "game/control_panel.h"
@@ -127,9 +128,9 @@ protected:
         savedMode_ = g_GameMode;
         savedOwnSlot_ = g_NetOwnSlot;
         // The pump keeps the scripted player.
-        const auto scriptedPass = CoreHooks.TestPumpPass;
+        const auto scriptedPass = g_TestPumpPass;
         InstallGameHooks();
-        CoreHooks.TestPumpPass = scriptedPass;
+        g_TestPumpPass = scriptedPass;
     }
     // The tables the game filled go with the fixture's reset.
     void TearDown() override {
@@ -248,12 +249,12 @@ TEST_F(GameHooks, EveryViewEntryCombatAndTheMapCallIsFilled) {
     ShowPanel();
     const Rect16 r = g_PanelClipRect;
     EXPECT_EQ(AnimViewHooks.ControlPanelState(), 2);
-    EXPECT_EQ(AnimViewHooks.PanelCovers(r.left, r.top), 1);
-    EXPECT_EQ(AnimViewHooks.PanelCovers(r.left - 1, r.top), 0);
-    EXPECT_EQ(AnimViewHooks.PanelCovers(r.right - 1, r.bottom - 1), 1);
+    EXPECT_EQ(TacticalView().PanelCovers(r.left, r.top), 1);
+    EXPECT_EQ(TacticalView().PanelCovers(r.left - 1, r.top), 0);
+    EXPECT_EQ(TacticalView().PanelCovers(r.right - 1, r.bottom - 1), 1);
     HideInterfacePanel(0);
     EXPECT_EQ(AnimViewHooks.ControlPanelState(), 1);
-    EXPECT_EQ(AnimViewHooks.PanelCovers(r.left, r.top), 0);
+    EXPECT_EQ(TacticalView().PanelCovers(r.left, r.top), 0);
 }
 
 // Combat's view refresh and a refresh the map asked for are the tactical
@@ -266,7 +267,7 @@ TEST_F(GameHooks, ViewRefreshesFromCombatAndTheMapKeepThePanel) {
     PortFillRect(&ScreenPort, &stale, 7);
 
     SetDirtyRect(0, 0, 640, 480);
-    AnimViewHooks.RefreshView(1);
+    TacticalView().RefreshView(1);
     EXPECT_EQ(PanelPixels(ScreenPort), panel);
     EXPECT_EQ(PresentedPanel(), panel);
     int stalePixels = 0;
@@ -402,7 +403,7 @@ TEST_F(GameHooksWide, AScrollAfterAnOrderFromThePopupLeavesNoCopyOfThePanelOnThe
     const Rect16 p = g_PanelClipRect;
     const std::vector<uint8_t> before = plat::PresentedFrame();
     constexpr int dx = 48, dy = 24;
-    AnimViewHooks.ScrollView(dx, dy);
+    TacticalView().ScrollView(dx, dy);
     const std::vector<uint8_t> after = plat::PresentedFrame();
     ASSERT_EQ(after.size(), size_t(1024) * 768);
     // The strip left of the panel where a carried copy of the panel's left
@@ -962,8 +963,8 @@ TEST_F(GameHooks, AReactionLineReachesThePanelsMessageList) {
         std::string format, line;
         GetTextString(256, &format);
         ASSERT_EQ(FormatText(&line, format.c_str(), {int(g_TurnState.turn), NetSlotName(0).c_str()}), 1);
-        AnimViewHooks.SetPanelInputEnabled(1);
-        AnimViewHooks.ChatLine(line.c_str());
+        TacticalView().SetPanelInputEnabled(1);
+        TacticalView().ChatLine(line.c_str());
         std::string listed;
         for (int16_t n = 1; n <= ChatLineCount(); ++n) {
             char text[kMenuTextSize] = {};
@@ -1186,7 +1187,7 @@ TEST_F(GameHooks, TheEngineResetEmptiesTheSoldiersItemsAndMissionData) {
 // origin into the screen port.
 TEST_F(GameHooks, TheOverviewHoldsTheWholeMapAndTheMKeyShowsIt) {
     PortClear(&GeneralPort, 0);
-    MapHooks.RenderZoomedOutMap();
+    MapProgram().RenderZoomedOutMap();
     EXPECT_EQ(GetZoomScale(), 1);
     EXPECT_EQ(g_ViewState.view.width, 640);
     EXPECT_EQ(MapPort(), &ScreenPort);

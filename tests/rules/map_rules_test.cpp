@@ -41,7 +41,7 @@ protected:
         testsupport::ClearSight();
         rulestest::UseFakeSightMatrix();
         g_GameMode = 1;
-        testsupport::RecordRulesCalls({"RefreshSightMatrix", "PostCharacterEvent", "AIRemoveSideMember"});
+        testsupport::RecordRulesCombatCalls({"RefreshSightMatrix"}); testsupport::RecordComputerOpponentCalls({"PostCharacterEvent", "AIRemoveSideMember"});
         testsupport::SetHookAnswer("PostCharacterEvent", 1);
         testsupport::RecordRulesDialogs(1);
         Calls().clear();

@@ -64,10 +64,7 @@ protected:
             Record("KillSoldier:" + std::to_string(n));
             g_MsnChar[n].damage = 100;
         };
-        testsupport::RecordRulesCalls({"ModifyCharAnim", "VisMarkViewAround", "RefreshSightMatrix", "VisRebuildGrid",
-                                       "SB_RebuildGrid", "LoadVehicleGuns", "ClearTurnLoopResume",
-                                       "AIBuildSideMembers", "AIAddSideMember", "RandomResetDrawCounts",
-                                       "NetBroadcastSeed", "NetBarrier", "NetWaitStatePassed", "NetPassMissionState"});
+        testsupport::RecordRulesCombatCalls({"ModifyCharAnim", "VisMarkViewAround", "RefreshSightMatrix", "VisRebuildGrid", "SB_RebuildGrid"}); testsupport::RecordGameFlowCalls({"LoadVehicleGuns", "ClearTurnLoopResume", "RandomResetDrawCounts"}); testsupport::RecordComputerOpponentCalls({"AIBuildSideMembers", "AIAddSideMember"}); testsupport::RecordNetLinkCalls({"NetBroadcastSeed", "NetBarrier", "NetWaitStatePassed", "NetPassMissionState"});
     }
 
     // A soldier of a class code standing on (x, y, 0) of the map.

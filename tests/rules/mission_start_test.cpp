@@ -486,7 +486,7 @@ TEST_F(NetworkStartTest, AJoinerWithoutTheSeedStartsNothing) {
         g_StartLists[0][i] = {PackCellIndex(int16_t(10 + i), 10, 0), 1, {}};
         g_StartLists[1][i] = {PackCellIndex(int16_t(30 + i), 10, 0), 1, {}};
     }
-    testsupport::RecordRulesCalls({"NetSeedArrived"});
+    testsupport::RecordNetLinkCalls({"NetSeedArrived"});
     testsupport::SetHookAnswer("NetSeedArrived", 0);
     testsupport::SeedRandom(1);
     EXPECT_EQ(StartMultiplayerMission(), -1);

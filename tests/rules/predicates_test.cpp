@@ -426,7 +426,7 @@ TEST_F(PredicatesTest, EvacuationAndRemovalOfTheDead) {
     Put(12, 1, 2, 22, 8).damage = 100;
     Put(13, 1, 2, 22, 8).damage = 99;
     SetInfoTokenLocation(3, kTokenModeCharacter, 11);
-    testsupport::RecordRulesCalls({"AIForgetTarget"});
+    testsupport::RecordComputerOpponentCalls({"AIForgetTarget"});
     g_GameMode = kModeNetwork;
     RemoveDeadSoldiers();
     EXPECT_EQ(testsupport::JoinedCalls(), "");
@@ -443,7 +443,7 @@ TEST_F(PredicatesTest, EvacuationAndRemovalOfTheDead) {
 }
 
 TEST_F(PredicatesTest, BodyCellsAndTokensNearASoldier) {
-    testsupport::RecordRulesCalls({"SB_SetStopBit"});
+    testsupport::RecordRulesCombatCalls({"SB_SetStopBit"});
     Ground(4, 6, 2, true);
     Put(1, 0, 1, 13, 0, 4, 6, 2).posture = kPostureKneeling;
     SetSoldierBodyCells(1, 1);

@@ -21,7 +21,7 @@ namespace rulestest {
 
 // Combat is not linked here: its animation restarts are recorded as
 // "ModifyCharAnim:<slot>", and its sight matrix is the settable one.
-inline void RecordAnimationRestarts() { testsupport::RecordRulesCalls({"ModifyCharAnim"}); }
+inline void RecordAnimationRestarts() { testsupport::RecordRulesCombatCalls({"ModifyCharAnim"}); }
 inline void UseFakeSightMatrix() { RulesHooks.sightMatrix = testsupport::FakeSightMatrix(); }
 
 class MissionRulesTest : public testsupport::FreshTest {
