@@ -80,6 +80,7 @@ BENCHMARK(QueuePostAndTake);
 #include "bench_field.h"
 #include "combat/path.h"
 #include "combat/path_display.h"
+#include "game/wiring.h"
 #include "records/team.h"
 
 namespace {

@@ -36,7 +36,7 @@ inline void LayGround(int level, uint16_t extraFlags = 0) {
 
 // The blocking grid rebuilt from the cells alone (no occupant flags asked).
 inline void RebuildBlocking() {
-    MapHooks.GetCellOccupantFlags = nullptr;
+    g_MapRulesSeat.Reset();
     SB_RebuildGrid();
 }
 

@@ -28,6 +28,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/install.h"
 #include "rules/mesh.h"
 #include "rules/rules.h"
 #include "rules/teams.h"
@@ -79,7 +80,8 @@ void BuildRange() {
     ResetEquipDefs();
     if (!g_HitTable) CreateHitTable();
     bench::LayGround(0, uint16_t(7 << TA_DR_SHIFT));
-    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    static RulesOnMap rules;   // the soldiers stand in their cells
+    g_MapRulesSeat.Use(&rules);
     SB_RebuildGrid();
     for (int16_t side = 0; side < 2; ++side) {
         InitTeamRecord(side);

@@ -34,7 +34,6 @@
 #include "platform/net.h"
 #include "platform/platform.h"
 #include "sprite/sprite.h"
-#include "support/net_doubles.h"
 
 namespace {
 
@@ -76,13 +75,12 @@ bool HostSession() {
     NetPacketsResetForTests();
     QNLMResetForTests();
     QNDPlayResetForTests();
-    testsupport::ScriptedConnection().connect = [](ConnectionSetup* s) {
-        s->noResend = 1;
-        return SessionHost("Bench", "Anna", 0) == 0 ? 1 : 0;
-    };
+    static bench::HostingScreen screen("Anna");
+    static bench::NetPumpShell shell;
+    g_ConnectionScreenSeat.Use(&screen);
     const bool up = QNNetSpy() != 0;
     g_ConnectionScreenSeat.Reset();
-    if (up) CoreHooks.NetPumpTick = QNDPlayPumpTick;
+    if (up) g_ShellSeat.Use(&shell);
     return up;
 }
 
@@ -96,7 +94,7 @@ int32_t RunHostLobby(void (*pass)(), bench::BenchPeer& guest) {
     g_TestPumpPass = pass;
     const int32_t result = RunNetLobby();
     g_TestPumpPass = nullptr;
-    CoreHooks.NetPumpTick = nullptr;
+    g_ShellSeat.Reset();
     guest.Stop();
     guest.session->Close();
     NetClose();

@@ -30,7 +30,6 @@
 #include "net/qndplay.h"
 #include "net/qnlm.h"
 #include "platform/net.h"
-#include "support/net_doubles.h"
 
 namespace {
 
@@ -182,12 +181,11 @@ struct Table {
         NetPacketsResetForTests();
         QNLMResetForTests();
         QNDPlayResetForTests();
-        testsupport::ScriptedConnection().connect = [](ConnectionSetup* s) {
-            s->noResend = 1;
-            return SessionHost("Bench", "A", 0) == 0 ? 1 : 0;
-        };
+        static bench::HostingScreen screen("A");
+        static bench::NetPumpShell shell;
+        g_ConnectionScreenSeat.Use(&screen);
         if (QNNetSpy() == 0) return;
-        CoreHooks.NetPumpTick = QNDPlayPumpTick;   // as the game installs it
+        g_ShellSeat.Use(&shell);   // as the game's shell pumps it
         QNDPlayGetState()->setup.noResend = 1;
         g_NetOwnSlot = own;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
@@ -217,7 +215,7 @@ struct Table {
         QNLMResetForTests();
         NetPacketsResetForTests();
         g_ConnectionScreenSeat.Reset();
-        CoreHooks.NetPumpTick = nullptr;
+        g_ShellSeat.Reset();
         plat::NetSetLoopbackOnly(false);
     }
 };

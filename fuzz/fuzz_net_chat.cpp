@@ -30,10 +30,18 @@ using fuzznet::InLobby;
 using fuzznet::InMission;
 using fuzznet::Need;
 
+namespace {
+// The chat lines reach the control panel's message list, as in the game.
+class ChattingGame final : public HeadlessNetGame {
+public:
+    void HandleChatMacro(const char* line) override { ::HandleChatMacro(600, 5, line, -1, 0); }
+};
+ChattingGame g_chattingGame;
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
-    NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
-    NetHooks.MainDrawCount = [] { return int32_t(0); };
+    g_NetGameSeat.Use(&g_chattingGame);
     fuzzsupport::QuietOutput();
     return 0;
 }

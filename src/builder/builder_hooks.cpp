@@ -86,9 +86,10 @@ void InstallBuilderHooks() {
     // The soldiers, their classes and facings, the fire modes and the items
     // of a cell come from the rules.
     static RulesOnMap rulesOnMap;
-    static BuilderMapProgram builderMapProgram;
     g_MapRulesSeat.Use(&rulesOnMap);
-    g_MapProgramSeat.Use(&builderMapProgram);
+    // A new or loaded map starts from empty game data; a deleted token takes
+    // what refers to it along.
+    InstallBuilderMapProgram();
     g_ShellSeat.Use(&ProgramShell());
     SetItemRulesForBuilder(true);
 }

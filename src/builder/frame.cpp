@@ -1,6 +1,7 @@
 // The builder's start-up, key loop, mouse step, message pre-filter, status
 // bar and accelerator table.
 #include "builder/frame.h"
+#include "builder/wiring.h"
 
 #include <imgui.h>
 
@@ -594,6 +595,7 @@ void BuilderShutdown() {
 
 // ---- Start-up and the loops -------------------------------------------------------------------
 int16_t BuilderStartup() {
+    InstallBuilderMapProgram();
     LoadCycleText("cycle.cyc");
     SetColorCycling(1);
     if (!LoadTextList(DataPath("kez.txt", kFolderData)))

@@ -31,6 +31,11 @@ void BuilderShell::TerminationSignalled(int sig) {
     LogMsg(line.c_str(), __FILE__, __LINE__);
 }
 
+void InstallBuilderMapProgram() {
+    static BuilderMapProgram program;
+    g_MapProgramSeat.Use(&program);
+}
+
 // The progress dialog while a map's sets load, the status bar after every
 // copy of the view, the menus' ticks after a reset.
 void BuilderMapProgram::ProgressOpen(const char* text, int32_t range) { ::ProgressOpen(0, range, text); }

@@ -40,3 +40,7 @@ public:
 // A new or loaded map's game data: every table a map carries emptied, the
 // records' own reset, the weapons locker's pools emptied.
 void ResetBuilderGameData();
+// The builder's map program put in the map engine's seat (RunGame's wiring,
+// and the frame's start-up, which reaches the progress dialog, the status
+// bar, the menus and the brushes through it).
+void InstallBuilderMapProgram();

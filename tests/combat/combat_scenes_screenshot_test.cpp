@@ -444,7 +444,10 @@ TEST_F(CombatScenes, ThrownSoldiersLeaveNothingOfThemselvesBehind) {
         const Sprite* frame = n >= 0 ? GetSoldierSlotFrame(n) : nullptr;
         if (frame) DrawCharacterFrame(frame, sx, sy + CharacterLift(x, y, level), g_MsnChar[n].damage > 79);
     };
-    AnimViewHooks.RefreshView = [](int16_t) { RedrawView(); };
+    struct RedrawingView final : HeadlessTacticalView {
+        void RefreshView(int16_t) override { RedrawView(); }
+    };
+    testsupport::InstallOwn<RedrawingView>(g_TacticalViewSeat);
     EquipDef& e = SceneDef(kCatExplosives, 5);
     e.W = e.H = 1;
     e.DR = 6;

@@ -408,16 +408,19 @@ TEST_F(ItemsTest, ExchangesRunTheScreenToItsEndAndForgetLostItems) {
     MsnCharAt(0)->heldItem = rifle;
     g_exchangeSteps = 0;
     // The game's exchange screen: shown, and its steps played here.
+    struct SteppedExchange final : HeadlessTacticalView {
+        int16_t StepExchange() override {
+            // The rifle changes hands on the first step; the screen closes on the third.
+            if (g_exchangeSteps == 0) {
+                RemoveCarriedItem(0, 0);
+                PlaceItemInMesh(1, 0, 0);
+            }
+            return ++g_exchangeSteps < 3 ? 1 : 0;
+        }
+    };
+    testsupport::InstallOwn<SteppedExchange>(g_TacticalViewSeat);
     testsupport::RecordTacticalViewCalls({"OpenExchange"});
     testsupport::SetHookAnswer("OpenExchange", 1);
-    ExchangeHooks.Step = []() -> int16_t {
-        // The rifle changes hands on the first step; the screen closes on the third.
-        if (g_exchangeSteps == 0) {
-            RemoveCarriedItem(0, 0);
-            PlaceItemInMesh(1, 0, 0);
-        }
-        return ++g_exchangeSteps < 3 ? 1 : 0;
-    };
     EXPECT_EQ(prim_ManToMan(0, 1), 1);
     EXPECT_EQ(g_exchangeSteps, 3);
     EXPECT_EQ(MsnCharAt(0)->heldItem, -1);

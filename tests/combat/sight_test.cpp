@@ -465,7 +465,7 @@ TEST_F(SightTest, ConesOverABusyTownMarkWhatTheyAlwaysMarked) {
                 }
     }
     EXPECT_EQ(marked, 108658) << "cells marked";
-    EXPECT_GT(refreshes, 0) << "cones that marked cells in view";
+    EXPECT_EQ(refreshes, 8) << "cones that marked cells in view";
     EXPECT_EQ(marks, 3336611434u) << "marks digest";
 }
 

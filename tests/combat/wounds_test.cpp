@@ -452,7 +452,6 @@ TEST_F(WoundsTest, IdlePoseKeepsTheViewWhereItWas) {
         const std::vector<std::string> local = {};
         EXPECT_EQ(testsupport::HookCalls("EnsureCellVisible"), mode == 7 ? network : local);
     }
-    CombatHooks = CombatHookTable{};
 }
 
 TEST_F(WoundsTest, DebugActions) {

@@ -15,6 +15,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/tactical_hooks.h"
+#include "game/wiring.h"
 #include "map/block_index.h"
 #include "map/map_hooks.h"
 #include "map/tiles.h"

@@ -16,9 +16,9 @@
 
 #include "combat/combat.h"
 #include "combat/combat_hooks.h"
+#include "game/wiring.h"
 #include "net/connect_screen.h"
 #include "net/net.h"
-#include "sound/hooks.h"
 #include "core/core.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
@@ -306,9 +306,10 @@ void MarkTactical() {
     for (int16_t s = 0; s < kMissionSlots; ++s)
         placed = int16_t(placed + (g_MsnChar[s].rosterLink >= 0 && IsPlacementSlotUsed(s) ? 1 : 0));
     // In play shots bring the action into view and a network game's waits
-    // keep the control panel going.
-    const bool hooked = CombatHooks.EnsureCellVisible != nullptr &&
-                        NetHooks.RunControlPanel != nullptr;
+    // keep the control panel going: the game's own tactical view and
+    // network side are installed.
+    const bool hooked = dynamic_cast<GameTacticalView*>(&TacticalView()) != nullptr &&
+                        dynamic_cast<GameNetGame*>(&NetGame()) != nullptr;
     // The soldier whose fall loses the mission is the one the panel shows as
     // the mission begins, and the mission's text tells the player so.
     const TeamRecord* side = TeamAt(CurrentSide);
@@ -1721,11 +1722,7 @@ TEST_F(FrontEndScript, RandomClicksNeverHang) {
                                     std::to_string(g_leaveChecks));
                          CoreExitWithCode(g_deepest <= 12 ? 0 : 5);
                      }});
-    EXPECT_EXIT(
-        {
-            GameDialogHooks = GameDialogHookTable{};
-            Run(std::move(steps));
-        },
+    EXPECT_EXIT(Run(std::move(steps)),
         ::testing::ExitedWithCode(0), "monkey:.*,bounded left [1-9][0-9]*:[^,]*\nEXIT: 0");
 }
 

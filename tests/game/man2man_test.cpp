@@ -15,6 +15,7 @@
 #include "core/texts.h"
 #include "game/gameflow.h"
 #include "game/tactical_hooks.h"
+#include "game/wiring.h"
 #include "map/cells.h"
 #include "net/net.h"
 #include "net/qnlm.h"
@@ -28,6 +29,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "screens_fixture.h"
+#include "support/installs.h"
 #include "support/menu_click.h"
 #include "support/menu_points.h"
 
@@ -176,7 +178,7 @@ struct ReceivingMachine {
         g_NetOwnSlot = 1;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
         NetSetMissionPhase(kNetPhasePlay);
-        FillRemoteEventHooks();
+        testsupport::InstallOwn<GameNetGame>(g_NetGameSeat);   // the game's own: a peer's exchange reaches it
     }
     static constexpr int32_t kPeer = 2;   // slot 0's player, who exchanged
 };

@@ -26,6 +26,7 @@
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "combat/path_display.h"
+#include "game/wiring.h"
 #include "step_doubles.h"
 #include "map/characters.h"
 #include "map/view.h"
@@ -38,6 +39,7 @@
 #include "program_child.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/installs.h"
 #include "support/menu_points.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"
@@ -598,19 +600,22 @@ TEST_F(MissionScript, AGermanReactingIsShownWhereTheViewIs) {
 bool g_armed = false, g_busy = false;
 bool g_noteOrders = false;   // each order the player's loop gives is marked
 int g_busyPasses = 0;
-int16_t (*g_realEdgeScroll)() = nullptr;
-void InstallBusyMarkers() {
-    InstallMissionMarkers();
-    g_realEdgeScroll = AnimViewHooks.EdgeScroll;
-    // The animation's waiting loop asks for the edge scroll once a frame.
-    AnimViewHooks.EdgeScroll = []() -> int16_t {
+// The game's tactical view, marking the animation's frames: its waiting
+// loop asks for the edge scroll once a frame.
+class BusyMarkingView final : public GameTacticalView {
+public:
+    int16_t EdgeScroll() override {
         if (g_armed && !g_busy) {
             g_busy = true;
             ScriptMark("busy");
         }
         ++g_busyPasses;
-        return g_realEdgeScroll();
-    };
+        return GameTacticalView::EdgeScroll();
+    }
+};
+void InstallBusyMarkers() {
+    InstallMissionMarkers();
+    testsupport::InstallOwn<BusyMarkingView>(g_TacticalViewSeat);
     static StepDoubles s_before;
     s_before = g_StepDoubles;
     g_StepDoubles.TacticalInputLoop = []() -> int16_t {

@@ -487,7 +487,6 @@ void WatchDialog(int pass) {
 // the information dialog; the view and the panel come back after it. After
 // a message dialog a panel the player had slid out stays out.
 TEST_F(OverTheView, AnInformationTokenShowsItsTextAndGivesThePanelBack) {
-    FillTacticalDialogHooks();
     g_MissionText.tokenText[0] = "The bridge must be held until the relief column arrives.";
     SetInfoTokenLocation(0, kTokenModeCell, PackCellIndex(53, 44, 0));
     SetInfoTokenRange(0, 2);

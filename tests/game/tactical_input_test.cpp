@@ -14,6 +14,7 @@
 #include "core/shell.h"
 #include "core/texts.h"
 #include "game/tactical_hooks.h"
+#include "game/wiring.h"
 #include "map/cell_dialog.h"
 #include "map/mine_settings.h"
 #include "map/view.h"

@@ -92,7 +92,6 @@
 #include "display/movie.h"
 #include "platform/audio.h"
 #include "sound/ambient.h"
-#include "sound/hooks.h"
 #include "startup/options.h"
 
 namespace {
@@ -217,43 +216,17 @@ protected:
     int32_t savedOwnSlot_ = 0;
 };
 
-TEST_F(GameHooks, EveryViewEntryCombatAndTheMapCallIsFilled) {
-    const struct {
-        const char* name;
-        bool filled;
-    } entries[] = {
-        {"EdgeScroll", AnimViewHooks.EdgeScroll != nullptr},
-        {"RefreshView", AnimViewHooks.RefreshView != nullptr},
-        {"ScrollView", AnimViewHooks.ScrollView != nullptr},
-        {"CopyPanelOver", AnimViewHooks.CopyPanelOver != nullptr},
-        {"PanelCovers", AnimViewHooks.PanelCovers != nullptr},
-        {"RedrawPanelMinimap", AnimViewHooks.RedrawPanelMinimap != nullptr},
-        {"UpdateViewingSide", AnimViewHooks.UpdateViewingSide != nullptr},
-        {"HideInterfacePanel", AnimViewHooks.HideInterfacePanel != nullptr},
-        {"InterfaceMenuRefresh", AnimViewHooks.InterfaceMenuRefresh != nullptr},
-        {"SetPanelInputEnabled", AnimViewHooks.SetPanelInputEnabled != nullptr},
-        {"CopyPanelMenuToScreen", AnimViewHooks.CopyPanelMenuToScreen != nullptr},
-        {"ChatLine", AnimViewHooks.ChatLine != nullptr},
-        {"RequestAfterActionRefresh", AnimViewHooks.RequestAfterActionRefresh != nullptr},
-        {"ControlPanelState", AnimViewHooks.ControlPanelState != nullptr},
-        {"NetSendStepResult", AnimViewHooks.NetSendStepResult != nullptr},
-        {"NetWaitStepResult", AnimViewHooks.NetWaitStepResult != nullptr},
-        {"Map GetPendingViewRefresh", MapHooks.GetPendingViewRefresh != nullptr},
-        {"Map SetPendingViewRefresh", MapHooks.SetPendingViewRefresh != nullptr},
-        {"Map RenderZoomedOutMap", MapHooks.RenderZoomedOutMap != nullptr},
-    };
-    for (const auto& e : entries) EXPECT_TRUE(e.filled) << e.name;
-
+TEST_F(GameHooks, ThePanelCoversItsRectangleOnlyWhileItIsShown) {
     // The panel covers its own rectangle only while it is shown; the state
     // combat reads is the panel's.
     ShowPanel();
     const Rect16 r = g_PanelClipRect;
-    EXPECT_EQ(AnimViewHooks.ControlPanelState(), 2);
+    EXPECT_EQ(g_PanelState, 2);
     EXPECT_EQ(TacticalView().PanelCovers(r.left, r.top), 1);
     EXPECT_EQ(TacticalView().PanelCovers(r.left - 1, r.top), 0);
     EXPECT_EQ(TacticalView().PanelCovers(r.right - 1, r.bottom - 1), 1);
     HideInterfacePanel(0);
-    EXPECT_EQ(AnimViewHooks.ControlPanelState(), 1);
+    EXPECT_EQ(g_PanelState, 1);
     EXPECT_EQ(TacticalView().PanelCovers(r.left, r.top), 0);
 }
 
@@ -275,12 +248,14 @@ TEST_F(GameHooks, ViewRefreshesFromCombatAndTheMapKeepThePanel) {
         for (int x = stale.left; x < stale.right; ++x) stalePixels += PortGetPixel(&ScreenPort, x, y) == 7;
     EXPECT_LT(stalePixels, 100 * 100 / 2);
 
-    // A pending request raised through the map's table is carried out by
-    // the next queue run, the same way.
+    // A pending request the map raised (a cell in view newly marked) is
+    // carried out by the next queue run, the same way.
     PortFillRect(&ScreenPort, &stale, 7);
     g_ViewRefreshRequest = 0;
-    MapHooks.SetPendingViewRefresh();
-    EXPECT_EQ(MapHooks.GetPendingViewRefresh(), 1);
+    SetLayerFilter(2);
+    g_MapCells[0][43][52].layer = 0;
+    MarkCellLayer(52, 43, 0);
+    EXPECT_EQ(g_ViewRefreshRequest, 1);
     AnimQueue[0] = -1;
     SetDirtyRect(0, 0, 640, 480);
     RunAnimQueue(0);
@@ -1155,7 +1130,6 @@ TEST_F(GameHooks, ALookThatUncoversCellsRaisesTheFullRedraw) {
 // The map engine's reset, run before a map or saved game is read, leaves no
 // soldier, item, reinforcement or mission setting of the last mission.
 TEST_F(GameHooks, TheEngineResetEmptiesTheSoldiersItemsAndMissionData) {
-    ASSERT_NE(MapHooks.ResetGameData, nullptr);
     const int16_t carried = CreateCarriedItem(3, kCatFirearms, 0);
     ASSERT_GE(carried, 0);
     g_MsnChar[3].heldItem = carried;
@@ -1251,39 +1225,38 @@ TEST_F(GameHooks, TheOverviewHoldsTheWholeMapAndTheMKeyShowsIt) {
     EXPECT_EQ(matching, 640 * 480);
 }
 
-// Start-up's core entries and RunGame's leave no entry the game must fill
-// null, and every optional entry says why it may stay null.
-TEST_F(GameHooks, EveryEntryTheGameNeedsIsFilled) {
-    const MovieOptionSource movies = g_MovieOptions;
-    SetProgramInfo(ProgramInfo{});
-    InstallCoreHooks();
-    const std::vector<std::string> missing = MissingGameHooks();
-    g_MovieOptions = movies;
-    std::string names;
-    for (const std::string& m : missing) names += m + " ";
-    EXPECT_TRUE(missing.empty()) << names;
-    for (const HookEntryState& e : GameHookEntries()) {
-        if (e.mark == hookmarks::O) {
-            EXPECT_NE(std::string(e.why), "") << e.table << "." << e.entry;
-        }
-    }
-}
-
-// The check runs in every build, once at start-up: an entry the game must
-// fill and left null ends the program there with the fatal code, named.
-using GameHooksDeathTest = GameHooks;
-TEST_F(GameHooksDeathTest, AMissingEntryStopsTheGameAtStartUpNamingIt) {
+// Start-up and RunGame leave no lower library with its headless
+// implementation: each reaches the game's own or the implementing
+// library's.
+TEST_F(GameHooks, StartUpAndRunGameInstallEveryImplementation) {
     const MovieOptionSource movies = g_MovieOptions;
     SetProgramInfo(ProgramInfo{});
     InstallCoreHooks();
     g_MovieOptions = movies;
-    MapHooks.RedrawCell = MapHookTable{}.RedrawCell;
-    EXPECT_EXIT(CheckGameHooks(), ::testing::ExitedWithCode(kExitFatal), "hook entry not filled: MapHooks\\.RedrawCell");
-    // An entry whose table starts it as a neutral answer counts as missing
-    // while it still holds that answer.
-    InstallGameHooks();
-    NetHooks.SeedRandom = NetGameHooks{}.SeedRandom;
-    EXPECT_EXIT(CheckGameHooks(), ::testing::ExitedWithCode(kExitFatal), "hook entry not filled: NetHooks\\.SeedRandom");
+    const struct {
+        const char* name;
+        bool headless;
+    } seats[] = {
+        {"ProgramExit", g_ProgramExitSeat.IsHeadless()},
+        {"Shell", g_ShellSeat.IsHeadless()},
+        {"WindowScreen", g_WindowScreenSeat.IsHeadless()},
+        {"SoundDevice", g_SoundDeviceSeat.IsHeadless()},
+        {"Daylight", g_DaylightSeat.IsHeadless()},
+        {"SoldierItems", g_SoldierItemsSeat.IsHeadless()},
+        {"DialogHost", g_DialogHostSeat.IsHeadless()},
+        {"MapRules", g_MapRulesSeat.IsHeadless()},
+        {"MapCombat", g_MapCombatSeat.IsHeadless()},
+        {"MapProgram", g_MapProgramSeat.IsHeadless()},
+        {"RulesCombat", g_RulesCombatSeat.IsHeadless()},
+        {"ComputerOpponent", g_ComputerOpponentSeat.IsHeadless()},
+        {"NetLink", g_NetLinkSeat.IsHeadless()},
+        {"GameFlow", g_GameFlowSeat.IsHeadless()},
+        {"TacticalView", g_TacticalViewSeat.IsHeadless()},
+        {"NetGame", g_NetGameSeat.IsHeadless()},
+    };
+    for (const auto& s : seats) EXPECT_FALSE(s.headless) << s.name;
+    // The connection screen's default is the real one.
+    EXPECT_NE(dynamic_cast<MenuConnectionScreen*>(&ConnectionScreen()), nullptr);
 }
 
 // A key pressed and released the way the window delivers it: key down, the
@@ -1591,7 +1564,7 @@ TEST_F(GameHooks, TheAmbientLoopsFollowTheViewWhenItScrolls) {
             const bool shown = x >= before.left && x < before.right && y >= before.top && y < before.bottom;
             PortPutPixel(&GeneralPort, int16_t(x), int16_t(y), shown ? 0 : 167);
         }
-    UpdateAmbientVolumes();
+    MapProgram().UpdateAmbientSound();
     ASSERT_EQ(GetAmbientChannel(1)->volume, 0);
 
     player.fallbackAfter = INT_MAX;
@@ -2620,7 +2593,6 @@ TEST_F(GameHooks, AfterAMissTheScreenIsWhatAWholeRedrawShows) {
 // Pictures are told apart by their bytes, as a frame loaded again need not
 // land at the same address.
 std::vector<uint64_t> g_walkerPictures;
-void (*g_panelOverFrame)(int16_t, int16_t, int16_t, int16_t) = nullptr;
 
 uint64_t PictureKey(const Sprite& f) {
     uint64_t h = 1469598103934665603ull;
@@ -2630,23 +2602,25 @@ uint64_t PictureKey(const Sprite& f) {
     return h;
 }
 
-void RecordTheWalker(int16_t x, int16_t y, int16_t w, int16_t h) {
-    g_panelOverFrame(x, y, w, h);
-    const AnimSlot* a = AnimSlotAt(3);
-    const Sprite* f = GetSoldierSlotFrame(3);
-    if (a && a->inStep && f) g_walkerPictures.push_back(PictureKey(*f));
-}
+// The game's tactical view, keeping each frame of the walker in step that
+// is handed to the panel's repair.
+class WalkerWatchingView final : public GameTacticalView {
+public:
+    void CopyPanelOver(int16_t x, int16_t y, int16_t w, int16_t h) override {
+        GameTacticalView::CopyPanelOver(x, y, w, h);
+        const AnimSlot* a = AnimSlotAt(3);
+        const Sprite* f = GetSoldierSlotFrame(3);
+        if (a && a->inStep && f) g_walkerPictures.push_back(PictureKey(*f));
+    }
+};
 
-// Records the walker's pictures while it lives; the game's hook goes back
+// Records the walker's pictures while it lives; the game's view goes back
 // however the test ends.
 struct WalkerRecorder {
-    WalkerRecorder() {
-        g_walkerPictures.clear();
-        g_panelOverFrame = AnimViewHooks.CopyPanelOver;
-        AnimViewHooks.CopyPanelOver = RecordTheWalker;
-    }
-    ~WalkerRecorder() { AnimViewHooks.CopyPanelOver = g_panelOverFrame; }
+    WalkerRecorder() { g_walkerPictures.clear(); }
     std::vector<uint64_t> Take() { return std::exchange(g_walkerPictures, {}); }
+    WalkerWatchingView view;
+    ScopedUse<ITacticalView> use{g_TacticalViewSeat, view};
 };
 
 // A soldier sent by clicks along the house's west wall in two legs the same

@@ -30,6 +30,7 @@
 #include "records/soldier_codec.h"
 #include "records/team.h"
 #include "support/child_process.h"
+#include "support/installs.h"
 #include "support/net_doubles.h"
 #include "support/test_support.h"
 #include "net/install.h"
@@ -186,8 +187,12 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
         for (auto& d : t.lockedDoors) d = -1;
         for (auto& s : t.sightingOrder) s = -1;
     }
-    NetHooks.SeedRandom = [](int32_t seed) { g_gen = uint32_t(seed); };
-    NetHooks.MainDrawCount = [] { return g_draws; };
+    // The game's chance draws: seeded by the host's seed, counted here.
+    struct DrawingGame final : HeadlessNetGame {
+        void SeedRandom(int32_t seed) override { g_gen = uint32_t(seed); }
+        int32_t MainDrawCount() override { return g_draws; }
+    };
+    testsupport::InstallOwn<DrawingGame>(g_NetGameSeat);
     CurrentSide = -1;
 
     // The mission start's network steps.

@@ -20,6 +20,7 @@
 #include "records/team.h"
 #include "rules/mapfiles.h"
 #include "rules_fixture.h"
+#include "support/installs.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ protected:
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         // A load keeps the view the file saved, so a game loaded compares
         // whole with the one saved (a program fits it to its window after).
-        RulesHooks.FitViewAfterLoad = [] {};
+        struct KeptView final : HeadlessGameFlow {
+            void FitViewAfterLoad() override {}
+        };
+        testsupport::InstallOwn<KeptView>(g_GameFlowSeat);
         // The bounds a load gives combat's sub-cell grids are recorded.
         testsupport::RecordRulesCombatCalls({"SetStopGridBounds"});
         // Every text the files show exists, so a box is only the one asked for.

@@ -53,7 +53,6 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
 
     // Each of the squad sees himself, so the view shows him; the leader sees
     // the guard behind the monastery, the one German there by chance.
-    rulestest::UseFakeSightMatrix();
     for (int16_t s : squadSlots) testsupport::SetSight(s, s, 1);
     testsupport::SetSight(0, 10, 1);
     const uint32_t seed = 82;

@@ -20,9 +20,8 @@
 namespace rulestest {
 
 // Combat is not linked here: its animation restarts are recorded as
-// "ModifyCharAnim:<slot>", and its sight matrix is the settable one.
+// "ModifyCharAnim:<slot>", and the tests set the sight matrix it computes.
 inline void RecordAnimationRestarts() { testsupport::RecordRulesCombatCalls({"ModifyCharAnim"}); }
-inline void UseFakeSightMatrix() { RulesHooks.sightMatrix = testsupport::FakeSightMatrix(); }
 
 class MissionRulesTest : public testsupport::FreshTest {
 protected:
