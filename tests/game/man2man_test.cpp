@@ -356,9 +356,7 @@ TEST_F(ExchangeScreen, CentringLayoutMovesMenusTwoToTwentySixByMenuOne) {
 TEST_F(ExchangeScreen, TheCombatHookRunsTheGamesScreenToItsEnd) {
     // Without the game's screen the exchange closes at once.
     EXPECT_EQ(RunItemExchange(kA, kB), 0);
-    const auto scriptedPass = g_TestPumpPass;
     InstallGameHooks();
-    g_TestPumpPass = scriptedPass;
     static bool clicked;
     clicked = false;
     player.watch = [](int) {

@@ -58,10 +58,8 @@ class MissionOptions : public tacticaltest::TacticalScreen {
 protected:
     void SetUp() override {
         TacticalScreen::SetUp();
-        // The game's own wiring; the pump keeps the scripted player.
-        const auto scriptedPass = g_TestPumpPass;
+        // The game's own wiring.
         InstallGameHooks();
-        g_TestPumpPass = scriptedPass;
         g_GameMode = kModeCampaign;
     }
     void TearDown() override {

@@ -56,10 +56,8 @@ protected:
         ManFlag_Free(-1);
         ManFlag_InitAll();
         // The game's own wiring (the marker flag over the selected soldier
-        // among it); the pump keeps the scripted player.
-        const auto scriptedPass = g_TestPumpPass;
+        // among it).
         InstallGameHooks();
-        g_TestPumpPass = scriptedPass;
         const std::string menus = testsupport::SampleRoot() + "/Menu/";
         ASSERT_EQ(LoadPopMenuSprites((menus + "popmenu.obj").c_str()), 1);
         ASSERT_EQ(LoadInterfaceSprites((menus + "intrface.obj").c_str()), 1);

@@ -599,9 +599,7 @@ void WatchFlag(int pass) {
 }
 
 TEST_F(MapCursor, TheMarkerFlagComesBackWholeWithTheCursor) {
-    const auto scriptedPass = g_TestPumpPass;
     InstallGameHooks();   // the game's own wiring draws the flag with the cursor
-    g_TestPumpPass = scriptedPass;
     ASSERT_EQ(ManFlag_Set(0, kFlagNoSave, 0, 1), 1);
     ASSERT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1), 1);
     g_MsnChar[3].ap = 63;
