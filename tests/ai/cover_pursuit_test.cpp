@@ -371,7 +371,7 @@ TEST_F(FiringPosition, CasesOfTheWalkAlongThePath) {
 }
 
 TEST_F(FiringPosition, TheTrialLeavesTheSoldierExactlyAsHeWas) {
-    // The real body cells: the rules set them through the grid's hook.
+    // The real body cells: the rules set them through combat's grids.
     testsupport::InstallOwn<CombatForRules>(g_RulesCombatSeat);
     MsnChar& s = g_MsnChar[kS];
     s.posture = kPostureKneeling;

@@ -47,7 +47,7 @@ protected:
         CombatTest::SetUp();
         pool_.assign(kPool, PathNode{});
         testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
-        // The rules read who sees whom through their hook table.
+        // The rules reach combat's grids and sight as the game has them.
         testsupport::InstallOwn<CombatForRules>(g_RulesCombatSeat);
         PlaceSoldier(0, 5, 10, 0, 4, 3);
         SetCellOccupied(5, 10, 0, 1);

@@ -353,7 +353,7 @@ TEST_F(ExchangeScreen, CentringLayoutMovesMenusTwoToTwentySixByMenuOne) {
 
 // The item order reaches the game's exchange screen through the wiring the
 // game installs at start-up; the player ends it with a click on Done.
-TEST_F(ExchangeScreen, TheCombatHookRunsTheGamesScreenToItsEnd) {
+TEST_F(ExchangeScreen, TheItemOrderRunsTheGamesScreenToItsEnd) {
     // Without the game's screen the exchange closes at once.
     EXPECT_EQ(RunItemExchange(kA, kB), 0);
     InstallGameHooks();

@@ -1,4 +1,4 @@
-// The turn loop of a network game on one machine, the game's own hooks
+// The turn loop of a network game on one machine, the game's own wiring
 // installed and the other players' packets already in the in-queue in the
 // order a slow link hands them over: whose turn box shows, and where a
 // random check is compared.

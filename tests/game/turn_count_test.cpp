@@ -98,7 +98,7 @@ TEST_F(TurnCount, CampaignReinforcementsComeOnTheirTurnAndTheLimitEndsTheMission
     }
 }
 
-// The turn-loop hooks of the game: the set-up loads the vehicles' guns and
+// The game's flow as the turn loop reaches it: the set-up loads the vehicles' guns and
 // clears a suspended mission's resume flag, and a reaction turn's
 // announcement reads the full-turn count.
 TEST_F(TurnCount, SetupLoadsVehicleGunsAndStartsTheTurnLoopAfresh) {

@@ -29,7 +29,7 @@ const Point kButton13{140, 110}, kButton14{340, 110}, kButton15{330, 220};
 const Point kBack{420, 315}, kForward{480, 370}, kRow{150, 270}, kNowhere{20, 450};
 
 // Clicks the player makes, one every four passes of the dialog's loop; the
-// network hook (game mode 7) plays them. Past the script the player keeps
+// dialog's pass of a network game (game mode 7) plays them. Past the script the player keeps
 // pressing button 13, so no test can hang.
 struct Player {
     std::vector<Point> clicks;

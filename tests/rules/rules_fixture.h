@@ -1,6 +1,6 @@
 // Shared set-up of the rules tests on mission records: the records and the
-// map's placements at their start state, the rules' hook table recording
-// animation restarts as "ModifyCharAnim:<slot>".
+// map's placements at their start state, combat's animation restarts
+// recorded as "ModifyCharAnim:<slot>".
 #pragma once
 #include <string>
 
