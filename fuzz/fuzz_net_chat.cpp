@@ -30,18 +30,9 @@ using fuzznet::InLobby;
 using fuzznet::InMission;
 using fuzznet::Need;
 
-namespace {
-// The chat lines reach the control panel's message list, as in the game.
-class ChattingGame final : public HeadlessNetGame {
-public:
-    void HandleChatMacro(const char* line) override { ::HandleChatMacro(600, 5, line, -1, 0); }
-};
-ChattingGame g_chattingGame;
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
-    g_NetGameSeat.Use(&g_chattingGame);
+    fuzznet::InstallChattingGame();
     fuzzsupport::QuietOutput();
     return 0;
 }

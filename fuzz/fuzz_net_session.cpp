@@ -110,18 +110,9 @@ std::vector<uint8_t> Hello(uint8_t purpose, const char* name) {
 
 }  // namespace
 
-namespace {
-// The chat lines reach the control panel's message list, as in the game.
-class ChattingGame final : public HeadlessNetGame {
-public:
-    void HandleChatMacro(const char* line) override { ::HandleChatMacro(600, 5, line, -1, 0); }
-};
-ChattingGame g_chattingGame;
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
-    g_NetGameSeat.Use(&g_chattingGame);
+    fuzznet::InstallChattingGame();
     g_QNDPlayCallbackTable.systemHandler = NetSystemMessageHandler;
     g_QNDPlayCallbackTable.chatHandler = NetChatHandler;
     g_QNDPlayCallbackTable.pumpSystemGate = [] { return int32_t(1); };
