@@ -116,22 +116,6 @@ TEST(MidiFileTest, FilesThatAreNotSongsAreRefused) {
 
 // ---- The engine's MIDI slots ---------------------------------------------------------
 
-// A chord held for half a beat at 120 beats a minute: 5,512 frames.
-constexpr int kShortFrames = 5512;
-Bytes ShortSong() {
-    SmfTrack t = {{0, {0xC0, 0}}};
-    mkdata::AddNote(&t, 0, 48, 0, 60, 100);
-    mkdata::AddNote(&t, 0, 48, 0, 67, 100);
-    return mkdata::MidiFile(0, 96, {t});
-}
-
-double Rms(const Samples& s, size_t from = 0, size_t to = SIZE_MAX) {
-    to = std::min(to, s.size());
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
-    return to > from ? std::sqrt(sum / double(to - from)) : 0;
-}
-
 // The song's frames as a synthesizer of its own renders them.
 Samples Reference(const Bytes& file, int frames) {
     const plat::MidiSong song = Parse(file);

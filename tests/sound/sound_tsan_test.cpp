@@ -1,7 +1,8 @@
 // The engine shared between threads as the game shares it: a device thread
 // renders, the notification thread refills two looping streams and posts the
 // ends of songs, and the main thread starts, kills and turns sounds and songs
-// up and down meanwhile. This file also builds into a ThreadSanitizer test of
+// up and down meanwhile; and the sound kit's back end, whose own thread ends
+// and chains its sounds while a sequence waits for them. This file also builds into a ThreadSanitizer test of
 // its own, so it makes its files with nothing but the engine's WAVE writer
 // and the standard library.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "platform/sound_kit.h"
 #include "sound/sound.h"
 #include "sound/wave.h"
 
@@ -107,6 +109,59 @@ TEST(SoundThreadsTest, StartsAndKillsWhileStreamsRefill) {
     plat::Msg m;
     while (plat::PeekMessage(&m, 0, plat::WM_SOUNDDONE, plat::WM_SOUNDDONE, true)) {
     }
+    plat::SetAudioManualForTests(false);
+    fs::current_path(old);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+TEST(SoundThreadsTest, TheKitsSoundsStartEndAndChainWhileTheDeviceRenders) {
+    const fs::path old = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("kez-kit-tsan-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    WriteFiles(dir / "tarrow");
+    plat::SetAudioManualForTests(true);
+    ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 8000, 7, 7, 64, 10, plat::kMainWindow, 1), 1);
+
+    plat::AudioMixer* mixer = plat::DwsMixerForTests();
+    std::atomic<bool> stop{false};
+    std::thread device([&] {
+        std::vector<int16_t> out(256);
+        while (!stop.load()) {
+            mixer->Render(out.data(), int(out.size()));
+            std::this_thread::yield();
+        }
+    });
+
+    int started = 0;
+    std::vector<int32_t> left;
+    for (int round = 0; round < 1000; ++round) {
+        const int32_t repeat = round % 3 == 0 ? -1 : 1 + round % 2;
+        const int32_t h = CS_PlaySound(3 + round % 4, 1, repeat);
+        if (h > 0) {
+            ++started;
+            CS_SetSoundLVolume(h, round % 257);
+            if (repeat == -1 || round % 2 == 0)
+                CS_KillPlayingSound(h);
+            else
+                left.push_back(h);
+        }
+        CS_ChangeOverallVolume(256 - round % 257, 256);
+        if (round % 100 == 0) {
+            CS_PauseAllSounds();
+            CS_UnPauseAllSounds();
+        }
+    }
+    // A channel for the sequence, which waits for its sounds as the device plays them.
+    for (int32_t h : left) CS_KillPlayingSound(h);
+    const int32_t sequence[] = {2, 3, 4, 5, 2};
+    EXPECT_EQ(CS_SequenceSounds(sequence, 5, 0), 1) << CS_GetLastError();
+    stop.store(true);
+    device.join();
+
+    EXPECT_GT(started, 0);
+    EXPECT_EQ(CS_CloseSoundEngine(), 1);
     plat::SetAudioManualForTests(false);
     fs::current_path(old);
     std::error_code ec;
