@@ -55,14 +55,14 @@ protected:
     }
 };
 
-struct RepeatCase {
+struct KitRepeatCase {
     int32_t repeat;
     int copies;   // heard in 8 sounds' time
 };
-class DwsRepeatTest : public DwsTest, public ::testing::WithParamInterface<RepeatCase> {};
+class DwsRepeatTest : public DwsTest, public ::testing::WithParamInterface<KitRepeatCase> {};
 
 TEST_P(DwsRepeatTest, BankSoundPlaysItsCountThenFreesItsChannel) {
-    const RepeatCase c = GetParam();
+    const KitRepeatCase c = GetParam();
     ASSERT_EQ(InitKit(), 1);
     EXPECT_EQ(CS_GetDirectSound(), nullptr);   // movies have no sound with this back end
     const int32_t h = CS_PlaySound(3, 1, c.repeat);
@@ -81,7 +81,7 @@ TEST_P(DwsRepeatTest, BankSoundPlaysItsCountThenFreesItsChannel) {
 
 // 0 and -1 play until killed; the copies of a loop follow without a gap.
 INSTANTIATE_TEST_SUITE_P(Counts, DwsRepeatTest,
-                         ::testing::Values(RepeatCase{1, 1}, RepeatCase{3, 3}, RepeatCase{-1, 8}, RepeatCase{0, 8}));
+                         ::testing::Values(KitRepeatCase{1, 1}, KitRepeatCase{3, 3}, KitRepeatCase{-1, 8}, KitRepeatCase{0, 8}));
 
 TEST_F(DwsTest, KillStopsTheSoundAtOnceAndAStaleHandleIsRefused) {
     ASSERT_EQ(InitKit(), 1);
@@ -113,15 +113,15 @@ TEST_F(DwsTest, PauseHoldsEverySoundWhereItStandsAndResumeGoesOn) {
     EXPECT_TRUE(AllSilent(rest, kSoundFrames - 600));
 }
 
-struct VolumeCase {
+struct KitVolumeCase {
     int32_t left, right;       // the sound's sides (-1: as recorded)
     int32_t overall, second;   // the overall volumes
     double gain;
 };
-class DwsVolumeTest : public DwsTest, public ::testing::WithParamInterface<VolumeCase> {};
+class DwsVolumeTest : public DwsTest, public ::testing::WithParamInterface<KitVolumeCase> {};
 
 TEST_P(DwsVolumeTest, SidesAndOverallVolumeScaleWhatIsHeard) {
-    const VolumeCase c = GetParam();
+    const KitVolumeCase c = GetParam();
     ASSERT_EQ(InitKit(), 1);
     const int32_t h = CS_PlaySound(5, 1, 1);
     EXPECT_EQ(CS_SetSoundVolume(h, 10), 1);   // no effect with this back end
@@ -136,9 +136,9 @@ TEST_P(DwsVolumeTest, SidesAndOverallVolumeScaleWhatIsHeard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gains, DwsVolumeTest,
-                         ::testing::Values(VolumeCase{256, 256, 256, 256, 1.0}, VolumeCase{-1, 128, 256, 256, 0.75},
-                                           VolumeCase{256, 0, 256, 256, 0.5}, VolumeCase{128, 128, 128, 128, 0.25},
-                                           VolumeCase{256, 256, 256, 0, 0.5}, VolumeCase{0, 0, 256, 256, 0.0}));
+                         ::testing::Values(KitVolumeCase{256, 256, 256, 256, 1.0}, KitVolumeCase{-1, 128, 256, 256, 0.75},
+                                           KitVolumeCase{256, 0, 256, 256, 0.5}, KitVolumeCase{128, 128, 128, 128, 0.25},
+                                           KitVolumeCase{256, 256, 256, 0, 0.5}, KitVolumeCase{0, 0, 256, 256, 0.0}));
 
 TEST_F(DwsTest, VolumesTheKitRefuses) {
     ASSERT_EQ(InitKit(), 1);
