@@ -75,7 +75,7 @@ TEST_P(DwsRepeatTest, BankSoundPlaysItsCountThenFreesItsChannel) {
     }
     // A channel whose sound is gone is taken again first; one still playing is not.
     const int32_t next = CS_PlaySound(4, 1, 1);
-    EXPECT_EQ(Engine()->FindChannelByHandle(next), ends ? 0 : 1);
+    EXPECT_EQ(CS_GetEngine()->FindChannelByHandle(next), ends ? 0 : 1);
     EXPECT_EQ(CountCopies(KitRender(int(kSoundFrames)), Pattern(4, kSoundFrames)), ends ? 1 : 0);
 }
 
@@ -201,7 +201,7 @@ TEST_P(DwsSequenceTest, SoundsPlayBackToBackOnOneChannel) {
     EXPECT_EQ(miss.first, want.end()) << "first difference at frame " << (miss.first - want.begin());
     EXPECT_TRUE(AllSilent(out, want.size()));
     // Every cache buffer may be taken again.
-    for (int32_t b = 0; b < Engine()->CacheCount(); ++b) EXPECT_EQ(Engine()->Cache(b).freeWord, 1) << b;
+    for (int32_t b = 0; b < CS_GetEngine()->CacheCount(); ++b) EXPECT_EQ(CS_GetEngine()->Cache(b).freeWord, 1) << b;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,7 +279,7 @@ TEST_P(DwsWaveTest, AWaveFileOfAnyPcmFormatIsHeardAsItsTone) {
     ASSERT_EQ(InitKit(), 1);
     const int32_t h = CS_PlayWavFile((DataRoot() + "/Wav/Tone.wav").c_str(), 7, 1);
     ASSERT_GT(h, 0);
-    EXPECT_EQ(Engine()->Channel(Engine()->FindChannelByHandle(h)).priority, 7);
+    EXPECT_EQ(CS_GetEngine()->Channel(CS_GetEngine()->FindChannelByHandle(h)).priority, 7);
     const int half = int(plat::kAudioOutputRate / 2);
     const Samples out = KitRender(half + 2000);
     EXPECT_NEAR(testsupport::ToneLevel(out.begin() + 100, out.begin() + half - 100, kToneHz), kToneAmplitude,
@@ -309,7 +309,7 @@ TEST_F(DwsTest, WaveFilesTheKitCannotPlayAreRefused) {
     }
     EXPECT_TRUE(AllSilent(KitRender(2000)));
     // The channels stayed free.
-    EXPECT_EQ(Engine()->FindChannelByHandle(CS_PlaySound(1, 1, 1)), 0);
+    EXPECT_EQ(CS_GetEngine()->FindChannelByHandle(CS_PlaySound(1, 1, 1)), 0);
 }
 
 // ---- Songs -----------------------------------------------------------------------
