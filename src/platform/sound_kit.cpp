@@ -50,6 +50,7 @@ struct Kit {
     std::vector<uint32_t> serials;                   // per voice: raised at every start there
     uint16_t lastNumber = 0;
     int32_t overallLeft = kDwsUnity, overallRight = kDwsUnity;
+    bool holding = false;                            // paused: every sound waits, new ones too
     std::unique_ptr<EventSet> events;                // voices, then the song's end, then stop
     std::thread thread;
     AudioSong* song = nullptr;
@@ -124,7 +125,10 @@ void Start(Kit& k, KitSound* s, int voice) {
     s->buffer->SetVolume(MixerVolume(k, s->record));
     s->buffer->SetFrequency(PitchedRate(s->rate, s->record.pitch));
     s->buffer->SetCurrentPosition(0);
-    s->buffer->Play(looping);
+    if (k.holding)
+        s->paused = true;
+    else
+        s->buffer->Play(looping);
 }
 
 // The sound goes at once, and so does the sound that waits for it (one at
@@ -176,7 +180,10 @@ void Answer(Kit& k, const EventSet::Taken& t) {
         if (s->plays > 1) {
             --s->plays;
             s->buffer->SetCurrentPosition(0);
-            s->buffer->Play(false);
+            if (k.holding)
+                s->paused = true;
+            else
+                s->buffer->Play(false);
         } else {
             Ended(k, s);
         }
@@ -284,6 +291,7 @@ int32_t dws_Init(const DwsDetectRecord* hardware, const DwsIdeal* ideal) {
     k.voices = ideal->voices;
     k.serials.assign(size_t(k.voices), 0);
     k.overallLeft = k.overallRight = kDwsUnity;
+    k.holding = false;
     k.events = std::make_unique<EventSet>(k.voices + 2);
     k.thread = std::thread(Run, &k, k.events.get());
     k.mixer->StartOutput();
@@ -427,7 +435,9 @@ int32_t dws_DPause() {
     Kit& k = K();
     std::lock_guard<std::mutex> lock(k.mutex);
     if (!k.initted) return Refuse(k, kDwsErrNotInitted);
-    // A sound whose last frame has played is not held: its end is on its way.
+    k.holding = true;
+    // A sound whose last frame has played is held when its end comes: played
+    // again, or followed by the sound that waits for it.
     for (auto& s : k.sounds) {
         if (s->voice < 0 || s->paused || !s->buffer->GetStatus().playing) continue;
         s->buffer->Stop();
@@ -440,6 +450,7 @@ int32_t dws_DUnPause() {
     Kit& k = K();
     std::lock_guard<std::mutex> lock(k.mutex);
     if (!k.initted) return Refuse(k, kDwsErrNotInitted);
+    k.holding = false;
     for (auto& s : k.sounds) {
         if (!s->paused) continue;
         s->paused = false;

@@ -106,7 +106,8 @@ int32_t dws_DSetInfo(const DwsPlayRecord* in, DwsPlayRecord* out);
 int32_t dws_DGetInfo(const DwsPlayRecord* in, DwsPlayRecord* out);
 // Stops the sound of that number at once, and the sounds waiting for it.
 int32_t dws_DDiscard(int32_t soundNumber);
-// Holds every sound that plays where it stands / plays them on.
+// Holds every sound where it stands, and every sound that starts, until
+// dws_DUnPause plays them on.
 int32_t dws_DPause();
 int32_t dws_DUnPause();
 // Plays the Standard MIDI File at the record's path (a song already

@@ -99,18 +99,18 @@ TEST_F(DwsTest, KillStopsTheSoundAtOnceAndAStaleHandleIsRefused) {
     EXPECT_EQ(CS_GetLastError(), kCsGeneric);
 }
 
-TEST_F(DwsTest, PauseHoldsEverySoundWhereItStandsAndResumeGoesOn) {
+TEST_F(DwsTest, PauseHoldsEverySoundAndResumeGoesOn) {
     ASSERT_EQ(InitKit(), 1);
     CS_PlaySound(1, 1, 1);
-    CS_PlaySound(2, 1, 1);
     const Samples a = Pattern(1, kSoundFrames), b = Pattern(2, kSoundFrames);
     KitRender(600);
     EXPECT_EQ(CS_PauseAllSounds(), 1);
+    EXPECT_GT(CS_PlaySound(2, 1, 1), 0);   // held from its start
     EXPECT_TRUE(AllSilent(KitRender(3000)));
     EXPECT_EQ(CS_UnPauseAllSounds(), 1);
-    const Samples rest = KitRender(int(kSoundFrames) - 600 + 500);
-    for (size_t k = 0; k + 600 < kSoundFrames; ++k) ASSERT_EQ(rest[k], a[k + 600] + b[k + 600]) << k;
-    EXPECT_TRUE(AllSilent(rest, kSoundFrames - 600));
+    const Samples rest = KitRender(int(kSoundFrames) + 500);
+    for (size_t k = 0; k < kSoundFrames; ++k) ASSERT_EQ(rest[k], (k + 600 < kSoundFrames ? a[k + 600] : 0) + b[k]) << k;
+    EXPECT_TRUE(AllSilent(rest, kSoundFrames));
 }
 
 struct KitVolumeCase {
