@@ -84,6 +84,28 @@ void EventSet::WaitDrained() {
     changed_.wait(lock, [this] { return !AnyLocked() && waiting_ > 0; });
 }
 
+// ---- Formats ----------------------------------------------------------------
+
+bool AudioFormatForQuality(int32_t code, AudioFormat* out) {
+    struct Row {
+        int32_t code;
+        uint32_t rate;
+        uint16_t bits, channels;
+    };
+    static const Row kRows[] = {{0, 11025, 8, 1},     {1, 11025, 8, 1},     {4095, 11025, 8, 1},
+                                {2, 11025, 8, 2},     {4, 11025, 16, 1},    {8, 11025, 16, 2},
+                                {16, 22050, 8, 1},    {32, 22050, 8, 2},    {64, 22050, 16, 1},
+                                {128, 22050, 16, 2},  {256, 44100, 8, 1},   {512, 44100, 8, 2},
+                                {1024, 44100, 16, 1}, {2048, 44100, 16, 2}};
+    for (const Row& r : kRows) {
+        if (r.code == code) {
+            *out = AudioFormat{r.rate, r.bits, r.channels};
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- Buffers ----------------------------------------------------------------
 
 namespace {
