@@ -182,6 +182,12 @@ protected:
         *p = FindReinforcementPointAtCell(x, y, 0);
         ASSERT_GE(*p, 0);
     }
+    // File > Save As to the path, as the designer saves.
+    void SaveAs(const std::string& path) {
+        plat::SetDialogScript({{true, path}});
+        ChooseMenu({"menu:File", "cmd:40145"});
+        ASSERT_EQ(GetBuilderDocument().path, path);
+    }
     // The cell under a screen position, as the mouse step makes it.
     void CellUnder(int x, int y, int16_t* cx, int16_t* cy) {
         plat::InjectMouseMove(x, y);
@@ -1464,8 +1470,9 @@ TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
     SetMapName("Msn02");
     ReadInMissionFlcs("Msn02");
     mkdata::BuildSampleMap();
+    // Saved as the designer saves it: nothing is left to ask about at Open.
     const std::string good = dir.path() + "/Good.MAP";
-    ASSERT_EQ(SaveMAP(good.c_str()), 1);
+    SaveAs(good);
     const std::string whole = testsupport::ReadFile(good);
     ASSERT_GT(whole.size(), 100u);
     // 400 bytes of the compressed body flipped, spread over it.
@@ -1509,6 +1516,7 @@ TEST_F(RealInput, OpeningAPipeOrADeviceSaysWhyItDidNotOpen) {
     SetMapName("Msn02");
     ReadInMissionFlcs("Msn02");
     mkdata::BuildSampleMap();
+    SaveAs(dir.path() + "/Built.MAP");
     const std::string pipe = dir.path() + "/Pipe.MAP";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     const std::string zero = dir.path() + "/Zero.MAP";
