@@ -73,7 +73,6 @@ bool ReadCell(const CellInspectorDialog& d, int16_t* x, int16_t* y, int16_t* lev
            CellAt(*x, *y, *level) != nullptr;
 }
 
-
 // ---- The window ------------------------------------------------------------------
 void Field(const char* label, int id, bool readOnly) {
     char buffer[24];
