@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "builder/builder.h"
@@ -2283,6 +2284,7 @@ protected:
         person.Install();
         TypeName(&person, 1, designed_);
         ChooseMenu({"menu:File", "cmd:40142"});
+        user_.Install();   // the frame hook must not outlive the person above
         ASSERT_TRUE(person.Done());
         ASSERT_EQ(GetBuilderDocument().path, designed_);
         ASSERT_FALSE(Asked()) << "the map the builder started with was not changed";
@@ -2321,8 +2323,8 @@ protected:
             testsupport::Click("1010");
             plat::InjectText(" at dusk");
         });
-        int waited = 0;
-        user_.Then([&] { return ++waited > 4; }, [] { testsupport::Click("1114"); });
+        auto waited = std::make_shared<int>(0);
+        user_.Then([waited] { return ++*waited > 4; }, [] { testsupport::Click("1114"); });
         Keys('B', nullptr, true);
         RunUser();
         ASSERT_NE(g_MissionText.title, before);
