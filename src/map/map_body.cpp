@@ -798,6 +798,19 @@ void AppendMapBody(std::vector<uint8_t>* out) {
     MapBodyFields(std::as_const(*image), recbytes::Put{out->data() + at});
 }
 
+void EncodeMapBodyContent(std::vector<uint8_t>* out) {
+    EngineImage* const image = Scratch();
+    Capture(image, false);
+    image->cursor = CursorBlock{};
+    image->view = ViewBlock{};
+    image->displayOptions = 0;
+    image->editTool = 0;
+    image->current = CellCursor{};
+    out->clear();
+    out->resize(kMapBodySize);
+    MapBodyFields(std::as_const(*image), recbytes::Put{out->data()});
+}
+
 int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why) {
     return DecodeInto(data, size, kMapBodySize, false, why);
 }

@@ -476,6 +476,21 @@ bool IsPlainFile(const std::string& systemPath) {
     return ResolvePath(systemPath, Resolve::Existing, &native) && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool ReadPlainFile(const std::string& systemPath, int64_t maxBytes, std::vector<uint8_t>* out) {
+    out->clear();
+    const int fd = FileOpen(systemPath, FileAccess::Read);
+    if (fd < 0) return false;
+    const int64_t size = FileSeek(fd, 0, 2);
+    bool ok = size > 0 && size <= maxBytes && FileSeek(fd, 0, 0) == 0;
+    if (ok) {
+        out->resize(size_t(size));
+        ok = FileRead(fd, out->data(), size) == size;
+    }
+    FileClose(fd);
+    if (!ok) out->clear();
+    return ok;
+}
+
 bool GetFileId(const std::string& systemPath, FileId* out) {
     std::string native;
     struct stat st;

@@ -414,6 +414,7 @@ struct NetSession::State {
     // does a wake-up have anything to do.
     std::atomic<bool> waitingForRoom{false};
     std::atomic<int32_t> badFrames{0};
+    std::atomic<int32_t> pingsHeard{0};
     // Held by whichever thread reads the links and hands records to the sink
     // (the I/O thread, or a guest in ReadHere), so records keep their order.
     std::mutex readMu;
@@ -589,7 +590,10 @@ void NetSession::State::OnHello(Link& l, const uint8_t* b) {
 }
 
 void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t n) {
-    if (kind == kFramePing) return;
+    if (kind == kFramePing) {
+        pingsHeard.fetch_add(1);
+        return;
+    }
     if (kind == kFrameBye) {
         l.bye = true;
         l.dead = true;
@@ -1334,6 +1338,7 @@ bool NetSession::DropPlayer(int32_t id) {
     return true;
 }
 int32_t NetSession::BadFrames() const { return s_->badFrames.load(); }
+int32_t NetSession::PingsHeard() const { return s_->pingsHeard.load(); }
 
 void NetSession::InjectFault(int32_t peer, NetFault fault, int32_t k, uint32_t delayMs) {
     std::lock_guard<std::mutex> lock(s_->mu);

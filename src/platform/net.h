@@ -184,6 +184,8 @@ public:
     void InjectFault(int32_t peer, NetFault fault, int32_t k, uint32_t delayMs = 0);
     // Frames refused as malformed so far.
     int32_t BadFrames() const;
+    // PINGs that reached this session from its linked players so far.
+    int32_t PingsHeard() const;
 
     struct State;
 private:

@@ -27,7 +27,7 @@
 #include "net/qnlm.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
-#include "sound/midifile.h"
+#include "platform/midifile.h"
 #include "sound/sound.h"
 #include "sound/wave.h"
 #include "sprite/sprite.h"
@@ -200,8 +200,8 @@ bool WaveTaken(const Bytes& b) {
 }
 
 bool MidiFileTaken(const Bytes& b) {
-    MidiSong song;
-    return ParseMidiFile(b.data(), b.size(), 22050, &song, nullptr) && !song.events.empty();
+    plat::MidiSong song;
+    return plat::ParseMidiFile(b.data(), b.size(), 22050, &song, nullptr) && !song.events.empty();
 }
 
 // A whole animation played to its last frame, or one chunk decoded into the

@@ -67,7 +67,7 @@
 #include "rules/stats.h"
 #include "sample_root.h"
 #include "sound/engine.h"
-#include "sound/midifile.h"
+#include "platform/midifile.h"
 #include "sound/sound.h"
 #include "sound/voices.h"
 #include "sound/wave.h"
@@ -260,9 +260,9 @@ void CheckWave(const Made& f) {
 // A song, through the reader the MIDI slots use: every track's notes, and
 // its end after the song's beats at its tempo.
 void CheckSong(const Made& f) {
-    MidiSong song;
+    plat::MidiSong song;
     std::string why;
-    ASSERT_TRUE(ParseMidiFile(f.bytes.data(), f.bytes.size(), 22050, &song, &why)) << f.name << ": " << why;
+    ASSERT_TRUE(plat::ParseMidiFile(f.bytes.data(), f.bytes.size(), 22050, &song, &why)) << f.name << ": " << why;
     std::set<int> channels;
     for (const plat::MidiEvent& e : song.events)
         if ((e.status & 0xF0) == 0x90) channels.insert(e.status & 0x0F);
