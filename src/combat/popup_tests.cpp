@@ -1,3 +1,4 @@
+#include "combat/combat_hooks.h"
 #include "combat/popup_tests.h"
 
 #include "combat/prim_common.h"
