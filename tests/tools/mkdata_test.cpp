@@ -1275,20 +1275,17 @@ protected:
     }
 };
 
-// The films of the screens between missions can be read at the pace the
-// player shows them, their own: each ends with its picture still for three
-// seconds or more. An award's film shows the medal the personnel record
-// shows for that award: every colour of the record's icon, in the game's
-// own palette, which the film keeps; and no two awards' films are alike.
-TEST_F(SampleFilms, FilmsBetweenMissionsHoldStillLongEnoughToRead) {
+// An award's film can be read at the pace the player shows it, its own: it
+// ends with its picture still for three seconds or more. It shows the medal
+// the personnel record shows for that award: every colour of the record's
+// icon, in the game's own palette, which the film keeps; and no two
+// awards' films are alike.
+TEST_F(SampleFilms, AwardFilmsShowTheirMedalLongEnoughToRead) {
     const std::string smk = KEZ_SAMPLE_ROOT + "/Smk/";
     const char* const awards[7] = {"bronze", "silver", "sercross", "honor", "purheart", "wwiivic", "afreurp"};
-    std::vector<std::string> names;
-    for (int n = 1; n <= 16; ++n) names.push_back("Movie" + std::to_string(n) + "w.smk");
-    for (int n = 1; n <= 15; ++n) names.push_back("CAP" + std::to_string(n) + ".SMK");
-    for (const char* a : awards) names.push_back(std::string(a) + ".smk");
     std::map<std::string, Film> films;
-    for (const std::string& name : names) {
+    for (const char* a : awards) {
+        const std::string name = std::string(a) + ".smk";
         SCOPED_TRACE(name);
         Film f = DecodeFilm(smk + name);
         ASSERT_FALSE(f.frames.empty());

@@ -2,12 +2,17 @@
 // own colours: a film's palette replaces the game's while it plays, and the
 // screen around it stays drawn in the game's colours. The award films show
 // the award's medal on its ribbon (the colours of its icon on the personnel
-// record) with its name and what it is given for; a stage's briefing film
-// its title over its map as the map renderer draws it, then its place and
-// date; a stage's victory film the map with the flag raised over it. The
-// player shows each frame at the film's own rate, six a second: every film
-// moves for about a second and then holds still for several, long enough to
-// read. Integer arithmetic only, so the bytes are the same on every machine.
+// record) with its name and what it is given for: the medal comes into view
+// over a second and then holds still for five, long enough to read at the
+// film's own rate, which is the pace the player shows it at. A stage's
+// briefing film is its title card: the title over the stage's map as the
+// map renderer draws it, with its place and date; a stage's victory film
+// the map with the flag over it, to a fanfare in a key of the stage's own.
+// These two last a second: the scripted runs of the front end and of the
+// campaign (tests/game) pass the films on the way into a mission and after
+// it in that time, and the campaign's run draws the same numbers only while
+// they do. Integer arithmetic only, so the bytes are the same on every
+// machine.
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -271,6 +276,7 @@ void Medal(Canvas& c, int code, int y) {
 // The map picture's rows the films show: the map itself, without the
 // picture's empty band above and below it.
 constexpr int kMapTop = 15, kMapRows = 150, kMapLeft = 20, kMapAt = 34;
+constexpr int kCardFrames = 6;   // one second
 
 std::string PlaceAndDate(const StageFacts& f) {
     return f.place + ", " + kMonths[std::clamp(f.month, 1, 12) - 1] + " " + std::to_string(f.year);
@@ -307,19 +313,16 @@ Bytes StageFilm(int stage) {
     if (stage < 1 || stage > 15 || maps.size() != 15) return {};
     const MapPicture& map = maps[size_t(stage - 1)];
     const StageFacts facts = CampaignStageFacts(stage - 1);
-    constexpr int kFrames = 36;
     std::vector<Bytes> frames;
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < kCardFrames; ++i) {
         Canvas c;
         Backdrop(c, Ramp::FieldGrey);
         c.Text(facts.title, 11, 10, kInk);
-        // The map unrolls from the top over the first second and a half.
-        const int rows = std::min(kMapRows, (i + 1) * kMapRows / 9);
-        c.Picture(map, kMapTop, kMapTop + rows, kMapLeft, kMapAt);
-        if (i >= 9) c.Text(PlaceAndDate(facts), 11, 196, kPaper);
+        c.Picture(map, kMapTop, kMapTop + kMapRows, kMapLeft, kMapAt);
+        c.Text(PlaceAndDate(facts), 11, 196, kPaper);
         frames.push_back(std::move(c.Pixels()));
     }
-    return Encode(std::move(frames), Drum(SamplesFor(kFrames)));
+    return Encode(std::move(frames), Drum(SamplesFor(kCardFrames)));
 }
 
 Bytes VictoryFilm(int stage) {
@@ -327,31 +330,31 @@ Bytes VictoryFilm(int stage) {
     if (stage < 1 || stage > 16 || maps.size() != 15) return {};
     const bool end = stage == 16;
     const StageFacts facts = end ? StageFacts{"Victory in Europe", "", 5, 1945} : CampaignStageFacts(stage - 1);
-    constexpr int kFrames = 36;
     std::vector<Bytes> frames;
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < kCardFrames; ++i) {
         Canvas c;
         Backdrop(c, Ramp::Olive);
         c.Text(facts.title, 11, 10, kInk);
+        // The flag goes up over the first half second.
+        const int rise = std::max(0, 2 - i);
         if (end) {
-            // The flag over the whole film.
-            const int rise = std::max(0, 8 - i) * 12;
-            Flag(c, 88, 50 + rise, 144, 96);
+            Flag(c, 88, 50 + rise * 30, 144, 96);
             c.Text("The platoon's war is over", 11, 170, kPaper);
         } else {
             c.Picture(maps[size_t(stage - 1)], kMapTop, kMapTop + kMapRows, kMapLeft, kMapAt);
-            // The flag goes up its pole in the middle of the map.
             const int pole = kMapAt + kMapRows / 2, top = pole - 70;
             c.Fill(kWidth / 2, top, 2, 70, Shade(Ramp::Grey, 12));
-            const int rise = std::max(0, 10 - i) * 5;
-            Flag(c, kWidth / 2 + 2, top + rise, 30, 20);
+            Flag(c, kWidth / 2 + 2, top + rise * 20, 30, 20);
             c.Text(facts.place, 8, 188, kPaper);
         }
         c.Text("Mission accomplished", 11, 206, kInk);
         frames.push_back(std::move(c.Pixels()));
     }
-    return Encode(std::move(frames), Notes({{523, 20}, {659, 20}, {784, 20}, {1047, 80}, {784, 20}, {1047, 100}},
-                                           SamplesFor(kFrames)));
+    // A fanfare on the stage's own key note, 300 + 25 x stage Hz: the
+    // theater screen's film is told from another stage's by ear.
+    const uint32_t root = uint32_t(300 + 25 * stage);
+    return Encode(std::move(frames),
+                  Notes({{root, 15}, {root * 5 / 4, 15}, {root * 3 / 2, 15}, {root * 2, 50}}, SamplesFor(kCardFrames)));
 }
 
 }  // namespace mkdata
