@@ -110,6 +110,7 @@ struct Player {
     int waitedTurn = -1;         // the last of them ended
     int moveShotMission = 0;     // the last mission whose computer soldier was shot moving
     bool awardFilmShot = false;  // an award's film was shot playing
+    int recordsShot = 0;         // the last mission whose administration table was shot
     int16_t mover = -1, moverCell[2] = {-1, -1};   // the computer's acting soldier and his cell
     int follow = -1;             // the game settings: not visited (-1), "Follow computer" left off (0) or on (1)
     bool settingsDone = false;   // the game settings visited (or never to be)
@@ -774,7 +775,8 @@ void Decide() {
         // The administration table: its close button. Under a display, the
         // table after each mission (the menu's name outlives the table into
         // the next mission's start, which shows something else).
-        if (TopScreen() == kScreenStartMission) {
+        if (TopScreen() == kScreenStartMission && g.recordsShot != g.missionsWon) {
+            g.recordsShot = g.missionsWon;
             WriteShot("campaign_mission" + std::to_string(g.missionsWon) + "_platoon_records_640x480.png");
             // Under a display, the first time a row shows an award: its
             // film, with the medal come to rest (its first second brings
