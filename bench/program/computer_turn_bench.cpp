@@ -33,6 +33,7 @@
 #include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/hooks.h"
+#include "core/log.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
@@ -77,15 +78,21 @@ bool StartGame() {
     started = 0;
     // A folder of its own: the settings and the options file are the
     // game's defaults but for the movies, which the options turn off.
-    char tmpl[] = "/tmp/kez-bench-turn-XXXXXX";
-    if (!mkdtemp(tmpl)) return false;
-    const fs::path home = tmpl;
+    std::string tmpl = (fs::temp_directory_path() / "kez-bench-turn-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return false;
+    static const fs::path home = tmpl;
+    std::atexit([] {
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        fs::remove_all(home, ec);
+    });
     fs::create_directories(home / "config");
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("KEZ_HEADLESS", "1", 0);
     setenv("KEZ_CDROM", "", 1);
     fs::current_path(home);
     plat::ProcessInit(0, nullptr);
+    LogSetFileWriting(false);   // as the game's build
     SetProgramInfo(ProgramInfo{});
     GameOptions.movies = 0;
     fs::create_directories(home / "DATA");
