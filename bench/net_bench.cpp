@@ -216,7 +216,7 @@ struct Table {
         QNLMResetForTests();
         NetPacketsResetForTests();
         g_NetScreens.ConnectGetInfo = nullptr;
-        CoreHooks.NetPumpTick = nullptr;
+        CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
         plat::NetSetLoopbackOnly(false);
     }
 };
