@@ -305,12 +305,7 @@ void SightHandOffBegin(int16_t mover, bool handOver) {
     if (!handOver) {
         g_coneMarked = false;
         SightBusy.store(0, std::memory_order_release);
-        // Its draws are the pass's own stream's all the same: whether the
-        // step is shown (the side the player views) never changes what
-        // happens in it.
-        RandomSetHandOver(2);
         SightPass();
-        RandomSetHandOver(0);
         return;
     }
     // The cone draws into the map's marks and the layer filter, which the

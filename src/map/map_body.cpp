@@ -187,7 +187,7 @@ void Apply(const EngineImage& e, bool saved) {
     std::memcpy(g_TeamTable, e.teams, sizeof(e.teams));
     g_TurnState = e.turn;
     CurrentSide = int16_t(e.turn.currentSide);
-    ViewingSide = int16_t(e.turn.viewingSide);
+    ViewingSide = g_PlayerViewSide = int16_t(e.turn.viewingSide);
     g_SupportQueue = e.support;
     std::memcpy(g_SoldierFlagsBackup, e.flagsBackup, sizeof(e.flagsBackup));
     std::memcpy(g_SoldierFlags, e.flags, sizeof(e.flags));
