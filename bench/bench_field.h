@@ -34,7 +34,8 @@ inline void LayGround(int level, uint16_t extraFlags = 0) {
             g_MapCells[level][y][x].slot[0] = uint16_t(kSlotPresent | (1 << kSlotIndexShift));
 }
 
-// The blocking grid rebuilt from the cells alone (no occupant flags asked).
+// The blocking grid rebuilt from the cells alone: the occupant query gives
+// its neutral answer (nobody there), whatever a benchmark before installed.
 inline void RebuildBlocking() {
     g_MapRulesSeat.Reset();
     SB_RebuildGrid();

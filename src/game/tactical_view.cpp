@@ -456,11 +456,12 @@ int16_t EnsurePointVisible(int32_t px, int32_t py) {
 
 void UpdateViewingSide() {
     if (NetworkGame()) {
-        ViewingSide = int16_t(g_NetOwnSlot);
+        ViewingSide = g_PlayerViewSide = int16_t(g_NetOwnSlot);
         return;
     }
     const TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return;
+    if (t->control != kControlComputer) g_PlayerViewSide = CurrentSide;
     if (t->control != kControlComputer || WatchComputerOn()) ViewingSide = CurrentSide;
 }
 

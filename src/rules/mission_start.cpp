@@ -298,7 +298,7 @@ void SetupMission() {
         it.startFireMode = it.fireMode;
     }
     LoadAllWeapons();
-    ViewingSide = NetworkGame() ? OwnSlot() : 0;
+    ViewingSide = g_PlayerViewSide = NetworkGame() ? OwnSlot() : 0;
     SetLayerFilter(GetNationOfTeam(ViewingSide));
     CurrentSide = 0;
     MissionTurnCount = 0;

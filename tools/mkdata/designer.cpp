@@ -26,6 +26,7 @@
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "records/soldier.h"
+#include "sprite/sprite.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/mapfiles.h"
@@ -104,6 +105,9 @@ Workshop::Workshop() {
     // The sets load into the object areas of the screen buffers, which a
     // program without a window has not made yet.
     if (!g_WorkBuffers[0]) CoreAllocScreenBuffers();
+    // The reduced-size blitters' tables, as the builder's start-up fills
+    // them: the renderer draws the maps' pictures at its smallest zoom.
+    InitSpriteTables();
     InstallBuilderHooks();
     g_MapProgramSeat.Use(&g_workshopMapProgram);
     std::string equip = "equip.def";
