@@ -90,6 +90,8 @@ void InstallBuilderHooks() {
     // A new or loaded map starts from empty game data; a deleted token takes
     // what refers to it along.
     InstallBuilderMapProgram();
-    g_ShellSeat.Use(&ProgramShell());
+    // A termination signal has the builder's log say what became of the map.
+    static BuilderShell shell;
+    g_ShellSeat.Use(&shell);
     SetItemRulesForBuilder(true);
 }

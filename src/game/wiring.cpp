@@ -10,6 +10,7 @@
 #include "startup/options.h"
 
 namespace {
+GameShell g_gameShell;
 GameTacticalView g_gameTacticalView;
 TacticalGameFlow g_tacticalGameFlow;
 GameMapProgram g_gameMapProgram;
@@ -37,7 +38,7 @@ void InstallTurnRules() {
 }
 
 void InstallGameHooks() {
-    g_ShellSeat.Use(&ProgramShell());
+    g_ShellSeat.Use(&g_gameShell);
     InstallTurnRules();
     g_TacticalViewSeat.Use(&g_gameTacticalView);
     g_GameFlowSeat.Use(&g_tacticalGameFlow);
