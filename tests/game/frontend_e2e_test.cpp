@@ -24,6 +24,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "game/outfit.h"
 #include "step_doubles.h"
 #include "game/preview.h"
 #include "game/screens.h"
@@ -987,6 +988,58 @@ TEST_F(FrontEndScript, SingleScenarioSquadBackReturnsToTheChooser) {
                 "Single Scenario:[0-9a-f]+/[0-9]+,Choose Your Squad:[0-9a-f]+/[0-9]+,Single Scenario:[0-9a-f]+/[0-9]+,"
                 "Choose Your Squad:[0-9a-f]+/[0-9]+,outfit:[0-9a-f]+/[0-9]+,"
                 "loaded Scenario: Kasserine Pass stage 0:[0-9a-f]+/[0-9]+,mission mode 3 squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// "Back" on the outfitting screen, in the first campaign mission and in a
+// single scenario: the squad screen comes back with the map as it was (its
+// title, changed while the outfitting showed, stays: no briefing and no
+// loading ran between); the squad then accepted again goes to its kit and
+// the mission on that map.
+bool OutfittingShown() { return OutfitCurrent().open && !PaletteBlack; }
+void MarkOutfitAndTouchTheMap() {
+    ScriptMark("outfit");
+    g_MissionText.title = "Kept";
+}
+template <int16_t Choice, int16_t Scenario>
+void AddOutfittingBackAndAgain(std::vector<ScriptStep>* steps) {
+    steps->push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddNewGame<Choice>(steps);
+    if (Scenario > 0) {
+        steps->push_back({nullptr, 5, [] {}, TitleShown<1, kScenarioTitle>});
+        AddClick<3, Scenario>(steps, nullptr, 5);
+        AddClick<2, 2>(steps, nullptr, 5);
+    }
+    steps->push_back({nullptr, 5, [] {}, TitleShown<2, kSquadTitle>});
+    AddClick<1, 9>(steps, nullptr, 5);
+    AddClick<1, 10>(steps, nullptr, 5);
+    AddClick<1, 2>(steps, nullptr, 5);
+    steps->push_back({nullptr, 5, MarkOutfitAndTouchTheMap, OutfittingShown});
+    AddClick<4, 4>(steps, nullptr, 5);   // back
+    steps->push_back({nullptr, 5, [] { ScriptMark(ItemText(2) + " map " + g_MissionText.title); },
+                      TitleShown<2, kSquadTitle>});
+    AddClick<1, 2>(steps, nullptr, 5);
+    steps->push_back({nullptr, 5, [] { ScriptMark("outfit again"); }, OutfittingShown});
+    AddClick<4, 1>(steps, nullptr, 5);
+}
+
+TEST_F(FrontEndScript, OutfittingBackReturnsToTheSquadWithTheMapKept) {
+    struct Case {
+        const char* name;
+        void (*add)(std::vector<ScriptStep>*);
+        const char* mode;
+    } cases[] = {
+        {"campaign", AddOutfittingBackAndAgain<3, 0>, "1"},
+        {"single scenario", AddOutfittingBackAndAgain<4, 1>, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScriptStep> steps;
+        c.add(&steps);
+        EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                    std::string("outfit:[0-9a-f]+/[0-9]+,Choose Your Squad map Kept:[0-9a-f]+/[0-9]+,"
+                                "outfit again:[0-9a-f]+/[0-9]+,loaded Kept stage 0:[0-9a-f]+/[0-9]+,mission mode ") +
+                        c.mode + " squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
+    }
 }
 
 // The begin menu's multiplayer entry: the colours faded out as the begin
