@@ -20,6 +20,7 @@
 #include "core/core.h"
 #include "combat/anim_slots.h"
 #include "core/hooks.h"
+#include "display/palette.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
@@ -710,3 +711,78 @@ TEST_F(MissionScript, TheFirstClickAfterADoubleClickWhileWalkingMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// The popup of orders takes a click that comes right behind the pointer's
+// move onto an entry: the move, the press and the release queued at once,
+// as a quick hand gives them. A press the window system counts as the
+// second or third of a series (a click soon after another one nearby, made
+// before the popup opened) is a click on the popup all the same: nothing
+// of that series belongs to the popup, which opened on the right button.
+struct StanceClick {
+    int16_t item;      // the popup's entry: 1 stand, 2 kneel, 4 prone
+    int clicks;        // the press's count in the window system's series
+    int16_t posture;   // the stance the order gives
+};
+const StanceClick kStanceClicks[] = {{2, 1, kPostureKneeling}, {4, 2, kPostureProne}, {1, 3, kPostureStanding},
+                                     {2, 2, kPostureKneeling}};
+size_t g_stanceCase = 0;
+int16_t g_stanceSoldier = -1;
+
+int16_t SelectedSoldier() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    return t ? t->soldier : int16_t(-1);
+}
+bool PlayerTurnShown() {
+    return g_PanelState == 2 && TeamAt(CurrentSide) && TeamAt(CurrentSide)->control == kControlHuman &&
+           SelectedSoldier() >= 0 && !PaletteBlack;
+}
+bool PopupShown() { return std::strcmp(g_MenuTable[1].name, "Orders") == 0; }
+void RightClickOnSelected() {
+    g_stanceSoldier = SelectedSoldier();
+    RightClickOnSoldier(g_stanceSoldier);
+    plat::InjectMouseButton(3, false, g_x, g_y, 1);
+}
+void MoveAndClickEntry() {
+    const StanceClick& c = kStanceClicks[g_stanceCase];
+    int x = 1, y = 1;
+    testsupport::MenuItemCentre(2, c.item, &x, &y);
+    // A few steps from where the popup opened, then at once the click.
+    for (int k = 1; k <= 4; ++k) plat::InjectMouseMove(g_x + (x - g_x) * k / 4, g_y + (y - g_y) * k / 4);
+    plat::InjectMouseButton(1, true, x, y, c.clicks);
+    plat::InjectMouseButton(1, false, x, y, c.clicks);
+}
+bool StanceTaken() {
+    const MsnChar* s = MsnCharAt(g_stanceSoldier);
+    return !PopupShown() && PlayerTurnShown() && s && s->posture == kStanceClicks[g_stanceCase].posture;
+}
+void MarkStance() {
+    Mark("stance " + std::to_string(kStanceClicks[g_stanceCase].posture) + " from entry " +
+         std::to_string(kStanceClicks[g_stanceCase].item));
+    ++g_stanceCase;
+}
+
+}  // namespace
+
+TEST_F(MissionScript, ChildClicksPopupEntriesRightAfterMoving) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by APopupClickRightAfterAMoveIsTaken";
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { Mark("begin"); }});
+    testsupport::AddNewCampaignClicks(&steps);
+    for (size_t k = 0; k < std::size(kStanceClicks); ++k) {
+        steps.push_back({nullptr, 5, RightClickOnSelected, PlayerTurnShown});
+        steps.push_back({nullptr, 1, MoveAndClickEntry, PopupShown});
+        steps.push_back({nullptr, 1, MarkStance, StanceTaken});
+    }
+    steps.push_back({nullptr, 5, QuitNow});
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, APopupClickRightAfterAMoveIsTaken) {
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildClicksPopupEntriesRightAfterMoving";
+    ExpectChildMarkers("ChildClicksPopupEntriesRightAfterMoving",
+                       "stance 2 from entry 2 [a-z]+:[0-9a-f]+/[0-9]+,stance 1 from entry 4 [a-z]+:[0-9a-f]+/[0-9]+,"
+                       "stance 4 from entry 1 [a-z]+:[0-9a-f]+/[0-9]+,stance 2 from entry 2 ");
+}
