@@ -327,6 +327,30 @@ void MarkTactical() {
     CoreExitWithCode(0);
 }
 
+// A mission whose squad leader carries its objective tells it in a box as
+// it begins: read and closed, when there is one, before the first orders.
+bool g_ordersAsked = false, g_boxClosed = false;
+void WatchFirstOrders() {
+    static StepDoubles before;
+    before = g_StepDoubles;
+    g_ordersAsked = g_boxClosed = false;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
+        g_ordersAsked = true;
+        return before.TacticalInputLoop();
+    };
+}
+bool OpeningBoxShown() { return std::string(g_MenuTable[1].name) == "Information" && !PaletteBlack; }
+void CloseOpeningBox() {
+    g_boxClosed = OpeningBoxShown();
+    if (g_boxClosed) Press<2, 9>();
+}
+void AddOpeningBoxClosed(std::vector<ScriptStep>* steps) {
+    steps->push_back({nullptr, 5, CloseOpeningBox, [] { return g_ordersAsked || OpeningBoxShown(); }});
+    steps->push_back({nullptr, 4, [] {
+                          if (g_boxClosed) Release();
+                      }});
+}
+
 // From the begin menu: a new campaign with three soldiers, outfitting done.
 void AddCampaignClicks(std::vector<ScriptStep>* steps) {
     AddClick<3, 1>(steps, nullptr, 5);
@@ -337,6 +361,9 @@ void AddCampaignClicks(std::vector<ScriptStep>* steps) {
     AddClick<1, 7>(steps, nullptr, 5);
     AddClick<1, 2>(steps, nullptr, 5);
     AddClick<4, 1>(steps, nullptr, 300);
+    // The mission begins with the box telling the squad leader's objective.
+    steps->push_back({nullptr, 5, Press<2, 9>, OpeningBoxShown});
+    steps->push_back({nullptr, 4, Release});
 }
 void AddCampaignStart(std::vector<ScriptStep>* steps, void (*atBegin)()) {
     steps->push_back({"frontend", 400, atBegin});
@@ -599,6 +626,7 @@ void AddSaveRun(std::vector<ScriptStep>* out) {
     // A custom mission: its map's own soldiers, no squad choice.
     steps.push_back({"frontend", 400, [] {
                          InstallSaveMarkers();
+                         WatchFirstOrders();
                          g_FlowDoubles.StartMission = g_real.StartMission;
                          ScriptMark("begin");
                      }});
@@ -608,6 +636,7 @@ void AddSaveRun(std::vector<ScriptStep>* out) {
     AddClick<2, 6>(&steps, nullptr, 5);
     AddClick<3, 1>(&steps, nullptr, 300);
     AddClick<2, 2>(&steps, nullptr, 5);
+    AddOpeningBoxClosed(&steps);
     steps.push_back({nullptr, 1500, AskForSave});
     steps.push_back({nullptr, 300, MarkAndShoot<kSaveShot, kSaveMark>});
     AddClick<3, 1>(&steps, nullptr, 5);   // the new slot
@@ -1840,6 +1869,7 @@ void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string&
                              ScriptMark("starting " + path.substr(path.find_last_of("\\/") + 1));
                              return g_real.StartMission(map);
                          };
+                         WatchFirstOrders();
                          ScriptMark("begin");
                      }});
     AddNewGame<5>(&steps);   // custom mission
@@ -1847,6 +1877,7 @@ void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string&
     steps.push_back({nullptr, entry > 10 ? 5 : 300, PressPickedRow});
     steps.push_back({nullptr, 4, Release});
     AddClick<2, 2>(&steps, nullptr, 5);
+    AddOpeningBoxClosed(&steps);
     steps.push_back({nullptr, 1500, MarkCustomPlay});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "starting " + name + "\\.MAP:[0-9a-f]+/[0-9]+,playing Panel ours " + ours + " theirs " + theirs + " unarmed " +

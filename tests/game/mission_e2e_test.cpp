@@ -19,6 +19,7 @@
 
 #include "core/core.h"
 #include "combat/anim_slots.h"
+#include "combat/combat.h"
 #include "core/hooks.h"
 #include "display/palette.h"
 #include "game/flow_steps.h"
@@ -35,6 +36,7 @@
 #include "startup/startup.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/rules_hooks.h"
 #include "program_child.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
@@ -785,4 +787,178 @@ TEST_F(MissionScript, APopupClickRightAfterAMoveIsTaken) {
     ExpectChildMarkers("ChildClicksPopupEntriesRightAfterMoving",
                        "stance 2 from entry 2 [a-z]+:[0-9a-f]+/[0-9]+,stance 1 from entry 4 [a-z]+:[0-9a-f]+/[0-9]+,"
                        "stance 4 from entry 1 [a-z]+:[0-9a-f]+/[0-9]+,stance 2 from entry 2 ");
+}
+
+namespace {
+
+// The soldier walking toward a German is shot down by the German's reaction
+// (his fatal hit dealt through the death routine the shot would run), in
+// the player's own turn. When the turn comes back, the orders go to a
+// soldier who is still there: the panel shows him with its Save and Menu
+// buttons, and the portrait's round of the squad never picks the fallen.
+int16_t g_fallen = -1;
+bool g_inOrders = false;
+int g_portraitClicks = 0, g_fallenPicked = 0;
+std::string g_backState;
+
+bool ItemShown(int16_t menu, int16_t item) {
+    int16_t on = 0;
+    return MenuGetAttr(menu, item, kAttrEnabled, &on) && on != 0;
+}
+bool WaitingForOrders() { return g_inOrders && !PaletteBlack; }
+// Orders are taken, or a box of the mission's waits for its OK.
+bool OrdersOrABox() {
+    return WaitingForOrders() || std::strcmp(g_MenuTable[1].name, "Information") == 0 ||
+           std::strcmp(g_MenuTable[1].name, "Message") == 0;
+}
+bool BackToThePlayer() { return WaitingForOrders() && g_fallen >= 0 && !g_backState.empty(); }
+
+void NoteTurnBack() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (!t || t->control != kControlHuman || t->reactionTurn || g_fallen < 0 || !g_backState.empty()) return;
+    char shown[64] = {};
+    MenuGetItemText(2, 51, shown, sizeof shown);
+    const MsnChar* c = MsnCharAt(t->soldier);
+    g_backState = std::string(t->soldier == g_fallen ? "the fallen selected" : "another selected") +
+                  (c && IsSoldierSelectable(t->soldier, CurrentSide, 0) ? " selectable" : " unselectable") +
+                  (c && std::string(shown) == c->name ? " shown" : " not shown") + " save " +
+                  (ItemShown(2, 2) ? "on" : "off") + " menu " + (ItemShown(2, 5) ? "on" : "off");
+}
+
+void InstallFallMarkers() {
+    g_realSteps = g_StepDoubles;
+    g_StepDoubles.RunAITurn = [](int32_t side) {
+        const TeamRecord* t = TeamAt(int16_t(side));
+        if (t && t->reactionTurn && g_fallen < 0) {
+            for (const TeamRecord& other : g_TeamTable)
+                if (other.inPlay && other.control == kControlHuman && other.soldier >= 0) g_fallen = other.soldier;
+            if (g_fallen >= 0) {
+                KillSoldier(g_fallen);
+                ScriptMark("shot down");
+            }
+        }
+        g_realSteps.RunAITurn(side);
+    };
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
+        NoteTurnBack();
+        g_inOrders = true;
+        const int16_t r = g_realSteps.TacticalInputLoop();
+        g_inOrders = false;
+        return r;
+    };
+}
+
+void WalkUnlessFallen() {
+    if (g_fallen < 0) WalkTowardGerman();
+}
+void ReleaseUnlessFallen() {
+    if (g_fallen < 0) ReleaseLeft();
+}
+void MarkBack() { ScriptMark("back: " + g_backState); }
+void ClickPortrait() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (t && t->soldier == g_fallen) ++g_fallenPicked;
+    ++g_portraitClicks;
+    PressItem<2, 26>();
+}
+void MarkPortraitRound() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (t && t->soldier == g_fallen) ++g_fallenPicked;
+    ScriptMark("portrait clicks " + std::to_string(g_portraitClicks) + " fallen picked " + std::to_string(g_fallenPicked));
+    plat::ExitProcess(0);
+}
+
+}  // namespace
+
+TEST_F(MissionScript, ChildIsShotDownInHisOwnTurn) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by ASoldierShotDownInHisOwnTurnIsNoLongerSelected";
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] {
+                         g_fallen = -1;
+                         InstallFallMarkers();
+                     }});
+    testsupport::AddNewCampaignClicks(&steps);
+    for (int walk = 0; walk < 12; ++walk) {
+        steps.push_back({nullptr, 20, WalkUnlessFallen, OrdersOrABox});
+        steps.push_back({nullptr, 4, ReleaseUnlessFallen});
+    }
+    steps.push_back({nullptr, 1, MarkBack, BackToThePlayer});
+    for (int k = 0; k < 4; ++k) {
+        steps.push_back({nullptr, 5, ClickPortrait, WaitingForOrders});
+        steps.push_back({nullptr, 4, ReleaseLeft});
+    }
+    steps.push_back({nullptr, 5, MarkPortraitRound, WaitingForOrders});
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, ASoldierShotDownInHisOwnTurnIsNoLongerSelected) {
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildIsShotDownInHisOwnTurn";
+    ExpectChildMarkers("ChildIsShotDownInHisOwnTurn",
+                       "shot down:[0-9a-f]+/[0-9]+,back: another selected selectable shown save on menu on:[0-9a-f]+/[0-9]+,"
+                       "portrait clicks 4 fallen picked 0:");
+}
+
+namespace {
+
+// The squad leader's objective is told as the mission begins: its box is up
+// before the player gives his first order, and the leader's first walk
+// shows it no more.
+int g_boxes = 0, g_leaderBoxes = 0;
+std::string g_firstSeen;
+int16_t (*g_realDialog1)(int16_t, int16_t, int16_t, const char*) = nullptr;
+
+void InstallLeaderMarkers() {
+    g_realSteps = g_StepDoubles;
+    g_realDialog1 = RulesHooks.RunDialog1;
+    RulesHooks.RunDialog1 = [](int16_t a, int16_t b, int16_t c, const char* text) -> int16_t {
+        ++g_boxes;
+        if (text && std::strstr(text, "squad leader")) ++g_leaderBoxes;
+        if (g_firstSeen.empty()) g_firstSeen = "a box";
+        return g_realDialog1(a, b, c, text);
+    };
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
+        if (g_firstSeen.empty()) g_firstSeen = "orders";
+        g_inOrders = true;
+        const int16_t r = g_realSteps.TacticalInputLoop();
+        g_inOrders = false;
+        return r;
+    };
+}
+void MarkBegun() { ScriptMark("begun with " + g_firstSeen + " leader boxes " + std::to_string(g_leaderBoxes)); }
+void WalkTheLeader() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    g_mover = t ? t->soldier : int16_t(-1);
+    g_boxes = 0;
+    ClickToMove();
+}
+bool LeaderWalked() { return WaitingForOrders() && MoverMoved(); }
+void MarkWalked() {
+    ScriptMark("walked, boxes " + std::to_string(g_boxes) + " leader boxes " + std::to_string(g_leaderBoxes));
+    plat::ExitProcess(0);
+}
+
+}  // namespace
+
+TEST_F(MissionScript, ChildSeesTheLeadersObjectiveAsTheMissionBegins) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by TheLeadersObjectiveIsToldAsTheMissionBegins";
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] {
+                         g_firstSeen.clear();
+                         g_boxes = g_leaderBoxes = 0;
+                         InstallLeaderMarkers();
+                     }});
+    testsupport::AddNewCampaignClicks(&steps);
+    steps.push_back({nullptr, 5, MarkBegun, WaitingForOrders});
+    steps.push_back({nullptr, 5, WalkTheLeader, WaitingForOrders});
+    steps.push_back({nullptr, 4, ReleaseLeft});
+    steps.push_back({nullptr, 5, MarkWalked, LeaderWalked});
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, TheLeadersObjectiveIsToldAsTheMissionBegins) {
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildSeesTheLeadersObjectiveAsTheMissionBegins";
+    ExpectChildMarkers("ChildSeesTheLeadersObjectiveAsTheMissionBegins",
+                       "begun with a box leader boxes 1:[0-9a-f]+/[0-9]+,walked, boxes 0 leader boxes 1:");
 }

@@ -395,7 +395,9 @@ MenuScreen PersonnelRecord() {
     MenuScreen out;
     MenuFileModel& f = out.file;
     f = NewFile("cprmenu.mnu", "CPRMENU.OBJ");
-    const int back = s.Background(Ramp::Olive, {20, 50, 600, 410});
+    // The folder reaches down past the Close button (440 to 470), so its
+    // frame runs round the button rather than through it.
+    const int back = s.Background(Ramp::Olive, {20, 50, 600, 426});
     f.menus.push_back(NewMenu(1, 0, back, "Background", "Menu 1: the folder"));
     // Numbered sprites first, each at its place.
     s.Insignias(32, 41, {548, 70, 48, 30});
@@ -547,8 +549,9 @@ constexpr int kAdminRowY = 96, kAdminRowStep = 60;
 // The twelve number columns. The first, the points still needed for the
 // next rank, runs to three digits once a soldier has risen a few ranks
 // (the top steps of the promotion table are 200 and 250), so it is wider
-// than the ratings beside it, which stay below a hundred.
-int AdminNumberX(int k) { return k == 0 ? 296 : 333 + 27 * (k - 1); }
+// than the ratings beside it, which stay below a hundred. The last column
+// (Bn) ends at 616, clear of the frame of the table's picture (to 630).
+int AdminNumberX(int k) { return k == 0 ? 294 : 331 + 26 * (k - 1); }
 int AdminNumberW(int k) { return k == 0 ? 35 : 25; }
 
 MenuScreen Administration() {
