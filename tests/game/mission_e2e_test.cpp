@@ -801,6 +801,20 @@ bool g_inOrders = false;
 int g_portraitClicks = 0, g_fallenPicked = 0;
 std::string g_backState;
 
+// The player's order loop, noted while it runs; `entered` is told each
+// time it begins.
+void (*g_ordersEntered)() = nullptr;
+void WatchOrdersLoop(void (*entered)()) {
+    g_ordersEntered = entered;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
+        g_ordersEntered();
+        g_inOrders = true;
+        const int16_t r = g_realSteps.TacticalInputLoop();
+        g_inOrders = false;
+        return r;
+    };
+}
+
 bool ItemShown(int16_t menu, int16_t item) {
     int16_t on = 0;
     return MenuGetAttr(menu, item, kAttrEnabled, &on) && on != 0;
@@ -839,13 +853,7 @@ void InstallFallMarkers() {
         }
         g_realSteps.RunAITurn(side);
     };
-    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
-        NoteTurnBack();
-        g_inOrders = true;
-        const int16_t r = g_realSteps.TacticalInputLoop();
-        g_inOrders = false;
-        return r;
-    };
+    WatchOrdersLoop(NoteTurnBack);
 }
 
 void WalkUnlessFallen() {
@@ -917,13 +925,9 @@ void InstallLeaderMarkers() {
         if (g_firstSeen.empty()) g_firstSeen = "a box";
         return g_realDialog1(a, b, c, text);
     };
-    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
+    WatchOrdersLoop([] {
         if (g_firstSeen.empty()) g_firstSeen = "orders";
-        g_inOrders = true;
-        const int16_t r = g_realSteps.TacticalInputLoop();
-        g_inOrders = false;
-        return r;
-    };
+    });
 }
 void MarkBegun() { ScriptMark("begun with " + g_firstSeen + " leader boxes " + std::to_string(g_leaderBoxes)); }
 void WalkTheLeader() {
