@@ -305,7 +305,12 @@ void SightHandOffBegin(int16_t mover, bool handOver) {
     if (!handOver) {
         g_coneMarked = false;
         SightBusy.store(0, std::memory_order_release);
+        // Its draws are the pass's all the same: which stream a reaction's
+        // chance comes from must not hang on what the view shows (whether
+        // the side on screen saw the mover before his step).
+        RandomSetHandOver(2);
         SightPass();
+        RandomSetHandOver(0);
         return;
     }
     // The cone draws into the map's marks and the layer filter, which the

@@ -149,28 +149,6 @@ bool ReplaceFallenSoldier(int16_t side) {
     return false;
 }
 
-// An objective a player's soldier carries (the squad leader's own: the
-// mission is lost when he falls) is near him wherever he stands, so it is
-// told as the mission begins, not at the first step he takes. Told, it
-// counts as reached, as it would after that step; the view is the one the
-// turn's beginning has just drawn.
-void TellCarriedObjectives(int16_t side) {
-    const int16_t nation = GetPlayerNation();
-    if (NetworkGame() || nation < 0 || nation > 4) return;
-    for (int16_t token = 0; token < kInfoTokens; ++token) {
-        if (GetInfoTokenMode(token) != kTokenModeCharacter || GetInfoTokenRange(token) < 0 ||
-            IsInfoTokenReached(token) == 1)
-            continue;
-        const int32_t carrier = GetInfoTokenLocation(token);
-        if (carrier < 0 || carrier >= kMissionSlots) continue;
-        const MsnChar& c = g_MsnChar[carrier];
-        if (c.team != side || !IsSoldierAlive(int16_t(carrier)) || c.nationBit != (1 << nation)) continue;
-        SetInfoTokenReached(token, 1);
-        const char* text = GetMissionTokenText(token);
-        if (text && *text) RulesHooks.RunDialog1(0, 1, -1, text);
-    }
-}
-
 void ResumeInterruptedSide(int16_t side) {
     CurrentSide = side;
     ReplaceFallenSoldier(side);
@@ -358,6 +336,32 @@ bool RunsWithoutAbleSoldier(int16_t code, bool hasSoldier) {
 
 }  // namespace
 
+// An objective a player's soldier carries (the squad leader's own: the
+// mission is lost when he falls) is near him wherever he stands, so it is
+// told as the mission begins, as the player is first asked for orders, not
+// at the first step he takes. Told, it counts as reached, as it would after
+// that step.
+void TellCarriedObjectives(int16_t side) {
+    const int16_t nation = GetPlayerNation();
+    const TeamRecord* t = TeamAt(side);
+    if (NetworkGame() || nation < 0 || nation > 4 || g_GameTurnCounter != 0 || !t || t->control != kControlHuman ||
+        side != ViewingSide || t->reactionTurn)
+        return;
+    for (int16_t token = 0; token < kInfoTokens; ++token) {
+        if (GetInfoTokenMode(token) != kTokenModeCharacter || GetInfoTokenRange(token) < 0 ||
+            IsInfoTokenReached(token) == 1)
+            continue;
+        const int32_t carrier = GetInfoTokenLocation(token);
+        if (carrier < 0 || carrier >= kMissionSlots) continue;
+        const MsnChar& c = g_MsnChar[carrier];
+        if (c.team != side || !IsSoldierAlive(int16_t(carrier)) || c.nationBit != (1 << nation)) continue;
+        SetInfoTokenReached(token, 1);
+        const char* text = GetMissionTokenText(token);
+        if (text && *text) RulesHooks.RunDialog1(0, 1, -1, text);
+    }
+}
+
+
 void ResetMissionForTests() {
     g_MissionResumeFlag = 0;
     g_FullRedrawRequest = 0;
@@ -521,7 +525,6 @@ void BeginSideTurn() {
     if (!tp) return;
     TeamRecord& t = *tp;
     const int16_t side = CurrentSide;
-    const bool resumed = g_MissionResumeFlag != 0;
     if (g_MissionResumeFlag) {
         g_MissionResumeFlag = 0;
     } else {
@@ -564,7 +567,6 @@ void BeginSideTurn() {
             InterfaceMenuRefresh(1);
         else
             RedrawInterfacePanel();
-        if (!resumed && g_GameTurnCounter == 0 && t.control == kControlHuman) TellCarriedObjectives(side);
     } else {
         // What the side sees as its turn begins, and so what its moves stop
         // for, is the game's, not the view's: a side nobody watches (the
@@ -823,7 +825,9 @@ int16_t MissionTurnLoop() {
                 if (result == 1) break;
                 if (result == 2) {
                     ResumeInterruptedSide(side);
-                } else if (ReplaceFallenSoldier(int16_t(CurrentSide)) && CurrentSide == ViewingSide) {
+                } else if (ReplaceFallenSoldier(int16_t(CurrentSide)) && CurrentSide == ViewingSide &&
+                           g_TeamTable[CurrentSide].control == kControlHuman) {
+                    // The player is shown whom his orders go to now.
                     ShowSelectedSoldier(g_TeamTable[CurrentSide].soldier);
                 }
             }

@@ -367,10 +367,10 @@ constexpr int kFirstWoundMark = 204, kFirstTab = 216;
 // arm, the weapon's (bit 4), 9 his left leg (bit 32), 10 his right leg
 // (bit 16), 11 the body (bit 2); a hit on the head (bit 1) shows the
 // figure's second look.
-constexpr Area kFigureBox{480, 250, 110, 190};
+constexpr Area kFigureBox{480, 242, 110, 190};
 constexpr int kFigureX = kFigureBox.x + kFigureBox.w / 2;
-const Area kWoundMarks[5] = {{kFigureX + 20, 292, 12, 24}, {kFigureX - 32, 292, 12, 24}, {kFigureX + 4, 372, 14, 22},
-                             {kFigureX - 18, 372, 14, 22}, {kFigureX - 12, 298, 24, 24}};
+const Area kWoundMarks[5] = {{kFigureX + 20, 284, 12, 24}, {kFigureX - 32, 284, 12, 24}, {kFigureX + 4, 364, 14, 22},
+                             {kFigureX - 18, 364, 14, 22}, {kFigureX - 12, 290, 24, 24}};
 
 void DrawBodyFigure(ScreenSheet* s, int type, bool headHit) {
     const Ramp uniform = UniformRamp(type);
@@ -507,9 +507,10 @@ MenuScreen PersonnelRecord() {
     MenuModel explosives = rows(4, "Explosives", 3, 348, 36, 30, 4, 5);
     pageCaption(&explosives, 6, 316, "Explosives");
     f.menus.push_back(explosives);
-    // The body figure below reaches up to 246: the down arrow stays above it.
-    MenuModel kit = rows(5, "Equipment", 3, 118, 50, 40, 4, 5, 212);
-    MenuItemModel figure = NewItem(6, 61, -1, s.Plate({476, 246, 118, 198}, Ramp::Stone, 1), "");
+    // The body figure's plate (240 to 434) lies between the down arrow above
+    // it (206 to 234) and the Close button below (440).
+    MenuModel kit = rows(5, "Equipment", 3, 118, 50, 40, 4, 5, 206);
+    MenuItemModel figure = NewItem(6, 61, -1, s.Plate({476, 240, 118, 194}, Ramp::Stone, 1), "");
     kit.items.push_back(figure);
     for (int k = 0; k < 5; ++k) {
         MenuItemModel m = NewItem(7 + k, 61, -1, kFirstWoundMark + 2 * k, "");
