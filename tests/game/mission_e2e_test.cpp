@@ -802,15 +802,18 @@ int g_portraitClicks = 0, g_fallenPicked = 0;
 std::string g_backState;
 
 // The player's order loop, noted while it runs; `entered` is told each
-// time it begins.
+// time it begins, `ordered` each time it ends with an order.
 void (*g_ordersEntered)() = nullptr;
-void WatchOrdersLoop(void (*entered)()) {
+void (*g_ordered)() = nullptr;
+void WatchOrdersLoop(void (*entered)(), void (*ordered)() = [] {}) {
     g_ordersEntered = entered;
+    g_ordered = ordered;
     g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         g_ordersEntered();
         g_inOrders = true;
         const int16_t r = g_realSteps.TacticalInputLoop();
         g_inOrders = false;
+        g_ordered();
         return r;
     };
 }
@@ -910,8 +913,8 @@ TEST_F(MissionScript, ASoldierShotDownInHisOwnTurnIsNoLongerSelected) {
 namespace {
 
 // The squad leader's objective is told as the mission begins: its box is up
-// before the player gives his first order, and the leader's first walk
-// shows it no more.
+// before the player gives his first order (as the first orders are asked),
+// and the leader's first walk shows it no more.
 int g_boxes = 0, g_leaderBoxes = 0;
 std::string g_firstSeen;
 int16_t (*g_realDialog1)(int16_t, int16_t, int16_t, const char*) = nullptr;
@@ -925,8 +928,8 @@ void InstallLeaderMarkers() {
         if (g_firstSeen.empty()) g_firstSeen = "a box";
         return g_realDialog1(a, b, c, text);
     };
-    WatchOrdersLoop([] {
-        if (g_firstSeen.empty()) g_firstSeen = "orders";
+    WatchOrdersLoop([] {}, [] {
+        if (g_firstSeen.empty()) g_firstSeen = "an order";
     });
 }
 void MarkBegun() { ScriptMark("begun with " + g_firstSeen + " leader boxes " + std::to_string(g_leaderBoxes)); }
