@@ -29,6 +29,10 @@ int32_t NetFindSlotById(int32_t playerId);
 // Marks a slot 0-3 dropped (every wait then counts it as answered); 1, or 0
 // for any other slot number.
 int32_t NetMarkSlotDropped(int32_t slot);
+// Whether the player's slot was dropped in this network game (what he sent
+// before his link closed is then let go without a word).
+bool NetPlayerGone(int32_t playerId);
+void NetForgetGonePlayers();
 // Sends GENERIC {sub-code} from the own slot to the slot's player; 1.
 int32_t NetSendReply(int32_t slot, int32_t subCode);
 

@@ -537,6 +537,11 @@ bool DeferRecord(const uint8_t* p, int32_t length, int32_t from) {
 }
 
 int32_t Dispatch(const uint8_t* buffer, int32_t length, int32_t from) {
+    // What a dropped player sent before his link closed is his no more.
+    if (NetFindSlotById(from) < 0 && NetPlayerGone(from)) {
+        ++g_unrecognised;
+        return 0;
+    }
     const char* why = nullptr;
     const NetVerdict verdict = NetCheckPacket(buffer, size_t(length), from, &why);
     const int32_t type = length >= 4 ? NetGetS32(buffer) : 0;
@@ -761,6 +766,7 @@ void NetClose() {
 }
 
 void NetForgetMissionQueues() {
+    NetForgetGonePlayers();
     g_actions.clear();
     g_events.clear();
     g_steps.clear();

@@ -304,9 +304,22 @@ int32_t NetFindSlotById(int32_t playerId) {
     return found;
 }
 
+namespace {
+// The players whose slots were dropped in this network game: what they sent
+// before their links closed may still be on its way, and is let go quietly.
+std::vector<int32_t> g_gonePlayers;
+}  // namespace
+
+bool NetPlayerGone(int32_t playerId) {
+    return playerId != 0 && std::find(g_gonePlayers.begin(), g_gonePlayers.end(), playerId) != g_gonePlayers.end();
+}
+
+void NetForgetGonePlayers() { g_gonePlayers.clear(); }
+
 int32_t NetMarkSlotDropped(int32_t slot) {
     if (slot < 0 || slot >= kNetSlots) return 0;
     NetPlayerSlot& s = g_NetPlayerSlot[slot];
+    if (s.playerId != 0 && !NetPlayerGone(s.playerId)) g_gonePlayers.push_back(s.playerId);
     s.dropped = 1;
     s.awaitingAnswer = 0;
     s.state = kSlotClosed;
