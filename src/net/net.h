@@ -39,7 +39,7 @@ int32_t NetSendReply(int32_t slot, int32_t subCode);
 // ---- Digests of the shared tables ------------------------------------------------
 // The tables every machine of a network game holds alike, each with its own
 // FNV-1a digest (64-bit) so that a difference names its table.
-constexpr uint64_t kNetFnvBasis = 1469598103934665603ull;
+constexpr uint64_t kNetFnvBasis = 0x14650fb0739d0383ull;   // the replay's golden digests start from it
 constexpr int kNetDigestTables = 7;
 uint64_t NetFnv(const uint8_t* p, size_t n, uint64_t h = kNetFnvBasis);
 struct NetTableDigest {

@@ -408,7 +408,9 @@ TEST_F(Protocol, APlayersRecordsStayWholeOrNotAtAll) {
         EXPECT_EQ(g_MsnChar[17].name[0], row.kept ? 'Z' : 0);
         std::vector<uint8_t> after(kSoldierBlockBytes);
         EncodeSoldierBlock(after.data());
-        if (!row.kept) EXPECT_EQ(after, before);
+        if (!row.kept) {
+            EXPECT_EQ(after, before);
+        }
         EXPECT_EQ(NetSlotLive(2), row.kept && row.dieAfter < 0);
         EXPECT_TRUE(NetSlotLive(1));
         EXPECT_TRUE(plat::MessageBoxLog().empty());

@@ -301,6 +301,7 @@ bool NetPacketsTaken(const Bytes& b) {
     g_NetOwnSlot = own;
     g_NetGameState.netGame = g_NetGameState.netMission = 1;
     NetSetMissionPhase(mkdata::NetPacketInputPhase(b[0]));
+    NetSetHandTurn(mkdata::NetPacketInputHandTurn(b[0]));
     mkdata::NetPacketWorld();
     std::vector<int32_t> types;
     for (size_t at = 1; at + 3 <= b.size();) {

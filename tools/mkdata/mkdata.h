@@ -364,6 +364,7 @@ bool MakeFuzzSeeds(std::vector<NamedFile>* out);
 void NetPacketWorld();
 NetPhase NetPacketInputPhase(uint8_t mode);
 int32_t NetPacketInputOwnSlot(uint8_t mode);
+int32_t NetPacketInputHandTurn(uint8_t mode);
 // One seed of every kind of packet the receive rules hold (fuzz_net_packets).
 void AddNetPacketSeeds(std::vector<NamedFile>* out);
 
