@@ -13,6 +13,7 @@
 #include "map/characters.h"
 #include "mkdata/encoders.h"
 #include "mkdata/mkdata.h"
+#include "net/lobby.h"
 #include "net/net.h"
 #include "records/action_code.h"
 #include "records/item_codec.h"
@@ -237,6 +238,43 @@ void AddNetPacketSeeds(std::vector<NamedFile>* out) {
     std::copy(placements.begin(), placements.end(), g_CharacterPlacements);
     std::copy(flags.begin(), flags.end(), g_PlayerRosterFlags);
     std::copy(sides.begin(), sides.end(), g_TeamTable);
+}
+
+void AddLobbySeeds(std::vector<NamedFile>* out) {
+    // The lobby target's input: a mode byte (even: the host), then records
+    // of a size byte (68 is 60 + 8), a sender byte (1 the host, 2 the guest
+    // in slot 1, 3 the other guest, in slot 2) and the record.
+    enum : uint8_t { kHostMode = 0, kGuestMode = 1, kRecordSize = 8, kFromHost = 1, kFromGuest = 2 };
+    auto input = [](uint8_t mode, const std::vector<std::pair<uint8_t, LobbyRecord>>& records) {
+        Bytes b{mode};
+        for (const auto& [from, r] : records) {
+            b.push_back(kRecordSize);
+            b.push_back(from);
+            b.insert(b.end(), r.begin(), r.end());
+        }
+        return b;
+    };
+    const std::string folder = "fuzz_lobby_records/";
+    out->push_back({folder + "the_host_seats_a_player_the_guest_knows",
+                    input(kGuestMode, {{kFromHost, NetLobbyPlayerRecord("Other", 4, 3)}})});
+    out->push_back({folder + "the_host_seats_a_player_the_guest_does_not_know_yet",
+                    input(kGuestMode, {{kFromHost, NetLobbyPlayerRecord("Joiner", 5, 3)}})});
+    out->push_back({folder + "the_hosts_burst_to_a_joiner",
+                    input(kGuestMode, {{kFromHost, NetLobbyValueRecord(LOBBY_YOURSLOT, 1, 0, 0)},
+                                       {kFromHost, NetLobbyMapRecord("Melee.map")},
+                                       {kFromHost, NetLobbyValueRecord(LOBBY_SLOTSTATE, 2, kSlotOccupied, 0)},
+                                       {kFromHost, NetLobbyPlayerRecord("Host", 2, 0)},
+                                       {kFromHost, NetLobbyPlayerRecord("Other", 4, 2)},
+                                       {kFromHost, NetLobbyValueRecord(LOBBY_SIDESET, 2, 1, 0)},
+                                       {kFromHost, NetLobbyValueRecord(LOBBY_BURSTEND, 0, 0, 0)}})});
+    out->push_back({folder + "a_guest_answers_the_host",
+                    input(kHostMode, {{kFromGuest, NetLobbyValueRecord(LOBBY_MAPANSWER, 1, 1, 1)},
+                                      {kFromGuest, NetLobbyValueRecord(LOBBY_SIDEANSWER, 1, 2, 0)},
+                                      {kFromGuest, NetLobbyValueRecord(LOBBY_SIDECHANGE, 1, 3, 0)}})});
+    out->push_back({folder + "the_host_asks_and_starts",
+                    input(kGuestMode, {{kFromHost, NetLobbyValueRecord(LOBBY_MAPCHECK, 7, 0, 0)},
+                                       {kFromHost, NetLobbyValueRecord(LOBBY_SIDEQUERY, 0, 0, 0)},
+                                       {kFromHost, NetLobbyValueRecord(LOBBY_START, 0, 0, 0)}})});
 }
 
 }  // namespace mkdata
