@@ -52,8 +52,12 @@ struct NetTableDigest {
     uint64_t vehicles = 0;     // the vehicle table: crews, guns, footprints
     uint64_t All() const;
 };
-// The digests as they stand, with the main stream's draw count given.
-NetTableDigest NetDigestTables(int32_t mainDraws);
+// The digests as they stand, with the main stream's draw count given: of
+// every field (one machine's run against another run of the same program),
+// or of the fields the machines of a network game share (the soldiers'
+// voices, each machine's own choice, left out).
+enum class NetDigestOf { AllFields, SharedFields };
+NetTableDigest NetDigestTables(int32_t mainDraws, NetDigestOf of = NetDigestOf::AllFields);
 // A side record and a cell as every machine holds them: the fields each
 // machine keeps for itself alone are blanked.
 struct TeamRecord;

@@ -253,10 +253,10 @@ bool Near(int32_t x1, int32_t y1, int32_t l1, int32_t x2, int32_t y2, int32_t l2
     return std::abs(x1 - x2) <= 1 && std::abs(y1 - y2) <= 1 && std::abs(l1 - l2) <= 1;
 }
 
-// A soldier of the sender's side who is on the map and alive.
+// A soldier of the sender's side who is still in the mission and alive.
 bool Acting(int32_t soldier, int32_t sender) {
     const MsnChar* c = MsnCharAt(soldier);
-    return c && c->team == sender && IsPlacementSlotUsed(int16_t(soldier)) && !c->removed && c->damage < 100;
+    return c && c->team == sender && !c->removed && c->damage < 100;
 }
 
 // Whether one of the sender's soldiers stands on the cell (exactly, or

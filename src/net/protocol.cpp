@@ -516,7 +516,7 @@ int32_t NetPassMissionState() {
 int32_t NetCompareTables(int32_t point) {
     const int32_t own = ProtocolOwnSlot();
     const int32_t turn = point == NET_CHECK_TURN ? int32_t(g_TurnState.turn) : 0;
-    const NetTableDigest mine = NetDigestTables(NetHooks.MainDrawCount());
+    const NetTableDigest mine = NetDigestTables(NetHooks.MainDrawCount(), NetDigestOf::SharedFields);
     SendToOthers(NetMakeTableCheck(own, NetNextSequence(), point, turn, mine));
     // Every other player's digest, or his leave without one.
     NetTableDigest theirs[kNetSlots];

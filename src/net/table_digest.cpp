@@ -2,6 +2,7 @@
 // game must hold them: each table's own FNV-1a digest, so a difference names
 // its table. The fields that are each machine's own (who plays a side here,
 // what this machine's view shows) are left out.
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "net/net.h"
 #include "records/game_tables.h"
 #include "records/item_codec.h"
+#include "records/soldier.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
 
@@ -61,7 +63,7 @@ uint64_t NetTableDigest::All() const {
     return NetFnv(reinterpret_cast<const uint8_t*>(parts), sizeof parts);
 }
 
-NetTableDigest NetDigestTables(int32_t mainDraws) {
+NetTableDigest NetDigestTables(int32_t mainDraws, NetDigestOf of) {
     NetTableDigest d;
     uint64_t h = kNetFnvBasis;
     for (int32_t s = 0; s < kSides; ++s) {
@@ -72,6 +74,11 @@ NetTableDigest NetDigestTables(int32_t mainDraws) {
     d.teams = h;
     std::vector<uint8_t> soldiers(kSoldierBlockBytes);
     EncodeSoldierBlock(soldiers.data());
+    // Each machine picks its soldiers' voices from its own run-time
+    // generator: what it plays, not what the game is.
+    if (of == NetDigestOf::SharedFields)
+        for (int32_t s = 0; s < kMissionSlots; ++s)
+            std::memset(&soldiers[size_t(s) * kMsnCharBytes + offsetof(MsnChar, voice)], 0, sizeof(MsnChar::voice));
     d.soldiers = NetFnv(soldiers.data(), soldiers.size());
     std::vector<uint8_t> items(kItemTableBytes);
     EncodeItemTable(items.data());

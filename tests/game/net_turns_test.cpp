@@ -63,7 +63,7 @@ protected:
         CoreHooks.TestPumpPass = [] {
             if (g_TurnState.turn == g_checkedTurn) return;
             g_checkedTurn = g_TurnState.turn;
-            const NetTableDigest d = NetDigestTables(RandomMainDrawCount());
+            const NetTableDigest d = NetDigestTables(RandomMainDrawCount(), NetDigestOf::SharedFields);
             for (int32_t s = 0; s < kNetSlots; ++s)
                 if (s != g_NetOwnSlot && NetSlotLive(s)) From(s, NetMakeTableCheck(s, 9, NET_CHECK_TURN, g_checkedTurn, d));
         };

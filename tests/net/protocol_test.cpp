@@ -502,6 +502,38 @@ TEST_F(Protocol, TheTablesAreComparedAtEachGameTurnsEnd) {
     }
 }
 
+// Each machine gives its soldiers voices from its own run-time generator:
+// another machine whose soldiers speak with other voices holds the same
+// game; one whose soldier is hurt does not.
+TEST_F(Protocol, TheVoicesAreEachMachinesOwnTheDamageIsNot) {
+    struct Row {
+        const char* what;
+        void (*differ)(MsnChar&);
+        int32_t result;
+    };
+    const Row rows[] = {
+        {"another voice", [](MsnChar& c) { std::snprintf(c.voice, sizeof c.voice, "Other"); }, 1},
+        {"hurt", [](MsnChar& c) { c.damage = 30; }, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        Seat(0, {1}, nullptr);
+        std::snprintf(g_MsnChar[4].voice, sizeof g_MsnChar[4].voice, "Gruff");
+        // The guest's tables: this machine's, but for one soldier.
+        const MsnChar mine = g_MsnChar[4];
+        row.differ(g_MsnChar[4]);
+        const NetTableDigest theirs = NetDigestTables(0, NetDigestOf::SharedFields);
+        g_MsnChar[4] = mine;
+        At(1).script = [&theirs](Peer& p, const Packet& m) {
+            if (NetGetS32(m.data()) == PKT_TABLECHECK) p.Send(NetMakeTableCheck(1, ++p.sequence, NET_CHECK_TURN, 0, theirs));
+        };
+        g_TurnState.turn = 0;
+        EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), row.result);
+    }
+}
+
 // A refusal is everyone's: the machine that refuses a peer tells every
 // other why; a machine told so drops the same peer; a word against this
 // machine itself is not taken.
