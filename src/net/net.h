@@ -286,6 +286,10 @@ void NetForgetMissionQueues();
 // none): another's are kept back until his turn comes here.
 void NetSetHandTurn(int32_t slot);
 int32_t NetHandTurn();
+// The last slot whose turn of the hand-round this machine has taken (-1
+// none yet).
+int32_t NetHandTurnsTaken();
+void NetSetHandTurnsTaken(int32_t slot);
 // Whether the end of the slot's records came.
 bool NetHandRecordsEnded(int32_t slot);
 // The word of player `from` on the records of `owner`: 1 holds them all,
@@ -293,7 +297,7 @@ bool NetHandRecordsEnded(int32_t slot);
 int32_t NetHandReport(int32_t owner, int32_t from);
 // Takes the records kept back for the slot, in the order they came.
 void NetTakeDeferredRecords(int32_t slot);
-// The hand-round is over: nothing more is kept back.
+// The hand-round is over: nothing more is kept back, no turn is taken.
 void NetEndHandRound();
 void NetResetHandRound();
 // Takes the table check the slot sent for that point and turn.

@@ -90,6 +90,7 @@ bool g_refused[kNetSlots] = {};
 // player's word on each owner's records (0 none yet, 1 lacks some, 2 holds
 // them all).
 int32_t g_handTurn = -1;
+int32_t g_handTurnsTaken = -1;
 struct DeferredRecord {
     int32_t from;
     std::vector<uint8_t> bytes;
@@ -599,8 +600,12 @@ void NetTakeDeferredRecords(int32_t slot) {
     }
 }
 
+int32_t NetHandTurnsTaken() { return g_handTurnsTaken; }
+void NetSetHandTurnsTaken(int32_t slot) { g_handTurnsTaken = slot; }
+
 void NetEndHandRound() {
     g_handTurn = -1;
+    g_handTurnsTaken = -1;
     g_deferred.clear();
 }
 

@@ -235,20 +235,20 @@ bool TakeHandTurn(int32_t owner) {
 }
 
 // The turns of the hand-round up to that slot that this machine has not
-// taken yet; the own slot's turn is its own sending.
-int32_t g_handTurnsTaken = -1;
-bool g_lastTurnKept = true;
-
-void TakeHandTurnsUpTo(int32_t last) {
-    for (int32_t owner = g_handTurnsTaken + 1; owner <= last && owner < kNetSlots; ++owner) {
-        g_handTurnsTaken = owner;
+// taken yet (the own slot's turn is its own sending); whether the last one
+// taken kept its player's records.
+bool TakeHandTurnsUpTo(int32_t last) {
+    bool kept = true;
+    for (int32_t owner = NetHandTurnsTaken() + 1; owner <= last && owner < kNetSlots; ++owner) {
+        NetSetHandTurnsTaken(owner);
         if (owner == ProtocolOwnSlot()) continue;
-        // Open and closed slots hand nothing round; a player who left before
-        // the hand-round began is in no machine's tables.
+        // Open and closed seats hand nothing round. A player who left before
+        // his turn takes it as one whose records never came.
         const NetPlayerSlot& p = g_NetPlayerSlot[owner];
         if (p.state == kSlotOpen || (p.state == kSlotClosed && !p.dropped)) continue;
-        g_lastTurnKept = TakeHandTurn(owner);
+        kept = TakeHandTurn(owner);
     }
+    return kept;
 }
 
 }  // namespace
@@ -364,11 +364,7 @@ int32_t NetBroadcastGeneric(int32_t subCode) {
 int32_t NetWaitReplyEvent(int32_t slot) { return WaitReply(&g_NetReply.eventReply, slot); }
 int32_t NetWaitReplyAction(int32_t slot) { return WaitReply(&g_NetReply.actionReply, slot); }
 
-int32_t NetWaitStatePassed(int32_t slot) {
-    g_lastTurnKept = true;
-    TakeHandTurnsUpTo(slot);
-    return g_lastTurnKept ? -1 : -3;
-}
+int32_t NetWaitStatePassed(int32_t slot) { return TakeHandTurnsUpTo(slot) ? -1 : -3; }
 
 int32_t NetWaitRemoteAction(int32_t tactical) {
     const int32_t acting = ActingSlot();
@@ -495,7 +491,7 @@ int32_t NetPassMissionState() {
         if (i != own && NetSlotLive(i)) SendState(i);
     const bool kept = AgreeOnHandTurn(own, 1);
     NetSetHandTurn(-1);
-    g_handTurnsTaken = own;
+    NetSetHandTurnsTaken(own);
     NetSetMissionPhase(kNetPhaseFinal);
     if (!kept) {
         // Another machine lacks some of them: every other one leaves this
@@ -503,13 +499,11 @@ int32_t NetPassMissionState() {
         LOG_MSG("net: the own records did not reach every player");
         plat::MessageBox("Your soldiers did not reach every player. The network game ends.", "Network Message!",
                          plat::MB_OK);
-        NetEndHandRound();
         NetClose();
         return 0;
     }
     TakeHandTurnsUpTo(kNetSlots - 1);
     NetEndHandRound();
-    g_handTurnsTaken = -1;
     return NetCompareTables(NET_CHECK_HANDROUND);
 }
 
