@@ -4,13 +4,14 @@
 // it does not hold, from a sender or in a phase it does not allow, or whose
 // records are not the sender's own, drops its sender. Every machine decides
 // on the same facts (the packet, the seats, its own phase, tables that an
-// honest game keeps equal), so every honest machine drops the same peer
-// and their tables stay alike.
+// honest game keeps equal); a packet that reached one machine only is
+// refused there, and that machine tells the others, who drop the same peer.
+// What still leaves the machines apart (different packets to different
+// machines) the table check at each game turn's end finds.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 #include "map/characters.h"
 #include "net/net.h"
