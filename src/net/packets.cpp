@@ -1,6 +1,7 @@
 // The game packets: their exact layouts, the checks of every field a peer
 // controls, and the dispatch that applies them on the main thread.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <cstring>

@@ -15,6 +15,7 @@
 #include "map/characters.h"
 #include "net/net.h"
 #include "net/qndplay.h"
+#include "net/qnnet.h"
 #include "records/bytes.h"
 #include "platform/platform.h"
 #include "records/game_state.h"
