@@ -837,6 +837,12 @@ int16_t MissionTurnLoop() {
         }
         ReleaseUnguardedCaptives();
         EndRound();
+        // Every machine compares the tables it ends the turn with; machines
+        // that no longer play one game all stop here, each with its own.
+        if (NetworkGame() && NetCompareTables(NET_CHECK_TURN) == 0) {
+            ResumeAmbientSound();
+            return int16_t(NationToBit(g_MissionRecord.playerNation) + 256);
+        }
         int16_t end = step::CheckMissionEnd();
         // A game turn in which no side was in play can never end the
         // mission by play: it is lost rather than turning for ever.
