@@ -414,7 +414,9 @@ void PanViewToPoint(int32_t px, int32_t py, int16_t speed, int16_t blit) {
 }
 
 void PanViewToCell(int16_t x, int16_t y, int16_t level, int16_t speed, int16_t blit) {
-    if (speed <= 0 || x < 0 || x >= 130 || y < 0 || y >= 100 || level < 0 || level > 6) return;
+    // A cell beyond the playable area (a stray bullet's end on a smaller
+    // map) would take the view off the map.
+    if (speed <= 0 || !InPlayableArea(x, y) || level < 0 || level > 6) return;
     int32_t sx = 0, sy = 0;
     CellToScreen(x, y, level, &sx, &sy);
     const ViewBlock& v = g_ViewState.view;

@@ -15,4 +15,4 @@ int16_t SessionNetLink::NetSeedArrived() {
 }
 
 void SessionNetLink::NetWaitStatePassed(int16_t slot) { ::NetWaitStatePassed(slot); }
-void SessionNetLink::NetPassMissionState() { ::NetPassMissionState(); }
+int16_t SessionNetLink::NetPassMissionState() { return int16_t(::NetPassMissionState()); }

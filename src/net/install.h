@@ -5,11 +5,11 @@
 #pragma once
 #include "rules/rules_hooks.h"
 
-class SessionNetLink final : public INetLink {
+class SessionNetLink : public INetLink {
 public:
     int16_t NetBroadcastSeed() override;
     void NetBarrier() override;
     int16_t NetSeedArrived() override;
     void NetWaitStatePassed(int16_t slot) override;
-    void NetPassMissionState() override;
+    int16_t NetPassMissionState() override;
 };

@@ -1401,10 +1401,13 @@ namespace {
 std::unique_ptr<NetLobbySettings> g_lobbySettings;
 }
 
-NetFeedOutcome NetSessionFeedForTests(const NetOptions& options, bool host, const std::vector<NetFeedChunk>& chunks) {
-    t_quiet = true;
-    NetSession::State s;
-    s.opt = options;
+namespace {
+
+// The session of the socketless tests: the host of "Fuzz" (local id 2, at
+// most 4 players) with a guest (id 3) linked, or that guest linked to the
+// host (id 2) and to one more player (id 4). The links have no socket; what
+// is sent to them stays queued. The linked players, in that order.
+std::vector<Link*> OpenSocketless(NetSession::State& s, bool host) {
     s.host = host;
     s.localId = host ? 2 : 3;
     s.localName = host ? "Host" : "Guest";
@@ -1424,10 +1427,30 @@ NetFeedOutcome NetSessionFeedForTests(const NetOptions& options, bool host, cons
         l->addr = htonl(INADDR_LOOPBACK);
         l->listenPort = uint16_t(40000 + id);
         l->announced = true;
+        l->holdUntil = UINT64_MAX;
         s.links.push_back(std::move(l));
         return s.links.back().get();
     };
-    Link* peers[3] = {nullptr, host ? player(3, "Guest") : player(2, "Host"), host ? nullptr : player(4, "Other")};
+    if (host) return {player(3, "Guest")};
+    return {player(2, "Host"), player(4, "Other")};
+}
+
+}  // namespace
+
+void NetSession::OpenSocketlessForTests(bool host) {
+    Close();
+    std::lock_guard<std::mutex> lock(s_->mu);
+    OpenSocketless(*s_, host);
+}
+
+NetFeedOutcome NetSessionFeedForTests(const NetOptions& options, bool host, const std::vector<NetFeedChunk>& chunks) {
+    t_quiet = true;
+    NetSession::State s;
+    s.opt = options;
+    const std::vector<Link*> linked = OpenSocketless(s, host);
+    // The frames are handled here as the I/O thread handles what it reads.
+    for (Link* l : linked) l->holdUntil = 0;
+    Link* peers[3] = {nullptr, linked[0], linked.size() > 1 ? linked[1] : nullptr};
     NetFeedOutcome out;
     for (const NetFeedChunk& c : chunks) {
         if (c.link == kFeedNewLink && !peers[0]) {

@@ -406,7 +406,8 @@ int16_t StartMultiplayerMission() {
         const int16_t index = PLATOON_FindNthSelected(n);
         if (index >= 0) TransferPlatoonToMsnCharMulti(index);
     }
-    NetLink().NetPassMissionState();
+    // Machines that do not hold the same mission do not start it.
+    if (NetLink().NetPassMissionState() == 0) return -1;
     NetLink().NetBarrier();
     for (int16_t s = 0; s < kMissionSlots; ++s)
         if (g_PlayerRosterFlags[s]) RemoveCharacterFromMap(s);

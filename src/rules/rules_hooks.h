@@ -104,9 +104,13 @@ public:
     // host always); 0 when a joiner has none, which has then left the
     // network game after its box.
     virtual int16_t NetSeedArrived() = 0;
-    // Waits until that player passed the mission state on; passes it on.
+    // Takes the records the players up to that slot hand round, each
+    // player's all or none.
     virtual void NetWaitStatePassed(int16_t slot) = 0;
-    virtual void NetPassMissionState() = 0;
+    // Hands this machine's records round and takes those of the players
+    // after it: 1 when every machine holds the same mission; 0 when they do
+    // not, and the network game has ended after its box.
+    virtual int16_t NetPassMissionState() = 0;
 
 protected:
     ~INetLink() = default;
@@ -119,7 +123,7 @@ public:
     void NetBarrier() override {}
     int16_t NetSeedArrived() override { return 1; }
     void NetWaitStatePassed(int16_t) override {}
-    void NetPassMissionState() override {}
+    int16_t NetPassMissionState() override { return 1; }
 };
 
 extern ImplSeat<INetLink> g_NetLinkSeat;

@@ -112,6 +112,7 @@ struct Player {
     int moveShotMission = 0;     // the last mission whose computer soldier was shot moving
     bool awardFilmShot = false;  // an award's film was shot playing
     int recordsShot = 0;         // the last mission whose administration table was shot
+    int landedShotMission = 0;   // the last mission whose squad's hit was shot as it landed
     int16_t mover = -1, moverCell[2] = {-1, -1};   // the computer's acting soldier and his cell
     int follow = -1;             // the game settings: not visited (-1), "Follow computer" left off (0) or on (1)
     bool settingsDone = false;   // the game settings visited (or never to be)
@@ -745,6 +746,13 @@ void Decide() {
         ClickItem(2, 13);
         return;
     }
+    if (menu1 == "Information") {
+        // What lies on a cell, shown on the way, or the squad leader's
+        // objective as the mission asks for its first orders: its OK.
+        g.unknownWaits = 0;
+        ClickItem(2, 9);
+        return;
+    }
     if (g.inputDepth > 0) {
         GiveOrder();
         return;
@@ -760,11 +768,6 @@ void Decide() {
     const int16_t top = TopScreen();
     g.unknownWaits = top == 0 ? g.unknownWaits : 0;
     if (top != 0) Mark("screen " + ScreenNow());
-    if (menu1 == "Information") {
-        // What lies on a cell, shown on the way: its OK.
-        ClickItem(2, 9);
-        return;
-    }
     if ((menu1 == "Background" && menu2 == "Row1") || menu1 == "Row1") {
         // The fallen of the mission (the graveyard after a won mission, the
         // death screen after a lost one): a click anywhere goes on.
@@ -1008,8 +1011,20 @@ void WatchMissionFire() {
     f.fresh = false;
 }
 
+// Under a display: the screen once a mission as the squad's fire strikes
+// the enemy it was aimed at, with him in the view.
+void ShootTheSquadsShotLanding() {
+    const MsnChar* e = MsnCharAt(g_shotAt);
+    if (!e || g.landedShotMission == g.missionsWon + 1 || g.lastDamage < 0 || e->damage <= g.lastDamage ||
+        !ShownInView(g_shotAt))
+        return;
+    g.landedShotMission = g.missionsWon + 1;
+    WriteShot("campaign_mission" + std::to_string(g.landedShotMission) + "_squad_hit_lands_640x480.png");
+}
+
 void PlayerPass() {
     g_scriptPass();
+    ShootTheSquadsShotLanding();
     WatchPanelPlace();
     WatchComputerFire();
     WatchMissionFire();

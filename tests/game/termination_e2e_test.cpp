@@ -118,6 +118,9 @@ void Mission(ChildSteps* s) {
     Click(s, 1, 7);
     Click(s, 1, 2);
     Click(s, 4, 1, 300);
+    // The squad leader's objective, told as the mission begins: its OK.
+    s->Then([] { return MenuLoaded("Information"); }, [] {});
+    Click(s, 2, 9);
     s->Then([] { return g_tactical; }, [] {});
     s->After(50, Ready);
 }

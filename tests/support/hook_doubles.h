@@ -255,7 +255,7 @@ KEZ_RECORDER(ComputerOpponent, IComputerOpponent, HeadlessComputerOpponent, g_Co
     X(void, NetBarrier, (), ())                                                                         \
     X(int16_t, NetSeedArrived, (), ())                                                                  \
     X(void, NetWaitStatePassed, (int16_t slot), (slot))                                                 \
-    X(void, NetPassMissionState, (), ())
+    X(int16_t, NetPassMissionState, (), ())
 KEZ_RECORDER(NetLink, INetLink, HeadlessNetLink, g_NetLinkSeat, KEZ_NET_LINK_METHODS)
 
 #define KEZ_GAME_FLOW_METHODS(X)                                                                        \

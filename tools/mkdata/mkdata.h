@@ -398,7 +398,10 @@ bool MakeFuzzSeeds(std::vector<NamedFile>* out);
 void NetPacketWorld();
 NetPhase NetPacketInputPhase(uint8_t mode);
 int32_t NetPacketInputOwnSlot(uint8_t mode);
+int32_t NetPacketInputHandTurn(uint8_t mode);
 // One seed of every kind of packet the receive rules hold (fuzz_net_packets).
 void AddNetPacketSeeds(std::vector<NamedFile>* out);
+// The lobby target's seeds: the records a host and a guest send.
+void AddLobbySeeds(std::vector<NamedFile>* out);
 
 }  // namespace mkdata

@@ -367,10 +367,10 @@ constexpr int kFirstWoundMark = 204, kFirstTab = 216;
 // arm, the weapon's (bit 4), 9 his left leg (bit 32), 10 his right leg
 // (bit 16), 11 the body (bit 2); a hit on the head (bit 1) shows the
 // figure's second look.
-constexpr Area kFigureBox{480, 250, 110, 190};
+constexpr Area kFigureBox{480, 242, 110, 190};
 constexpr int kFigureX = kFigureBox.x + kFigureBox.w / 2;
-const Area kWoundMarks[5] = {{kFigureX + 20, 292, 12, 24}, {kFigureX - 32, 292, 12, 24}, {kFigureX + 4, 372, 14, 22},
-                             {kFigureX - 18, 372, 14, 22}, {kFigureX - 12, 298, 24, 24}};
+const Area kWoundMarks[5] = {{kFigureX + 20, 284, 12, 24}, {kFigureX - 32, 284, 12, 24}, {kFigureX + 4, 364, 14, 22},
+                             {kFigureX - 18, 364, 14, 22}, {kFigureX - 12, 290, 24, 24}};
 
 void DrawBodyFigure(ScreenSheet* s, int type, bool headHit) {
     const Ramp uniform = UniformRamp(type);
@@ -395,7 +395,9 @@ MenuScreen PersonnelRecord() {
     MenuScreen out;
     MenuFileModel& f = out.file;
     f = NewFile("cprmenu.mnu", "CPRMENU.OBJ");
-    const int back = s.Background(Ramp::Olive, {20, 50, 600, 410});
+    // The folder reaches down past the Close button (440 to 470), so its
+    // frame runs round the button rather than through it.
+    const int back = s.Background(Ramp::Olive, {20, 50, 600, 426});
     f.menus.push_back(NewMenu(1, 0, back, "Background", "Menu 1: the folder"));
     // Numbered sprites first, each at its place.
     s.Insignias(32, 41, {548, 70, 48, 30});
@@ -505,9 +507,10 @@ MenuScreen PersonnelRecord() {
     MenuModel explosives = rows(4, "Explosives", 3, 348, 36, 30, 4, 5);
     pageCaption(&explosives, 6, 316, "Explosives");
     f.menus.push_back(explosives);
-    // The body figure below reaches up to 246: the down arrow stays above it.
-    MenuModel kit = rows(5, "Equipment", 3, 118, 50, 40, 4, 5, 212);
-    MenuItemModel figure = NewItem(6, 61, -1, s.Plate({476, 246, 118, 198}, Ramp::Stone, 1), "");
+    // The body figure's plate (240 to 434) lies between the down arrow above
+    // it (206 to 234) and the Close button below (440).
+    MenuModel kit = rows(5, "Equipment", 3, 118, 50, 40, 4, 5, 206);
+    MenuItemModel figure = NewItem(6, 61, -1, s.Plate({476, 240, 118, 194}, Ramp::Stone, 1), "");
     kit.items.push_back(figure);
     for (int k = 0; k < 5; ++k) {
         MenuItemModel m = NewItem(7 + k, 61, -1, kFirstWoundMark + 2 * k, "");
@@ -547,8 +550,9 @@ constexpr int kAdminRowY = 96, kAdminRowStep = 60;
 // The twelve number columns. The first, the points still needed for the
 // next rank, runs to three digits once a soldier has risen a few ranks
 // (the top steps of the promotion table are 200 and 250), so it is wider
-// than the ratings beside it, which stay below a hundred.
-int AdminNumberX(int k) { return k == 0 ? 296 : 333 + 27 * (k - 1); }
+// than the ratings beside it, which stay below a hundred. The last column
+// (Bn) ends at 616, clear of the frame of the table's picture (to 630).
+int AdminNumberX(int k) { return k == 0 ? 294 : 331 + 26 * (k - 1); }
 int AdminNumberW(int k) { return k == 0 ? 35 : 25; }
 
 MenuScreen Administration() {
