@@ -923,17 +923,20 @@ namespace {
 // and the leader's first walk shows it no more.
 int g_boxes = 0, g_leaderBoxes = 0;
 std::string g_firstSeen;
-int16_t (*g_realDialog1)(int16_t, int16_t, int16_t, const char*) = nullptr;
-
-void InstallLeaderMarkers() {
-    g_realSteps = g_StepDoubles;
-    g_realDialog1 = RulesHooks.RunDialog1;
-    RulesHooks.RunDialog1 = [](int16_t a, int16_t b, int16_t c, const char* text) -> int16_t {
+// The game's flow, counting the boxes the information tokens show.
+class BoxCountingFlow final : public TacticalGameFlow {
+public:
+    int16_t RunDialog1(int16_t a, int16_t b, int16_t c, const char* text) override {
         ++g_boxes;
         if (text && std::strstr(text, "squad leader")) ++g_leaderBoxes;
         if (g_firstSeen.empty()) g_firstSeen = "a box";
-        return g_realDialog1(a, b, c, text);
-    };
+        return TacticalGameFlow::RunDialog1(a, b, c, text);
+    }
+};
+
+void InstallLeaderMarkers() {
+    g_realSteps = g_StepDoubles;
+    testsupport::InstallOwn<BoxCountingFlow>(g_GameFlowSeat);
     WatchOrdersLoop([] {}, [] {
         if (g_firstSeen.empty()) g_firstSeen = "an order";
     });
