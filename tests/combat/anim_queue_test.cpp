@@ -1,6 +1,7 @@
 // Playing the queue with the fake clock: pacing, single steps, the missing
-// frame and the view shake. Frames are placed off the view, so
-// nothing needs a display.
+// frame and the view shake; on the real clock, what the pump waits for while
+// the queue and a walk play. Frames are placed off the view or drawn into
+// the map port alone, so nothing needs a display.
 #include <gtest/gtest.h>
 
 #include <cstdio>
