@@ -1,16 +1,18 @@
 // The computer's turn as a person waits for it: the game started as its
 // own start-up starts it (headless, the sample data root beside the
-// program, movies off, "Follow computer" off), a campaign mission prepared
-// by the game's own preparation with the first preset squad, and the real
-// turn loop on the real clock. The player ends his turns with the order
-// his popup menu's "End turn" gives; the benchmark's measure runs from the
-// End turn of the turn measured to the next pass in which the game waits
-// for his input. A reaction the game offers him meanwhile is declined at
-// once (counted). Then the game menu's order leaves the mission.
+// program, movies off), a campaign mission prepared by the game's own
+// preparation with the first preset squad, and the real turn loop on the
+// real clock. The player ends his turns with the order his popup menu's
+// "End turn" gives; the benchmark's measure runs from the End turn of the
+// turn measured to the pass in which the game waits for his next input
+// (up to the moment that pass begins to wait). A reaction the game offers
+// him meanwhile is declined at once (counted). Then the game menu's order
+// leaves the mission.
 //
 // Arguments: the campaign stage (3 Monte Cassino, 12 the Rhine: the
-// largest sample missions) and the game turn whose computer sides are
-// measured (in Monte Cassino's eighth a sentry walks in the squad's view). Counters, per turn:
+// largest sample missions), the game turn whose computer sides are
+// measured (in Monte Cassino's eighth a sentry walks in the squad's view)
+// and "Follow computer" (0 off, 1 on). Counters, per turn:
 // wall_s (as the player waits: the animations' own pacing included) and
 // cpu_s (the process's processor time, the sight worker's with the main
 // thread's: the computation), the computer's orders and path searches, the
@@ -41,6 +43,7 @@
 #include "map/view.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
+#include "platform/wait_source.h"
 #include "records/action_code.h"
 #include "records/game_state.h"
 #include "records/soldier.h"
@@ -59,6 +62,8 @@ constexpr int16_t kPopupMenu = 2, kEndTurnItem = 11;
 constexpr int16_t kPanelMenu = 2, kGameMenuItem = 5;
 // Passes a right click is given to open the popup.
 constexpr int kPopupPasses = 20;
+// Passes an End turn is given to take the game off the player's side.
+constexpr int kEndedPasses = 200;
 
 double CpuSeconds() {
     timespec t{};
@@ -118,6 +123,18 @@ struct Turn {
     int16_t player = 0;      // the player's side
     int32_t measured = 1;    // the game turn measured
     bool done = false, leaving = false;
+    // An End turn was given and the game has not yet left the player's
+    // side: the passes between the click and the order taking effect must
+    // not give another (unless the click was lost: then it is given again
+    // after kEndedPasses passes).
+    bool ended = false;
+    int endedPasses = 0;
+    int32_t endedTurn = 0;
+    // The pump's passes, and where the first wait of the latest pass that
+    // waited began: the pass that takes the player's next input waits for
+    // it, and that wait is his, not the computer's.
+    int64_t passes = 0, waitPass = -1;
+    double waitStart = 0;
     double wall0 = 0, cpu0 = 0, wall = 0, cpu = 0;
     int64_t orders0 = 0, searches0 = 0, orders = 0, searches = 0;
     int reactions = 0;
@@ -166,6 +183,22 @@ void StartClocks() {
     w.reactions = 0;
 }
 
+void TurnEnded() {
+    g_turn.ended = true;
+    g_turn.endedTurn = g_GameTurnCounter;
+}
+
+// The main thread's waits for messages pass here first; the usual wait
+// follows.
+bool NoteWait(uint32_t, int) {
+    Turn& w = g_turn;
+    if (w.waitPass != w.passes) {
+        w.waitPass = w.passes;
+        w.waitStart = WallSeconds();
+    }
+    return false;
+}
+
 // End turn from the popup menu: a right click in the middle of the view
 // opens it, a click on its "End turn" gives the order.
 void EndTurn(bool measured) {
@@ -175,13 +208,17 @@ void EndTurn(bool measured) {
     g_turn.steps.push_back({1, [x, y] { PressAt(3, x, y); }});
     g_turn.steps.push_back({3, [] { plat::InjectMouseButton(3, false, g_turn.x, g_turn.y, 1); }});
     g_turn.steps.push_back({0, nullptr});   // waits for the popup (WatchPass)
-    ClickItem(kPopupMenu, kEndTurnItem, measured ? StartClocks : nullptr);
+    ClickItem(kPopupMenu, kEndTurnItem, [measured] {
+        if (measured) StartClocks();
+        TurnEnded();
+    });
 }
 
 // The pump's end-of-pass step: the person's hand first, then what the game
 // waits for.
 void WatchPass() {
     Turn& w = g_turn;
+    const int64_t pass = w.passes++;
     if (!w.steps.empty()) {
         auto& [passes, act] = w.steps.front();
         // The step after the right click waits for the popup to open; a
@@ -198,11 +235,17 @@ void WatchPass() {
         return;
     }
     TeamRecord* t = TeamAt(CurrentSide);
-    if (w.leaving || CurrentSide != w.player || !t || t->action != ACTION_NONE) return;
+    // The order taken (the player's side shows it until his next input
+    // loop), another side or game turn: the End turn has done its work.
+    if (CurrentSide != w.player || !t || t->action != ACTION_NONE || g_GameTurnCounter != w.endedTurn ||
+        (w.ended && ++w.endedPasses > kEndedPasses))
+        w.ended = false;
+    if (!w.ended) w.endedPasses = 0;
+    if (w.leaving || w.ended || CurrentSide != w.player || !t || t->action != ACTION_NONE) return;
     if (g_GameTurnCounter > w.measured) {
         // The player's next input: the measure ends, and the mission is
         // left through the control panel's game menu.
-        w.wall = WallSeconds() - w.wall0;
+        w.wall = (w.waitPass == pass ? w.waitStart : WallSeconds()) - w.wall0;
         w.cpu = CpuSeconds() - w.cpu0;
         w.orders = g_AIStats.orders - w.orders0;
         w.searches = g_AIStats.searches - w.searches0;
@@ -235,6 +278,8 @@ void ComputerTurn(benchmark::State& state) {
         return;
     }
     const int16_t stage = int16_t(state.range(0));
+    // "Follow computer", as the settings screen leaves it in the options.
+    GameOptions.toggle4 = int16_t(state.range(2));
     double wall = 0, cpu = 0, orders = 0, searches = 0, reactions = 0;
     int64_t turns = 0;
     for (auto _ : state) {
@@ -247,7 +292,9 @@ void ComputerTurn(benchmark::State& state) {
             if (g_TeamTable[side].inPlay && g_TeamTable[side].control == kControlHuman) g_turn.player = side;
         g_turn.measured = g_GameTurnCounter + int32_t(state.range(1)) - 1;
         g_TestPumpPass = WatchPass;
+        plat::SetWaitSource(NoteWait);
         MissionTurnLoop();
+        plat::SetWaitSource(nullptr);
         g_TestPumpPass = nullptr;
         if (!g_turn.done) {
             state.SkipWithError("the mission ended before the player's next input");
@@ -270,12 +317,14 @@ void ComputerTurn(benchmark::State& state) {
     state.counters["reactions"] = reactions / n;
 }
 BENCHMARK(ComputerTurn)
-    ->Args({3, 1})
-    ->Args({3, 2})
-    ->Args({3, 8})
-    ->Args({12, 1})
-    ->Args({12, 2})
-    ->ArgNames({"stage", "turn"})
+    ->Args({3, 1, 0})
+    ->Args({3, 2, 0})
+    ->Args({3, 8, 0})
+    ->Args({12, 1, 0})
+    ->Args({12, 2, 0})
+    ->Args({3, 2, 1})
+    ->Args({12, 1, 1})
+    ->ArgNames({"stage", "turn", "follow"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -142,7 +142,9 @@ void DrawMapUnderPanel() {
 
 void InterfaceMenuRefresh(int16_t slide) {
     if (!NetworkGame() && CurrentSide != ViewingSide) return;
-    CorePumpMessage();
+    // One message let through on the way: the panel is not kept waiting
+    // for a tick.
+    CorePumpPass();
     ClearScreenInput();
     ResetTacticalInput();
     const bool loaded = MenuLoad("IntrFace.mnu") != 0;
