@@ -283,12 +283,12 @@ TEST_F(PumpPacingTest, PassesWaitNoLongerThanThePacedLoopsNextStep) {
         // A loop that one of its passes opens (a dialog over the walk)
         // waits as an idle loop does.
         g_nestedPasses = 0;
-        CoreHooks.TestPumpPass = [] {
+        g_TestPumpPass = [] {
             if (g_nestedPasses > 0) return;
             while (g_waits.empty() && ++g_nestedPasses < 10) CorePumpMessage();
         };
         CorePumpMessage();
-        CoreHooks.TestPumpPass = nullptr;
+        g_TestPumpPass = nullptr;
         EXPECT_FALSE(g_waits.empty()) << "a loop opened inside a paced pass did not sleep";
         g_waits.clear();
     }
