@@ -168,10 +168,7 @@ TEST_F(TacticalPanel, ClosingTheRecordNearTheBottomEdgeLeavesTheViewWhereItWas) 
     c.damage = 0;
     g_TeamTable[0].soldier = 3;
     g_TeamTable[0].action = 0;
-    DisableEdgeScroll();
-    CentreViewOnCell(52, 43, 0);
-    ShowPanel();
-    EnableEdgeScroll();
+    ShowPanelOverTheCentredView();
     g_panelName = g_MenuTable[1].name;
     g_recordVisit = RecordVisit{};
     player.fallbackAfter = INT_MAX;
@@ -189,11 +186,7 @@ TEST_F(TacticalPanel, ClosingTheRecordNearTheBottomEdgeLeavesTheViewWhereItWas) 
     RunFrame(player, RestOnTheCloseButton);
     EXPECT_EQ(v.originX, originX);
     EXPECT_EQ(v.originY, originY) << "the view ran off after the record closed";
-    player.watch = nullptr;
-    g_TacticalInput.typed = 0;
-    g_TacticalKeyCode = 0;
-    DisableEdgeScroll();
-    HideInterfacePanel(0);
+    EndThePanelRun(player);
 }
 
 ScreenPoint g_nearPanel, g_clearOfPanel;

@@ -214,10 +214,7 @@ TEST_F(OrdersPopup, AnOrderFromThePopupsBottomRowsLeavesTheViewWhereItWas) {
         PlaceCharacterAtCell(4, 55, 45, 0);
         g_TeamTable[0].soldier = 3;
         g_TeamTable[0].action = 0;
-        DisableEdgeScroll();
-        CentreViewOnCell(52, 43, 0);
-        ShowPanel();
-        EnableEdgeScroll();
+        ShowPanelOverTheCentredView();
         g_panelName = g_MenuTable[1].name;
         g_bottomRow = BottomRowChoice{};
         g_bottomRow.item = r.item;
@@ -244,11 +241,7 @@ TEST_F(OrdersPopup, AnOrderFromThePopupsBottomRowsLeavesTheViewWhereItWas) {
         const int32_t leftY = v.originY;
         RunFrame(player, LeaveTheZoneAndComeBack);
         EXPECT_GT(v.originY, leftY) << "the bottom edge no longer scrolls";
-        player.watch = nullptr;
-        g_TacticalInput.typed = 0;
-        g_TacticalKeyCode = 0;
-        DisableEdgeScroll();
-        HideInterfacePanel(0);
+        EndThePanelRun(player);
     }
 }
 

@@ -152,6 +152,23 @@ protected:
         SetDirtyRect(0, 0, 640, 480);
         TacticalRefreshView(1);
     }
+    // The view centred on soldier 3's cell under the panel, the edges
+    // scrolling again, as the pointer's runs over the panel's edge start.
+    static void ShowPanelOverTheCentredView() {
+        DisableEdgeScroll();
+        CentreViewOnCell(52, 43, 0);
+        ShowPanel();
+        EnableEdgeScroll();
+    }
+    // The end of such a run: the player's hand, the keys and the edges
+    // still, the panel gone.
+    static void EndThePanelRun(screentest::Player& player) {
+        player.watch = nullptr;
+        g_TacticalInput.typed = 0;
+        g_TacticalKeyCode = 0;
+        DisableEdgeScroll();
+        HideInterfacePanel(0);
+    }
     // Soldier 3 (or another), moved off soldier 3's fixture cell, standing
     // on (x, y) facing a way with his points whole, drawn standing there.
     static MsnChar& StandSoldierAt(int16_t x, int16_t y, int16_t facing, int16_t slot = 3) {
