@@ -32,13 +32,13 @@ int16_t g_peopleSet = -1;
 int16_t g_turretSet = -1;
 
 void ProgressOpen() {
-    MapHooks.ProgressOpen("", 1000);
+    MapProgram().ProgressOpen("", 1000);
 }
 void ProgressAdvance(int32_t delta) {
-    MapHooks.ProgressAdvance(delta);
+    MapProgram().ProgressAdvance(delta);
 }
 void ProgressClose() {
-    MapHooks.ProgressClose();
+    MapProgram().ProgressClose();
 }
 
 void ProblemInLoadObject() { plat::MessageBox("PROBLEM IN LOADOBJECT", "PROBLEM.", plat::MB_OK); }
@@ -100,7 +100,7 @@ void ReadInMissionFlcs(const std::string& mapName) {
         MiscPlaceholder();
         ProblemInLoadObject();
     }
-    MapHooks.LoadMiscSprites();
+    MapProgram().LoadMiscSprites();
 
     const DataFile set(mapName + ".set", kFolderSets);
     std::FILE* f = set.found() ? OpenDataText(set.path()) : nullptr;
