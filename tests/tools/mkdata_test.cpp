@@ -890,7 +890,9 @@ TEST_F(MissionTexts, EveryMissionSaysWhatLosesIt) {
         // the fallen too, so its first place may hold a soldier already dead.
         const bool special = map.find("/Special") != std::string::npos;
         EXPECT_EQ(losing, tokens > 0 && !special ? 1 : 0);
-        if (special) EXPECT_FALSE(Says(briefing, "the mission is lost")) << briefing;
+        if (special) {
+            EXPECT_FALSE(Says(briefing, "the mission is lost")) << briefing;
+        }
         if (GetTurnLimit() > 0) {
             const std::string limit = std::to_string(GetTurnLimit()) + " turns";
             EXPECT_TRUE(Says(briefing, limit) || Says(objectives, limit)) << briefing << "\n" << objectives;
