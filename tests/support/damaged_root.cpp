@@ -1,0 +1,213 @@
+#include "support/damaged_root.h"
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/platform.h"
+#include "support/sample_root.h"
+#include "support/script_driver.h"
+#include "support/test_support.h"
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+const char* DamageName(Damage d) {
+    switch (d) {
+        case Damage::Half: return "half";
+        case Damage::Empty: return "empty";
+        case Damage::Zeroed: return "zeroed";
+        case Damage::Random: return "random";
+        case Damage::HeaderFlipped: return "header flipped";
+        case Damage::Folder: return "folder";
+        case Damage::Fifo: return "FIFO";
+        case Damage::LinkLoop: return "link loop";
+        case Damage::Sparse2GB: return "2 GB";
+    }
+    return "?";
+}
+
+const char* DamageReason(Damage d) {
+    switch (d) {
+        case Damage::Folder: return "Is a directory";
+        case Damage::Fifo: return "not a regular file";
+        case Damage::LinkLoop: return "Too many levels of symbolic links";
+        default: return "";
+    }
+}
+
+namespace {
+
+// The same bytes for the same file on every run.
+std::string RandomBytes(const std::string& rel, size_t n) {
+    uint32_t seed = 2166136261u;
+    for (char c : rel) seed = (seed ^ uint8_t(c)) * 16777619u;
+    std::string out(n, '\0');
+    for (char& c : out) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool MakeLinkedRoot(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::copy(SampleRoot(), folder + "/tarrow", fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (!ec) return true;
+    fs::remove_all(folder + "/tarrow", ec);
+    fs::copy(SampleRoot(), folder + "/tarrow", fs::copy_options::recursive, ec);
+    return !ec;
+}
+
+bool MakeDamagedRoot(const std::string& folder, const std::string& rel, Damage d) {
+    if (!MakeLinkedRoot(folder)) return false;
+    const std::string path = folder + "/tarrow/" + rel;
+    const std::string whole = ReadFile(path);
+    std::error_code ec;
+    if (!fs::remove(path, ec)) return false;
+    switch (d) {
+        case Damage::Half: WriteFile(path, whole.substr(0, whole.size() / 2)); return true;
+        case Damage::Empty: WriteFile(path, ""); return true;
+        case Damage::Zeroed: WriteFile(path, std::string(whole.size(), '\0')); return true;
+        case Damage::Random: WriteFile(path, RandomBytes(rel, whole.size())); return true;
+        case Damage::HeaderFlipped: {
+            std::string flipped = whole;
+            for (size_t i = 0; i < std::min<size_t>(flipped.size(), 32); ++i) flipped[i] = char(~flipped[i]);
+            WriteFile(path, flipped);
+            return true;
+        }
+        case Damage::Folder: return fs::create_directory(path, ec);
+        case Damage::Fifo: return mkfifo(path.c_str(), 0644) == 0;
+        case Damage::LinkLoop: return symlink(fs::path(path).filename().c_str(), path.c_str()) == 0;
+        case Damage::Sparse2GB:
+            WriteFile(path, "");
+            fs::resize_file(path, (uintmax_t(2) << 30) + 4096, ec);
+            return !ec;
+    }
+    return false;
+}
+
+std::vector<std::string> FilesBelow(const std::string& root) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file()) out.push_back(fs::relative(it->path(), root).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+OpenWatch::OpenWatch(const std::string& root) {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) return;
+    auto watch = [this](const std::string& dir, const std::string& rel) {
+        const int wd = inotify_add_watch(fd_, dir.c_str(), IN_OPEN);
+        if (wd < 0) return false;
+        folders_[wd] = rel;
+        return true;
+    };
+    bool all = watch(root, "");
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_directory()) all = watch(it->path().string(), fs::relative(it->path(), root).string()) && all;
+    if (!all) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+OpenWatch::~OpenWatch() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool OpenWatch::Take(std::map<std::string, std::string>* phaseOf) {
+    phaseOf->clear();
+    if (fd_ < 0) return false;
+    std::vector<std::string> opened;   // in order, the phase marks among them
+    alignas(inotify_event) char buffer[64 * 1024];
+    bool lost = false;
+    for (;;) {
+        const ssize_t n = read(fd_, buffer, sizeof(buffer));
+        if (n <= 0) break;
+        for (char* p = buffer; p < buffer + n;) {
+            const inotify_event* e = reinterpret_cast<const inotify_event*>(p);
+            p += sizeof(inotify_event) + e->len;
+            if (e->mask & IN_Q_OVERFLOW) lost = true;
+            if ((e->mask & IN_ISDIR) || e->len == 0) continue;
+            const std::string& folder = folders_[e->wd];
+            opened.push_back(folder.empty() ? std::string(e->name) : folder + "/" + e->name);
+        }
+    }
+    std::vector<std::string> unassigned;
+    for (const std::string& f : opened) {
+        const std::string mark = f.rfind(".phase-", 0) == 0 ? f.substr(7) : std::string();
+        if (!mark.empty()) {
+            for (const std::string& u : unassigned)
+                if (!phaseOf->count(u)) (*phaseOf)[u] = mark;
+            unassigned.clear();
+        } else {
+            unassigned.push_back(f);
+        }
+    }
+    for (const std::string& u : unassigned)
+        if (!phaseOf->count(u)) (*phaseOf)[u] = "";
+    return !lost;
+}
+
+void MarkPhase(const std::string& name) {
+    const char* root = std::getenv("KEZ_DAMAGE_ROOT");
+    if (!root) return;
+    const int fd = open((std::string(root) + "/.phase-" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) close(fd);
+}
+
+DamagedRun ParseDamagedRun(int status, const std::string& text) {
+    DamagedRun run;
+    run.status = status;
+    run.text = text;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("BOX: ", 0) == 0) run.boxes.push_back(line.substr(5));
+        if (line.rfind("MARK ", 0) == 0) {
+            const size_t sp = line.find(' ', 5);
+            if (sp != std::string::npos) run.marks[line.substr(5, sp - 5)] = line.substr(sp + 1);
+        }
+    }
+    return run;
+}
+
+void PrintBoxes() {
+    std::string out;
+    for (const plat::BoxRecord& b : plat::MessageBoxLog()) {
+        std::string t = b.text;
+        for (char& c : t)
+            if (c == '\n') c = '|';
+        out += "BOX: [" + b.caption + "] " + t + "\n";
+    }
+    std::fputs(out.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void PrintMark(const std::string& phase) {
+    std::printf("MARK %s %s\n", phase.c_str(), PresentedFrameHash().c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace testsupport

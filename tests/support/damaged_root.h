@@ -1,0 +1,78 @@
+// Copies of the sample data root with one file damaged, what a run of a
+// program opened in a data root, and what a damaged run printed: the table
+// of damaged data that the game's and the builder's tests walk.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The ways a data file is found damaged: cut to half, emptied, its bytes
+// zeroed or made random, its first bytes inverted, or something else standing
+// at its place (a folder, a FIFO nobody writes, a link to itself, a sparse
+// file of 2 GB).
+enum class Damage { Half, Empty, Zeroed, Random, HeaderFlipped, Folder, Fifo, LinkLoop, Sparse2GB };
+inline constexpr Damage kDamages[] = {Damage::Half,          Damage::Empty,  Damage::Zeroed,
+                                      Damage::Random,        Damage::HeaderFlipped, Damage::Folder,
+                                      Damage::Fifo,          Damage::LinkLoop,      Damage::Sparse2GB};
+const char* DamageName(Damage d);
+
+// The reason the one refusal of a damage that stands in the file's place
+// gives, as the system says it; empty for damage to the content, whose
+// reason is the loader's own.
+const char* DamageReason(Damage d);
+
+// folder/tarrow: the sample data root, its files linked (or copied where
+// links cannot be made). False when the copy failed.
+bool MakeLinkedRoot(const std::string& folder);
+// folder/tarrow: the sample data root with its files linked (a damaged file
+// is always a new one, so the sample is never written through a link) and
+// the file rel (below tarrow) damaged. False when the copy failed.
+bool MakeDamagedRoot(const std::string& folder, const std::string& rel, Damage d);
+
+// Every file below root (paths relative to it), sorted.
+std::vector<std::string> FilesBelow(const std::string& root);
+
+// Watches every folder of a data root for files being opened (inotify), so
+// a clean run tells which of its phases reads which file. A child marks the
+// end of a phase by opening a file ".phase-<name>" in the root.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& root);
+    ~OpenWatch();
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    // The files opened since the last call, by phase: each file under the
+    // first phase whose mark came after its first opening; files opened after
+    // the last mark under "". False when events were lost.
+    bool Take(std::map<std::string, std::string>* phaseOf);
+
+private:
+    int fd_ = -1;
+    std::map<int, std::string> folders_;   // watch -> folder below the root ("" the root)
+};
+
+// The child's side: marks the end of phase `name` in the data root named by
+// KEZ_DAMAGE_ROOT (nothing when unset).
+void MarkPhase(const std::string& name);
+
+// What one run printed, as the children of the table print it: "BOX: "
+// lines for the boxes, "MARK <phase> <hash>" lines for the phases reached and
+// "EXIT: <code>".
+struct DamagedRun {
+    int status = -1;
+    std::vector<std::string> boxes;
+    std::map<std::string, std::string> marks;   // phase -> frame hash
+    std::string text;
+};
+DamagedRun ParseDamagedRun(int status, const std::string& text);
+// Prints the boxes the run showed, as ParseDamagedRun reads them.
+void PrintBoxes();
+// Prints a phase's mark with the hash of the frame shown.
+void PrintMark(const std::string& phase);
+
+}  // namespace testsupport
