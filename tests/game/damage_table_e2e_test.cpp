@@ -43,18 +43,11 @@ void PrintAtExit(int code) {
     std::fflush(stdout);
 }
 
-void EndPhase(const char* phase) {
-    testsupport::PrintMark(phase);
-    testsupport::MarkPhase(phase);
-    const char* until = std::getenv("KEZ_DAMAGE_UNTIL");
-    if (until && std::string(until) == phase) CoreExitWithCode(0);
-}
-
 class DamageTableChild : public testsupport::ProgramChild {};
 
 // The child: the game on the root the parent made, driven to the begin menu
-// and, unless KEZ_DAMAGE_UNTIL says "menu", on into the first campaign
-// mission. Back at the begin menu (a mission that could not start) it ends.
+// and on into the first campaign mission. Back at the begin menu (a mission
+// that could not start) it ends.
 TEST_F(DamageTableChild, Game) {
     if (!std::getenv("KEZ_DAMAGE_CHILD")) GTEST_SKIP() << "started by DamagedGame";
     plat::SetExitHandler(PrintAtExit);
@@ -69,71 +62,34 @@ TEST_F(DamageTableChild, Game) {
         g_real.RunFrontEnd();
     };
     std::vector<ScriptStep> steps;
-    steps.push_back({"frontend", 400, [] { EndPhase("menu"); }});
+    steps.push_back({"frontend", 400, [] { testsupport::EndPhase("menu"); }});
     testsupport::AddNewCampaignClicks(&steps);
-    steps.push_back({nullptr, 1500, [] { EndPhase("mission"); }});
+    steps.push_back({nullptr, 1500, [] { testsupport::EndPhase("mission"); }});
     testsupport::StartScript(std::move(steps), 10, 60000);
     WinMain(nullptr, nullptr, "", 1);
 }
 
-struct Outcome {
-    std::string what;   // the row's outcome, for the table
-    std::string fault;  // empty when the run behaved
-};
+// Files the game may pass over without a word: a movie or a streamed sound
+// that cannot be played is skipped, and what follows is what the clean run
+// shows.
+bool MayGoOn(const std::string& file) { return file.rfind("Smk/", 0) == 0 || file.rfind("Wav/", 0) == 0; }
 
-class DamagedGame : public testsupport::ProgramChild, public ::testing::WithParamInterface<Damage> {
-protected:
-    testsupport::DamagedRun Run(const std::string& folder, const std::string& until) {
-        const std::string out = folder + "/child.txt";
-        std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
-            "", "DamageTableChild.Game", out,
-            {"KEZ_DAMAGE_CHILD=1", "KEZ_CDROM=" + folder + "/cd", "KEZ_LOCK_DIR=" + folder + "/lock",
-             "KEZ_DAMAGE_ROOT=" + folder + "/cd/tarrow", "KEZ_DAMAGE_UNTIL=" + until},
-            {}, true)};
-        testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(120));
-        return testsupport::ParseDamagedRun(child[0].status, testsupport::ReadFile(out));
-    }
-};
+class DamagedGame : public testsupport::ProgramChild, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedGame, EachFileIsNamedOnceOrChangesNothing) {
     if (std::getenv("KEZ_DAMAGE_CHILD")) GTEST_SKIP() << "the child runs DamageTableChild.Game";
     const Damage damage = GetParam();
-    // The clean run: which phase first opens which file, and what it shows.
-    const std::string clean = dir.path() + "/clean";
-    ASSERT_TRUE(testsupport::MakeLinkedRoot(clean + "/cd"));
-    std::map<std::string, std::string> phaseOf;
-    testsupport::DamagedRun reference;
-    {
-        testsupport::OpenWatch watch(clean + "/cd/tarrow");
-        ASSERT_TRUE(watch.ok());
-        reference = Run(clean, "mission");
-        ASSERT_TRUE(watch.Take(&phaseOf));
-    }
-    ASSERT_EQ(reference.status, 0) << reference.text;
-    ASSERT_TRUE(reference.boxes.empty()) << reference.text;
-    ASSERT_EQ(reference.marks.size(), 2u) << reference.text;
-
-    int n = 0;
-    for (const auto& [file, phase] : phaseOf) {
-        if (phase.empty()) continue;
-        const std::string folder = dir.path() + "/" + std::to_string(n++);
-        ASSERT_TRUE(testsupport::MakeDamagedRoot(folder + "/cd", file, damage)) << file;
-        const testsupport::DamagedRun run = Run(folder, phase);
-        std::error_code ec;
-        fs::remove_all(folder + "/cd", ec);
+    testsupport::DamagedRun clean;
+    std::vector<testsupport::DamageRow> rows;
+    std::string why;
+    ASSERT_TRUE(testsupport::RunDamageTable(dir.path(), "DamageTableChild.Game", "mission", damage, &clean, &rows, &why))
+        << why;
+    for (const testsupport::DamageRow& row : rows) {
         std::string outcome;
-        const std::string shown = folder + "/cd/tarrow/" + file;
-        if (run.status != 0 && run.status != kExitFatal) outcome = "CRASH/HANG " + std::to_string(run.status);
-        else if (run.boxes.size() > 1) outcome = std::to_string(run.boxes.size()) + " boxes";
-        else if (run.boxes.size() == 1) {
-            const bool named = run.boxes[0].find(shown) != std::string::npos;
-            outcome = std::string(run.status == kExitFatal ? "ends" : "goes on") + (named ? "" : " UNNAMED");
-        } else {
-            outcome = run.marks.count(phase) && run.marks.at(phase) == reference.marks.at(phase) ? "silent same"
-                                                                                               : "silent DIFFERENT";
-        }
-        std::printf("ROW %-8s %-28s %-15s %s%s\n", phase.c_str(), file.c_str(), testsupport::DamageName(damage),
-                    outcome.c_str(), run.boxes.empty() ? "" : ("  " + run.boxes[0]).c_str());
+        const std::string fault = testsupport::JudgeDamagedRun(row, clean, damage, MayGoOn(row.file), &outcome);
+        std::printf("ROW %-8s %-28s %-15s %s\n", row.phase.c_str(), row.file.c_str(), testsupport::DamageName(damage),
+                    outcome.c_str());
+        EXPECT_EQ(fault, "") << row.file << " " << testsupport::DamageName(damage) << ":\n" << row.run.text;
     }
 }
 

@@ -6,13 +6,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/core.h"
+#include "core/types.h"
 #include "platform/platform.h"
+#include "support/child_process.h"
 #include "support/sample_root.h"
 #include "support/script_driver.h"
 #include "support/test_support.h"
@@ -208,6 +212,106 @@ void PrintBoxes() {
 void PrintMark(const std::string& phase) {
     std::printf("MARK %s %s\n", phase.c_str(), PresentedFrameHash().c_str());
     std::fflush(stdout);
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void EndPhase(const std::string& phase) {
+    PrintMark(phase);
+    MarkPhase(phase);
+    const char* until = std::getenv("KEZ_DAMAGE_UNTIL");
+    if (until && phase == until) CoreExitWithCode(0);
+}
+
+namespace {
+
+DamagedRun RunChild(const std::string& folder, const std::string& childTest, const std::string& until) {
+    const std::string out = folder + "/child.txt";
+    std::vector<ChildProcess> child = {SpawnChild(
+        "", childTest, out,
+        {"KEZ_DAMAGE_CHILD=1", "KEZ_CDROM=" + folder + "/cd", "KEZ_LOCK_DIR=" + folder + "/lock",
+         "KEZ_DAMAGE_ROOT=" + folder + "/cd/tarrow", "KEZ_DAMAGE_UNTIL=" + until, "XDG_CONFIG_HOME=" + folder + "/cfg"},
+        {}, true)};
+    WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(120));
+    return ParseDamagedRun(child[0].status, ReadFile(out));
+}
+
+}  // namespace
+
+bool RunDamageTable(const std::string& dir, const std::string& childTest, const std::string& lastPhase, Damage d,
+                    DamagedRun* clean, std::vector<DamageRow>* rows, std::string* why) {
+    rows->clear();
+    const std::string cleanFolder = dir + "/clean";
+    if (!MakeLinkedRoot(cleanFolder + "/cd")) {
+        *why = "no copy of the sample data root";
+        return false;
+    }
+    std::map<std::string, std::string> phaseOf;
+    {
+        OpenWatch watch(cleanFolder + "/cd/tarrow");
+        if (!watch.ok()) {
+            *why = "the data root cannot be watched";
+            return false;
+        }
+        *clean = RunChild(cleanFolder, childTest, lastPhase);
+        if (!watch.Take(&phaseOf)) {
+            *why = "the clean run opened more files than could be watched";
+            return false;
+        }
+    }
+    if (clean->status != 0 || !clean->boxes.empty() || !clean->marks.count(lastPhase)) {
+        *why = "the clean run did not go through:\n" + clean->text;
+        return false;
+    }
+    int n = 0;
+    for (const auto& [file, phase] : phaseOf) {
+        if (phase.empty()) continue;   // opened after the last phase ended
+        const std::string folder = dir + "/" + std::to_string(n++);
+        DamageRow row;
+        row.file = file;
+        row.phase = phase;
+        if (!MakeDamagedRoot(folder + "/cd", file, d)) {
+            *why = "no damaged copy of " + file;
+            return false;
+        }
+        row.shown = fs::weakly_canonical(folder + "/cd/tarrow").string() + "/" + file;
+        row.run = RunChild(folder, childTest, phase);
+        std::error_code ec;
+        fs::remove_all(folder + "/cd", ec);
+        rows->push_back(std::move(row));
+    }
+    return true;
+}
+
+std::string JudgeDamagedRun(const DamageRow& row, const DamagedRun& clean, Damage d, bool mayGoOn,
+                            std::string* outcome) {
+    const DamagedRun& run = row.run;
+    *outcome = "?";
+    if (run.status != 0 && run.status != kExitFatal) {
+        *outcome = "crashed or hung (" + std::to_string(run.status) + ")";
+        return *outcome;
+    }
+    if (run.boxes.size() > 1) {
+        *outcome = std::to_string(run.boxes.size()) + " boxes";
+        return *outcome;
+    }
+    if (run.boxes.empty()) {
+        const bool same = run.marks.count(row.phase) && run.marks.at(row.phase) == clean.marks.at(row.phase);
+        *outcome = same ? "goes on unchanged" : "goes on changed";
+        if (run.status != 0) return "ended without a word";
+        if (!mayGoOn) return "nothing said";
+        if (!same) return "a difference shown without a word";
+        return "";
+    }
+    const std::string& box = run.boxes[0];
+    *outcome = run.status == kExitFatal ? "ends" : "goes on";
+    if (box.find(row.shown + ": ") == std::string::npos) return "the box does not name the file and why";
+    const std::string reason = DamageReason(d);
+    if (!reason.empty() && box.find(row.shown + ": " + reason) == std::string::npos)
+        return "the box gives another reason than \"" + reason + "\"";
+    return "";
 }
 
 }  // namespace testsupport

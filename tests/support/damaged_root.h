@@ -74,5 +74,31 @@ DamagedRun ParseDamagedRun(int status, const std::string& text);
 void PrintBoxes();
 // Prints a phase's mark with the hash of the frame shown.
 void PrintMark(const std::string& phase);
+// The child's side of a phase's end: its mark printed and left in the data
+// root; the run ends there when it is the phase KEZ_DAMAGE_UNTIL names.
+void EndPhase(const std::string& phase);
+
+// ---- The parent's side ---------------------------------------------------------
+// One damaged run: the file, the phase that first reads it, what the run did.
+struct DamageRow {
+    std::string file;    // below the data root
+    std::string phase;
+    std::string shown;   // the damaged file as it lay on disk
+    DamagedRun run;
+};
+// The clean run of childTest (a child-mode test that starts the program on
+// the root in KEZ_CDROM and ends each phase with EndPhase) through every
+// phase, then one run with the damage for each file that a phase read, as
+// far as that phase. Each run in a folder of its own below dir. False (and
+// why) when the clean run did not go through.
+bool RunDamageTable(const std::string& dir, const std::string& childTest, const std::string& lastPhase, Damage d,
+                    DamagedRun* clean, std::vector<DamageRow>* rows, std::string* why);
+// Whether a damaged run behaved: no crash or hang, and either one box that
+// names the file and why it cannot be used (the program then ending with the
+// fatal code or going on), or no box when mayGoOn allows it, with the phase
+// reached showing the clean run's frame. Empty when it behaved, else what was
+// wrong. outcome receives the row's outcome for the table.
+std::string JudgeDamagedRun(const DamageRow& row, const DamagedRun& clean, Damage d, bool mayGoOn,
+                            std::string* outcome);
 
 }  // namespace testsupport

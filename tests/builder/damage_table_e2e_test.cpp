@@ -1,0 +1,78 @@
+// Every file of the sample data root that the builder reads on its way to
+// its map, damaged in every way (cut to half, empty, zeroed, random bytes,
+// its first bytes inverted, a folder, a FIFO, a link loop, a sparse file of
+// 2 GB), and the whole builder started on it in a process of its own. Every
+// run ends without a crash or a hang, and either shows one message that
+// names the damaged file and why it cannot be used, or goes on and shows what
+// the clean run shows.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "builder/program_info.h"
+#include "map/map.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "startup/startup.h"
+#include "support/damaged_root.h"
+#include "support/fixture.h"
+#include "support/signal_run.h"
+
+namespace {
+
+using testsupport::Damage;
+
+void PrintAtExit(int code) {
+    testsupport::PrintBoxes();
+    std::printf("EXIT: %d\n", code);
+    std::fflush(stdout);
+}
+
+class DamageTableChild : public testsupport::FreshTest {};
+
+// The child: the builder on the root the parent made, up to its map.
+TEST_F(DamageTableChild, Builder) {
+    if (!std::getenv("KEZ_DAMAGE_CHILD")) GTEST_SKIP() << "started by DamagedBuilder";
+    std::vector<std::string> noFixedDrives;
+    plat::SetFixedDrivesForTests(&noFixedDrives);
+    plat::SetExitHandler(PrintAtExit);
+    SetProgramInfo(BuilderProgramInfo());
+    static testsupport::ChildSteps steps;
+    steps.Then([] { return IsEngineReady() == 1; }, [] {});
+    steps.After(50, [] { testsupport::EndPhase("map"); });
+    steps.Install(20);
+    WinMain(nullptr, nullptr, "", 1);
+}
+
+class DamagedBuilder : public testsupport::FreshTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedBuilder, EachFileIsNamedOnceOrChangesNothing) {
+    if (std::getenv("KEZ_DAMAGE_CHILD")) GTEST_SKIP() << "the child runs DamageTableChild.Builder";
+    const Damage damage = GetParam();
+    testsupport::DamagedRun clean;
+    std::vector<testsupport::DamageRow> rows;
+    std::string why;
+    ASSERT_TRUE(testsupport::RunDamageTable(dir.path(), "DamageTableChild.Builder", "map", damage, &clean, &rows, &why))
+        << why;
+    for (const testsupport::DamageRow& row : rows) {
+        std::string outcome;
+        const std::string fault = testsupport::JudgeDamagedRun(row, clean, damage, false, &outcome);
+        std::printf("ROW %-8s %-28s %-15s %s\n", row.phase.c_str(), row.file.c_str(), testsupport::DamageName(damage),
+                    outcome.c_str());
+        EXPECT_EQ(fault, "") << row.file << " " << testsupport::DamageName(damage) << ":\n" << row.run.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedBuilder, ::testing::ValuesIn(testsupport::kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& info) {
+                             std::string name = testsupport::DamageName(info.param);
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
