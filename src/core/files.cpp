@@ -354,26 +354,33 @@ int32_t WinFileDeleteConfirm(const std::string& path, int16_t ask) {
     return plat::FileDelete(path) ? 1 : 0;
 }
 
+namespace {
+// Why the last open of this thread failed, in the words a message gives.
+thread_local std::string t_openWhy;
+}  // namespace
+
 std::FILE* CoreOpenTextFile(const std::string& path) {
     // Refuses a folder, a FIFO or a device: only a regular file is read.
     std::FILE* f = plat::FileOpenStream(path);
-    if (!f) return nullptr;
+    if (!f) {
+        t_openWhy = plat::FileErrorText();
+        return nullptr;
+    }
     // A text data file far larger than any real one (a damaged disk, a file
     // padded with zeros) would be read line by line for minutes: refused.
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
     if (size < 0 || size > kMaxTextFileBytes || std::fseek(f, 0, SEEK_SET) != 0) {
         std::fclose(f);
-        const std::string text = "The data file " + ArchShownPath(path) + " is not read: " +
-                                 (size < 0 ? std::string("its size cannot be told")
-                                           : "it holds " + std::to_string(size) + " bytes, more than the " +
-                                                 std::to_string(kMaxTextFileBytes) + " any text data file may hold") +
-                                 ".";
-        LogErr(text.c_str(), __FILE__, __LINE__);
+        t_openWhy = size < 0 ? std::string("its size cannot be told")
+                             : "it holds " + std::to_string(size) + " bytes, more than the " +
+                                   std::to_string(kMaxTextFileBytes) + " a text data file may hold";
         return nullptr;
     }
     return f;
 }
+
+const std::string& CoreOpenFailure() { return t_openWhy; }
 
 void FilesResetForTests() { g_loadArea.clear(); }
 KEZ_REGISTER_TEST_RESET(g_filesResetRegistered, Core, &FilesResetForTests);

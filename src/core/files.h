@@ -86,9 +86,11 @@ int16_t LocateFileOnAnyDrive(std::string* path);
 int16_t WinFileReadLine(int32_t handle, char* buffer, int32_t* length);
 int32_t WinFileDeleteConfirm(const std::string& path, int16_t ask);
 
-// Opens a text file for reading (never creates it); null when it does not open.
-// No text data file comes near this size; a larger one is refused, said by
-// name, rather than read for minutes.
+// Opens a text file for reading (never creates it); null when it does not
+// open (CoreOpenFailure says why). No text data file comes near this size; a
+// larger one is refused rather than read for minutes.
 constexpr long kMaxTextFileBytes = 16L << 20;
 std::FILE* CoreOpenTextFile(const std::string& path);
+// Why the last CoreOpenTextFile of this thread returned null, in words.
+const std::string& CoreOpenFailure();
 void FilesResetForTests();   // drops the last loaded file

@@ -265,9 +265,12 @@ bool RunDamageTable(const std::string& dir, const std::string& childTest, const 
         *why = "the clean run did not go through:\n" + clean->text;
         return false;
     }
+    // By hand, KEZ_DAMAGE_FILES=<text> runs only the files whose path holds it.
+    const char* only = std::getenv("KEZ_DAMAGE_FILES");
     int n = 0;
     for (const auto& [file, phase] : phaseOf) {
         if (phase.empty()) continue;   // opened after the last phase ended
+        if (only && file.find(only) == std::string::npos) continue;
         const std::string folder = dir + "/" + std::to_string(n++);
         DamageRow row;
         row.file = file;
@@ -312,6 +315,14 @@ std::string JudgeDamagedRun(const DamageRow& row, const DamagedRun& clean, Damag
     if (!reason.empty() && box.find(row.shown + ": " + reason) == std::string::npos)
         return "the box gives another reason than \"" + reason + "\"";
     return "";
+}
+
+std::string RowText(const DamageRow& row, const std::string& outcome) {
+    if (row.run.boxes.empty()) return outcome;
+    std::string box = row.run.boxes[0];
+    const std::string root = row.shown.substr(0, row.shown.size() - row.file.size());
+    for (size_t at = box.find(root); at != std::string::npos; at = box.find(root, at)) box.replace(at, root.size(), "");
+    return outcome + " | " + box;
 }
 
 }  // namespace testsupport

@@ -100,5 +100,7 @@ bool RunDamageTable(const std::string& dir, const std::string& childTest, const 
 // wrong. outcome receives the row's outcome for the table.
 std::string JudgeDamagedRun(const DamageRow& row, const DamagedRun& clean, Damage d, bool mayGoOn,
                             std::string* outcome);
+// The row's outcome with its box, the run's folder left out, for the table.
+std::string RowText(const DamageRow& row, const std::string& outcome);
 
 }  // namespace testsupport
