@@ -377,7 +377,37 @@ std::FILE* CoreOpenTextFile(const std::string& path) {
                                    std::to_string(kMaxTextFileBytes) + " a text data file may hold";
         return nullptr;
     }
+    if (!TextFileIsText(f, &t_openWhy)) {
+        std::fclose(f);
+        return nullptr;
+    }
     return f;
+}
+
+bool TextFileIsText(std::FILE* f, std::string* why) {
+    // Control characters other than tab, line ends, form feed and the old
+    // end-of-file mark are in no text; nor is a run of 16 bytes above 127,
+    // which no text of this system holds (its 8-bit texts have a letter with
+    // an accent here and there, and words end in blanks): a file of zeros,
+    // of random bytes, or whose first bytes were inverted, is refused here
+    // rather than read as lines of nonsense.
+    constexpr int kLongestHighRun = 16;
+    int line = 1, highRun = 0;
+    std::string problem;
+    for (int c; problem.empty() && (c = std::getc(f)) != EOF;) {
+        if (c < 0x20 ? !(c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0x1A) : c == 0x7F)
+            problem = "byte " + std::to_string(c) + " in line " + std::to_string(line);
+        highRun = c >= 0x80 ? highRun + 1 : 0;
+        if (highRun == kLongestHighRun) problem = "line " + std::to_string(line);
+        if (c == '\n') ++line;
+    }
+    if (std::ferror(f) || std::fseek(f, 0, SEEK_SET) != 0) {
+        *why = "it cannot be read";
+        return false;
+    }
+    if (problem.empty()) return true;
+    *why = "not text (" + problem + ")";
+    return false;
 }
 
 const std::string& CoreOpenFailure() { return t_openWhy; }

@@ -93,4 +93,7 @@ constexpr long kMaxTextFileBytes = 16L << 20;
 std::FILE* CoreOpenTextFile(const std::string& path);
 // Why the last CoreOpenTextFile of this thread returned null, in words.
 const std::string& CoreOpenFailure();
+// Whether an open file holds text (CoreOpenTextFile asks it of every text
+// file it opens); the file is back at its start. False and why when not.
+bool TextFileIsText(std::FILE* f, std::string* why);
 void FilesResetForTests();   // drops the last loaded file

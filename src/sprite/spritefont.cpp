@@ -333,16 +333,31 @@ void FontClearSpacing(FontRecord* record) {
     if (record) record->spacing = 0;
 }
 
+namespace {
+// The character map's one box: the system's words, the file and why, and
+// what the program draws with now.
+void ReportCharacterMap(const char* words, const DataFile& file, const char* after) {
+    const std::string text = std::string(words) + "\n" + file.Refusal() + ".\n" + after + "\n";
+    MessageBoxTyped(text.c_str(), "Function: Load_Asc2Map", kBoxError);
+}
+}  // namespace
+
 int16_t Load_Asc2Map(const char* name) {
     if (!name) return 0;
-    std::string path = name;
-    ForceExtension(&path, ".txt");
-    if (!MakeDataPath(&path, 3)) return 0;
-    std::FILE* file = CoreOpenTextFile(path);
-    if (!file) return 0;
+    std::string base = name;
+    ForceExtension(&base, ".txt");
+    DataFile data(base, 3);
+    std::FILE* file = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
+    if (!file) {
+        if (data.found()) data.Refuse(CoreOpenFailure());
+        ReportCharacterMap("The character map cannot be read", data, "Every character is drawn as itself.");
+        return 0;
+    }
     constexpr int32_t kLineSize = 256;
     char read[kLineSize] = {}, line[kLineSize] = {};
     bool haveLine = false;
+    const char* words = nullptr;
+    bool set = false;
     for (int i = 0;; ++i) {
         // At the end of the file the last line read stands again, so its
         // value fills the remaining entries and the warning ends the table.
@@ -350,19 +365,32 @@ int16_t Load_Asc2Map(const char* name) {
             std::memcpy(line, read, sizeof(line));
             haveLine = true;
         } else if (!haveLine) {
+            data.Refuse("it holds no table");
+            words = "The character map cannot be read";
             break;
         }
         if (line[0] == '~') break;
         if (i == 256) {
-            MessageBoxTyped("WARNING: Should only be 255 lines", "Function: Load_Asc2Map", kBoxError);
+            data.Refuse(std::feof(file) ? "the table ends without its line \"~\"" : "more than 256 lines");
+            words = "WARNING: Should only be 255 lines";
             break;
         }
         // A value beyond 16 bits leaves its entry alone.
         const char* p = line;
         int64_t value = 0;
-        if (ReadDecimal(p, INT16_MIN, INT16_MAX, &value) == NumberRead::InRange) Asc2Map[i] = uint8_t(value);
+        const NumberRead number = ReadDecimal(p, INT16_MIN, INT16_MAX, &value);
+        if (number == NumberRead::InRange) {
+            Asc2Map[i] = uint8_t(value);
+            set = true;
+        }
+        else if (number == NumberRead::None && !words) {
+            data.Refuse("line " + std::to_string(i + 1) + " of the table is not a number");
+            words = "The character map is damaged";
+        }
     }
     std::fclose(file);
+    if (!words) return 1;
+    ReportCharacterMap(words, data, set ? "Characters may be drawn as others." : "Every character is drawn as itself.");
     return 1;
 }
 

@@ -265,12 +265,22 @@ bool RunDamageTable(const std::string& dir, const std::string& childTest, const 
         *why = "the clean run did not go through:\n" + clean->text;
         return false;
     }
-    // By hand, KEZ_DAMAGE_FILES=<text> runs only the files whose path holds it.
-    const char* only = std::getenv("KEZ_DAMAGE_FILES");
+    // By hand, KEZ_DAMAGE_FILES=<text>[,<text>...] runs only the files whose
+    // path holds one of them.
+    const char* onlyVar = std::getenv("KEZ_DAMAGE_FILES");
+    std::vector<std::string> only;
+    for (std::string rest = onlyVar ? onlyVar : ""; !rest.empty();) {
+        const size_t comma = rest.find(',');
+        only.push_back(rest.substr(0, comma));
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
     int n = 0;
     for (const auto& [file, phase] : phaseOf) {
         if (phase.empty()) continue;   // opened after the last phase ended
-        if (only && file.find(only) == std::string::npos) continue;
+        if (!only.empty() && std::none_of(only.begin(), only.end(), [&](const std::string& o) {
+                return file.find(o) != std::string::npos;
+            }))
+            continue;
         const std::string folder = dir + "/" + std::to_string(n++);
         DamageRow row;
         row.file = file;
