@@ -611,8 +611,7 @@ int16_t BuilderStartup() {
 
     LoadCycleText("cycle.cyc");
     SetColorCycling(1);
-    if (!LoadTextList(DataPath("kez.txt", kFolderData)))
-        LogErr("Could not load kez.txt for localization file", "Tovpz", 136);
+    LoadLocalisationTexts("Could not load kez.txt for localization file");
     PortFillRect(&ScreenBufferPort, nullptr, 17);
     SetFileFilter(TextLine(274).c_str(), 1);
     LoadPcxToPort("Builder", &PristinePort);

@@ -80,8 +80,7 @@ int16_t RunStartupSequence() {
     SeedGameRandom(int32_t(flow::GetTime()));
     g_StormEffectFlag = 0;
 
-    if (!flow::LoadTextList(DataPath("kez.txt", kDataFolder)))
-        LOG_ERR("Could not load kez.txt for localization file");
+    flow::LoadLocalisationTexts("Could not load kez.txt for localization file");
     flow::LoadNetworkTexts();
     flow::LoadCycleText("cycle.cyc");
 

@@ -144,7 +144,7 @@ void step::SelectNextSoldier(int16_t direction) { g_StepDoubles.SelectNextSoldie
 FlowDoubles RealFlowSteps() {
     FlowDoubles s{};
     s.GetTime = CoreGetTime;
-    s.LoadTextList = LoadTextList;
+    s.LoadLocalisationTexts = LoadLocalisationTexts;
     s.LoadNetworkTexts = LoadNetworkTexts;
     s.LoadCycleText = LoadCycleText;
     s.CS_InitSoundEngine = CS_InitSoundEngine;
@@ -244,7 +244,7 @@ void RecordGameDialogs(int16_t answer) {
 }
 
 uint32_t flow::GetTime() { return g_FlowDoubles.GetTime(); }
-int16_t flow::LoadTextList(const std::string& path) { return g_FlowDoubles.LoadTextList(path); }
+int16_t flow::LoadLocalisationTexts(const char* words) { return g_FlowDoubles.LoadLocalisationTexts(words); }
 void flow::LoadNetworkTexts() { g_FlowDoubles.LoadNetworkTexts(); }
 int16_t flow::LoadCycleText(const char* name) { return g_FlowDoubles.LoadCycleText(name); }
 int32_t flow::CS_InitSoundEngine(const char* bank, int32_t maxWave, int32_t cacheBuffers, int32_t channels,
