@@ -62,7 +62,7 @@ TEST_P(DamagedBuilder, EachFileIsNamedOnceOrChangesNothing) {
         std::string outcome;
         const std::string fault = testsupport::JudgeDamagedRun(row, clean, damage, false, &outcome);
         std::printf("ROW %-8s %-28s %-15s %s\n", row.phase.c_str(), row.file.c_str(), testsupport::DamageName(damage),
-                    testsupport::RowText(row, outcome).c_str());
+                    (fault.empty() ? testsupport::RowText(row, outcome) : "FAULT " + fault + ": " + testsupport::RowText(row, outcome)).c_str());
         EXPECT_EQ(fault, "") << row.file << " " << testsupport::DamageName(damage) << ":\n" << row.run.text;
     }
 }
