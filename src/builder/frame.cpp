@@ -96,13 +96,6 @@ plat::AccelTable MakeAcceleratorTable() {
     return t;
 }
 
-// The full path of a data file; empty (it opens nothing) when the data
-// folder does not have it, which is said with the file's name.
-std::string DataPath(const char* name, int16_t folder) {
-    const DataFile data(name, folder);
-    if (!data.found()) LOG_ERR(("Not found in the data folder: " + data.name()).c_str());
-    return data.path();
-}
 
 // ---- The persistent windows: menu bar and status bar ---------------------------------------
 void MenuBarFrame(void*) { DrawBuilderMenuBar(); }
@@ -615,7 +608,7 @@ int16_t BuilderStartup() {
     PortFillRect(&ScreenBufferPort, nullptr, 17);
     SetFileFilter(TextLine(274).c_str(), 1);
     LoadPcxToPort("Builder", &PristinePort);
-    LoadHighlightRemap(DataPath("Highlite.rmp", kFolderData));
+    LoadHighlightRemap(DataFile("Highlite.rmp", kFolderData).where());
     ShowMenuBar(true);
     if (!g_status.created) StatusBarCreate();
 
@@ -626,7 +619,7 @@ int16_t BuilderStartup() {
         plat::MessageBox(text, caption, plat::MB_OK);
         return 0;
     }
-    ReadInEquipDefs(DataPath("equip.def", kFolderData).c_str());
+    ReadInEquipDefs(DataFile("equip.def", kFolderData).where().c_str());
     LoadMinimapColours();
     LoadMasterDefs();
     LoadOcclusionList();
@@ -638,8 +631,8 @@ int16_t BuilderStartup() {
                               kPortHeight + kStatusBarHeight + 1);
     plat::GetClientSize(g_MainWindow, &w, &h);
     plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((uint32_t(h) << 16) | uint32_t(w & 0xFFFF)));
-    if (!LoadPortraitSprites(DataPath("Portrait.obj", kFolderObj).c_str()) ||
-        !LoadWeaponSprites(DataPath("Weapons.obj", kFolderObj).c_str())) {
+    if (!LoadPortraitSprites(DataFile("Portrait.obj", kFolderObj).where().c_str()) ||
+        !LoadWeaponSprites(DataFile("Weapons.obj", kFolderObj).where().c_str())) {
         // The builder cannot run without them: a failure, not a plain end.
         CoreSetExitCode(kExitFatal);
         return 0;

@@ -56,6 +56,9 @@ public:
     // data root's place for it. For messages: the system's own paths
     // ("C:\tarrow\Data\...") exist nowhere here.
     std::string shown() const;
+    // What a loader opens: the copy found, else the place where it was
+    // looked for, whose opening then fails for the reason the search found.
+    const std::string& where() const { return found() ? path_ : place_; }
     // "<shown>: <why>": the line that every refusal of the file holds.
     std::string Refusal() const;
     // Its reader found it unusable, for this reason.

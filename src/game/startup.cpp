@@ -42,13 +42,6 @@ int16_t g_loadingShown = 0;
 int16_t g_skipLoadingFade = 0;
 int32_t g_loadingSound = 0;
 
-// The full path of a data file; empty (it opens nothing) when the data
-// folder does not have it, which is said with the file's name.
-std::string DataPath(const char* name, int16_t folder) {
-    const DataFile data(name, folder);
-    if (!data.found()) LOG_ERR(("Not found in the data folder: " + data.name()).c_str());
-    return data.path();
-}
 
 // The animation slots, every one from the files just opened. The files can
 // be readable and still damaged inside (an index entry or a frame that is
@@ -69,7 +62,7 @@ bool CreateAnimationSlots() {
 
 // A global sprite set the game cannot run without.
 bool LoadGlobalSet(int16_t (*load)(const char*), const char* name, int16_t folder) {
-    if (load(DataPath(name, folder).c_str())) return true;
+    if (load(DataFile(name, folder).where().c_str())) return true;
     CoreSetExitCode(kExitFatal);
     return false;
 }
@@ -126,7 +119,7 @@ int16_t RunStartupSequence() {
     // the control panel shows.
     SetMinimapPort(&GeneralPort);
 
-    flow::ReadInEquipDefs(DataPath("equip.def", kDataFolder).c_str());
+    flow::ReadInEquipDefs(DataFile("equip.def", kDataFolder).where().c_str());
     flow::LoadMinimapColours();
     flow::LoadMasterDefs();
     flow::LoadOcclusionList();
@@ -134,7 +127,7 @@ int16_t RunStartupSequence() {
     flow::SetDrawModeNormal();
     flow::ReadSquadAvailability();
     flow::LoadAdministration();
-    flow::ReadInStats(DataPath("Stats.txt", kDataFolder).c_str());
+    flow::ReadInStats(DataFile("Stats.txt", kDataFolder).where().c_str());
     flow::Target_ReadInDmgAreas();
     flow::BuildFadeColourMask();
     flow::ReadRateStats();
