@@ -384,30 +384,52 @@ std::FILE* CoreOpenTextFile(const std::string& path) {
     return f;
 }
 
-bool TextFileIsText(std::FILE* f, std::string* why) {
-    // Control characters other than tab, line ends, form feed and the old
-    // end-of-file mark are in no text; nor is a run of 16 bytes above 127,
-    // which no text of this system holds (its 8-bit texts have a letter with
-    // an accent here and there, and words end in blanks): a file of zeros,
-    // of random bytes, or whose first bytes were inverted, is refused here
-    // rather than read as lines of nonsense.
-    constexpr int kLongestHighRun = 16;
-    int line = 1, highRun = 0;
-    std::string problem;
-    for (int c; problem.empty() && (c = std::getc(f)) != EOF;) {
+namespace {
+// Control characters other than tab, line ends, form feed and the old
+// end-of-file mark are in no text; nor is a run of 16 bytes above 127, which
+// no text of this system holds (its 8-bit texts have a letter with an accent
+// here and there, and words end in blanks): a file of zeros, of random
+// bytes, or whose first bytes were inverted, is refused rather than read as
+// lines of nonsense. Fed one byte at a time.
+class TextCheck {
+public:
+    bool Take(int c) {
         if (c < 0x20 ? !(c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0x1A) : c == 0x7F)
-            problem = "byte " + std::to_string(c) + " in line " + std::to_string(line);
-        highRun = c >= 0x80 ? highRun + 1 : 0;
-        if (highRun == kLongestHighRun) problem = "line " + std::to_string(line);
-        if (c == '\n') ++line;
+            problem_ = "byte " + std::to_string(c) + " in line " + std::to_string(line_);
+        highRun_ = c >= 0x80 ? highRun_ + 1 : 0;
+        if (highRun_ == kLongestHighRun) problem_ = "line " + std::to_string(line_);
+        if (c == '\n') ++line_;
+        return problem_.empty();
     }
+    std::string Why() const { return "not text (" + problem_ + ")"; }
+
+private:
+    static constexpr int kLongestHighRun = 16;
+    int line_ = 1, highRun_ = 0;
+    std::string problem_;
+};
+}  // namespace
+
+bool TextFileIsText(std::FILE* f, std::string* why) {
+    TextCheck check;
+    bool text = true;
+    for (int c; text && (c = std::getc(f)) != EOF;) text = check.Take(c);
     if (std::ferror(f) || std::fseek(f, 0, SEEK_SET) != 0) {
         *why = "it cannot be read";
         return false;
     }
-    if (problem.empty()) return true;
-    *why = "not text (" + problem + ")";
-    return false;
+    if (!text) *why = check.Why();
+    return text;
+}
+
+bool TextBytesAreText(const char* bytes, size_t size, std::string* why) {
+    TextCheck check;
+    for (size_t i = 0; i < size; ++i)
+        if (!check.Take(uint8_t(bytes[i]))) {
+            *why = check.Why();
+            return false;
+        }
+    return true;
 }
 
 const std::string& CoreOpenFailure() { return t_openWhy; }

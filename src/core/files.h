@@ -96,4 +96,6 @@ const std::string& CoreOpenFailure();
 // Whether an open file holds text (CoreOpenTextFile asks it of every text
 // file it opens); the file is back at its start. False and why when not.
 bool TextFileIsText(std::FILE* f, std::string* why);
+// The same of a text file read whole into memory.
+bool TextBytesAreText(const char* bytes, size_t size, std::string* why);
 void FilesResetForTests();   // drops the last loaded file
