@@ -51,6 +51,7 @@
 #include "map/view.h"
 #include "menu/menu.h"
 #include "platform/dialog.h"
+#include "platform/files.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
@@ -335,19 +336,25 @@ bool g_highlightLoaded = false;
 
 int16_t LoadHighlightRemap(const std::string& path) {
     g_highlightLoaded = false;
-    int32_t h = kCoreFileNone, size = 0;
-    if (!CoreFileOpen(path, &h, kFileRead)) {
-        LogErr(("Could not open the highlight table " + ArchShownPath(path)).c_str(), "Tovpz", 0);
-        return 0;
-    }
-    CoreFileSize(h, &size);
+    // Said once, with the file as it lies and why; the selected character
+    // is then drawn like the others.
+    const auto refused = [&path](const std::string& why) {
+        const std::string text = "Could not read the highlight table\n" + ArchShownPath(path) + ": " + why +
+                                 ".\nThe selected character is drawn without its highlight.";
+        LogErr(text.c_str(), "Tovpz", 0);
+        return int16_t(0);
+    };
+    int32_t h = kCoreFileNone;
+    if (!CoreFileOpen(path, &h, kFileRead)) return refused(plat::FileErrorText());
+    const int64_t size = CoreFileSize64(h);
     int32_t count = sizeof g_highlight;
     const bool ok = size == count && CoreFileRead(h, g_highlight, &count) && count == int32_t(sizeof g_highlight);
     CoreFileClose(h);
-    if (!ok) {
-        LogErr(("The highlight table " + ArchShownPath(path) + " is not 256 bytes").c_str(), "Tovpz", 0);
-        return 0;
-    }
+    if (!ok) return refused("it holds " + std::to_string(size) + " bytes, not the 256 of a colour table");
+    // A table of nothing but zeros is a disk's damage: it would draw the
+    // character as one black shape.
+    if (std::all_of(std::begin(g_highlight), std::end(g_highlight), [](uint8_t b) { return b == 0; }))
+        return refused("it holds nothing but zeros");
     g_highlightLoaded = true;
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/anim.h"
 #include "combat/combat.h"
 #include "core/core.h"
 #include "core/dataroot.h"
@@ -52,10 +53,15 @@ bool CreateAnimationSlots() {
     flow::CreateCharAnims();
     const std::vector<plat::BoxRecord> said = plat::TakeHeldOkBoxes();
     if (said.empty()) return true;
+    // The index's look-ups say when the index lacks what it names; else the
+    // frames it names are not in the frame file.
     const std::string base = kAnimFiles;
-    const std::string text = "The animations cannot be played: " + DataFile(base + ".IDX", kIdxFolder).shown() +
-                             " or " + DataFile(base + ".ANI", kAnimFolder).shown() + " is damaged.\n" +
-                             said.front().text;
+    const DataFile damaged = AnimEngineIndexFault() ? DataFile(base + ".IDX", kIdxFolder)
+                                                    : DataFile(base + ".ANI", kAnimFolder);
+    std::string why = said.front().text;
+    while (!why.empty() && (why.back() == '\n' || why.back() == '.')) why.pop_back();
+    const std::string text = "The animations cannot be played\n" + damaged.shown() + ": " + why +
+                             ".\nThe game cannot go on without them.";
     LOG_ERR(text.c_str());
     return false;
 }

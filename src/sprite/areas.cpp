@@ -13,6 +13,7 @@
 #include "display/fatal.h"
 #include "display/msgbox.h"
 #include "display/ports.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "sprite/rle_walk.h"
 #include "sprite/sprite_reduce.h"
@@ -121,39 +122,37 @@ int32_t LoadInto(const AreaKind& k, const char* name) {
         return -1;
     }
     const std::string path = name ? name : "";
-    // The boxes name the file as it lies on this machine.
+    // The boxes name the file as it lies on this machine, and why.
     const std::string shown = ArchShownPath(path);
+    const auto say = [&](const char* text, const std::string& why) {
+        MessageBoxTyped(text, ("\n" + shown + ": " + why + ".\nIts images are not drawn.\n").c_str(), kBoxError);
+        return -1;
+    };
     auto* start = reinterpret_cast<uint8_t*>(k.starts[*k.count]);
     int16_t slot = -1;
     int32_t count = 0;
-    if (!SpriteFileOpen(path.c_str(), &slot, &count)) {
-        MessageBoxTyped(k.notLoaded, shown.c_str(), kBoxError);
-        return -1;
-    }
-    auto fail = [&](const char* text) {
+    if (!SpriteFileOpen(path.c_str(), &slot, &count)) return say(k.notLoaded, SpriteFileRefusal());
+    auto fail = [&](const char* text, const std::string& why) {
         SpriteFileClose(slot);
-        MessageBoxTyped(text, shown.c_str(), kBoxError);
-        return -1;
+        return say(text, why);
     };
     // The index goes to PIC's pixels as scratch.
     uint8_t* scratch = PortLock(&PicPort);
     int64_t scratchSize = scratch ? int64_t(PicPort.pitch) * PicPort.rows : 0;
     int16_t indexRead = SpriteFileReadIndex(slot, scratch, scratchSize, nullptr);
     PortUnlock(&PicPort);
-    if (!indexRead) return fail(k.indexProblem);
+    if (!indexRead) return fail(k.indexProblem, SpriteFileRefusal());
 
     // The pointer table and the sprites must fit what is left of the memory.
     const int64_t tableBytes = int64_t(count) * int64_t(sizeof(Sprite*));
     const int64_t room = RoomFrom(k, start);
     int64_t used = 0;
-    if (count < 1 || tableBytes > room ||
-        !SpriteFileReadRange(slot, 0, count - 1, start + tableBytes, room - tableBytes,
+    if (count < 1) return fail(k.cantLoad, "it holds no sprite");
+    if (tableBytes > room) return fail(k.cantLoad, "its sprites do not fit the memory left for them");
+    if (!SpriteFileReadRange(slot, 0, count - 1, start + tableBytes, room - tableBytes,
                              reinterpret_cast<Sprite**>(start), &used))
-        return fail(k.cantLoad);
-    if (!SpriteFileClose(slot)) {
-        MessageBoxTyped(k.cantClose, shown.c_str(), kBoxError);
-        return -1;
-    }
+        return fail(k.cantLoad, SpriteFileRefusal());
+    if (!SpriteFileClose(slot)) return say(k.cantClose, plat::FileErrorText());
     if (k.spriteCounts) k.spriteCounts[*k.count] = int16_t(std::min<int32_t>(count, INT16_MAX));
     ++*k.count;
     k.starts[*k.count] = reinterpret_cast<Sprite**>(start + tableBytes + used);

@@ -48,6 +48,13 @@ TEST_F(DamageTableChild, Builder) {
     WinMain(nullptr, nullptr, "", 1);
 }
 
+// What the builder may pass over without a word, the run then showing what
+// the clean run shows: the highlight table is 256 colour numbers of any
+// value, so bytes made random, or a changed first few, are still a table.
+bool MayGoOn(const std::string& file, Damage d) {
+    return file == "Data/Highlite.rmp" && (d == Damage::Random || d == Damage::HeaderFlipped);
+}
+
 class DamagedBuilder : public testsupport::FreshTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedBuilder, EachFileIsNamedOnceOrChangesNothing) {
@@ -60,7 +67,7 @@ TEST_P(DamagedBuilder, EachFileIsNamedOnceOrChangesNothing) {
         << why;
     for (const testsupport::DamageRow& row : rows) {
         std::string outcome;
-        const std::string fault = testsupport::JudgeDamagedRun(row, clean, damage, false, &outcome);
+        const std::string fault = testsupport::JudgeDamagedRun(row, clean, damage, MayGoOn(row.file, damage), &outcome);
         std::printf("ROW %-8s %-28s %-15s %s\n", row.phase.c_str(), row.file.c_str(), testsupport::DamageName(damage),
                     (fault.empty() ? testsupport::RowText(row, outcome) : "FAULT " + fault + ": " + testsupport::RowText(row, outcome)).c_str());
         EXPECT_EQ(fault, "") << row.file << " " << testsupport::DamageName(damage) << ":\n" << row.run.text;

@@ -69,10 +69,16 @@ TEST_F(DamageTableChild, Game) {
     WinMain(nullptr, nullptr, "", 1);
 }
 
-// Files the game may pass over without a word: a movie or a streamed sound
-// that cannot be played is skipped, and what follows is what the clean run
-// shows.
-bool MayGoOn(const std::string& file) { return file.rfind("Smk/", 0) == 0 || file.rfind("Wav/", 0) == 0; }
+// What the game may pass over without a word, the run then showing what the
+// clean run shows:
+// - a movie or a streamed sound that cannot be played is skipped, as a
+//   movie switched off is;
+// - the dark palette holds 256 colours of any value after a header of its
+//   own: colours made random, or a changed first few, are still colours.
+bool MayGoOn(const std::string& file, Damage d) {
+    if (file.rfind("Smk/", 0) == 0 || file.rfind("Wav/", 0) == 0) return true;
+    return file == "Pic/DarkPal.Col" && (d == Damage::Random || d == Damage::HeaderFlipped);
+}
 
 class DamagedGame : public testsupport::ProgramChild, public ::testing::WithParamInterface<Damage> {};
 
@@ -86,7 +92,7 @@ TEST_P(DamagedGame, EachFileIsNamedOnceOrChangesNothing) {
         << why;
     for (const testsupport::DamageRow& row : rows) {
         std::string outcome;
-        const std::string fault = testsupport::JudgeDamagedRun(row, clean, damage, MayGoOn(row.file), &outcome);
+        const std::string fault = testsupport::JudgeDamagedRun(row, clean, damage, MayGoOn(row.file, damage), &outcome);
         std::printf("ROW %-8s %-28s %-15s %s\n", row.phase.c_str(), row.file.c_str(), testsupport::DamageName(damage),
                     (fault.empty() ? testsupport::RowText(row, outcome) : "FAULT " + fault + ": " + testsupport::RowText(row, outcome)).c_str());
         EXPECT_EQ(fault, "") << row.file << " " << testsupport::DamageName(damage) << ":\n" << row.run.text;

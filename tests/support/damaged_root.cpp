@@ -200,10 +200,11 @@ DamagedRun ParseDamagedRun(int status, const std::string& text) {
 void PrintBoxes() {
     std::string out;
     for (const plat::BoxRecord& b : plat::MessageBoxLog()) {
-        std::string t = b.text;
-        for (char& c : t)
-            if (c == '\n') c = '|';
-        out += "BOX: [" + b.caption + "] " + t + "\n";
+        std::string t = b.text, caption = b.caption;
+        for (std::string* s : {&t, &caption})
+            for (char& c : *s)
+                if (c == '\n') c = '|';
+        out += "BOX: [" + caption + "] " + t + "\n";
     }
     std::fputs(out.c_str(), stdout);
     std::fflush(stdout);
