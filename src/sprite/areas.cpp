@@ -125,7 +125,7 @@ int32_t LoadInto(const AreaKind& k, const char* name) {
     // The boxes name the file as it lies on this machine, and why.
     const std::string shown = ArchShownPath(path);
     const auto say = [&](const char* text, const std::string& why) {
-        MessageBoxTyped(text, ("\n" + shown + ": " + why + ".\nIts images are not drawn.\n").c_str(), kBoxError);
+        MessageBoxTyped(text, ("\n" + shown + ": " + why + ".\nIts images are not drawn.").c_str(), kBoxError);
         return -1;
     };
     auto* start = reinterpret_cast<uint8_t*>(k.starts[*k.count]);

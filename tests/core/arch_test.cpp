@@ -52,7 +52,8 @@ TEST_F(Arch, ReadsGiveBackExactlyWhatWasWritten) {
     char extra[8];
     EXPECT_EQ(ArchRead(extra, 8, s), 0);
     // The report names the file as it lies on disk.
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 0 of 8 bytes: " + ArchShownPath("Stream.GZ")});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 0 of 8 bytes\n" + ArchShownPath("Stream.GZ") +
+                                          ": it ends before its data does."});
     EXPECT_EQ(ArchClose(s), 1);
     EXPECT_EQ(plat::MessageBoxLog().back().caption, "LogErr");
 }
@@ -65,7 +66,8 @@ TEST_F(Arch, ShortStreamReportsTheCounts) {
     EXPECT_EQ(ArchRead(buf, 8, s), 0);
     EXPECT_STREQ(buf, "abcde");   // what was read stays in the buffer
     ArchClose(s);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 5 of 8 bytes: " + ArchShownPath("short.gz")});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 5 of 8 bytes\n" + ArchShownPath("short.gz") +
+                                          ": it ends before its data does."});
     // A reader that stops early: the stream goes on, so it does not end here.
     s = ArchOpen("short.gz", "rb");
     ASSERT_NE(s, nullptr);
@@ -172,7 +174,7 @@ TEST_F(Arch, ReportsNameTheFileAndWhatFailed) {
     EXPECT_EQ(ArchRead(buf, 8, s), 0);
     const std::string cut = fs::absolute("cut.gz").string();
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_TRUE(std::regex_match(BoxTexts()[0], std::regex("GZREAD Failure - Read [0-3] of 8 bytes: " + cut)))
+    EXPECT_TRUE(std::regex_match(BoxTexts()[0], std::regex("GZREAD Failure - Read [0-3] of 8 bytes\n" + cut + ": it ends before its data does\\.")))
         << BoxTexts()[0];
     testing::internal::CaptureStderr();
     EXPECT_EQ(ArchClose(s), 0);
