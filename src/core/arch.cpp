@@ -197,12 +197,14 @@ int32_t ArchClose(ArchStream* s) {
         // The code alone says nothing to whoever reads it: which file, and
         // what its close found.
         const std::string problem = why.empty() ? plat::GzipCodeText(code) : why;
-        std::fprintf(stderr, "%s error: %d (%s: %s)\n", "Close File", code, path.c_str(), problem.c_str());
         // A file that could not be written whole is a failure the user sees,
-        // told which file and why.
+        // told once, which file and why; a read's close error is the
+        // developer's line.
         if (writing) {
             const std::string report = "Could not save " + path + ": " + problem + ". The previous file is kept.";
             LogErr(report.c_str(), __FILE__, __LINE__);
+        } else {
+            std::fprintf(stderr, "%s error: %d (%s: %s)\n", "Close File", code, path.c_str(), problem.c_str());
         }
         return 0;
     }

@@ -145,8 +145,8 @@ TEST_F(Arch, FailedWriteLeavesThePreviousFile) {
 }
 
 // What goes wrong is told once, of the file the user knows: a stream
-// written under a staged name is named by the real one, and a close's error
-// code is said with its file and what it means.
+// written under a staged name is named by the real one, and a read's close
+// error code is said with its file and what it means.
 TEST_F(Arch, ReportsNameTheFileAndWhatFailed) {
     ASSERT_TRUE(WriteStream("Slot.gz", "old"));
     ArchStream* s = ArchOpen(".Slot.gz.new", "wb");
@@ -161,7 +161,8 @@ TEST_F(Arch, ReportsNameTheFileAndWhatFailed) {
     const std::string shown = fs::absolute("Slot.gz").string();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not save " + shown +
                                                    ": No space left on device. The previous file is kept."});
-    EXPECT_NE(said.find("Close File error: -1 (" + shown + ": No space left on device)"), std::string::npos) << said;
+    // Said once: the box, not a second line of the close's code.
+    EXPECT_EQ(said.find("Close File error"), std::string::npos) << said;
 
     // A read stream cut short: the short read and the close say which file,
     // and the close what its code means.
