@@ -305,8 +305,8 @@ int16_t FlcOpen(const char* path, int32_t* file) {
     if (file) *file = kCoreFileNone;
     int32_t h = kCoreFileNone;
     if (!CoreFileOpen(path ? path : "", &h, kFileRead)) return 0;
-    int32_t fileSize = 0;
-    CoreFileSize(h, &fileSize);
+    // Measured whole: a file past 2 GB is not taken for an empty one.
+    const int64_t fileSize = CoreFileSize64(h);
     if (!LockChunkBuffer()) {
         CoreFileClose(h);
         return 0;
@@ -325,7 +325,7 @@ int16_t FlcOpen(const char* path, int32_t* file) {
         s.height = LE16(head + 10);
         s.speed = int32_t(LE32(head + 16));
         ok = s.width >= 1 && s.height >= 1 && s.width <= s.targetWidth && s.width <= s.targetPitch &&
-             s.height <= s.targetHeight && first >= uint32_t(kFlcHeaderSize) && first <= uint32_t(fileSize);
+             s.height <= s.targetHeight && first >= uint32_t(kFlcHeaderSize) && int64_t(first) <= fileSize;
     }
     ok = ok && CoreFileSeek(h, int32_t(first), 1);
     UnlockChunkBuffer();

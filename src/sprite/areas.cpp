@@ -214,21 +214,23 @@ int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
     SetErrorFileName(path.c_str());
     int32_t handle = kCoreFileNone;
     // A name the data root does not hold is not opened anywhere else.
-    if (!found || !CoreFileOpen(path, &handle, kFileRead)) GraphicsFatal(2, 0, 7);
-    int32_t size = 0;
-    CoreFileSize(handle, &size);
+    if (!found) GraphicsFatal(2, 0, 7);
+    if (!CoreFileOpen(path, &handle, kFileRead)) GraphicsFatalFile(2, 7, path, plat::FileErrorText());
+    const int64_t size = CoreFileSize64(handle);
     auto* start = reinterpret_cast<uint8_t*>(spriteareas[g_SpriteAreaCount]);
     // The next area starts on a pointer boundary.
-    const int64_t advance = (int64_t(size) + 7) & ~int64_t(7);
+    const int64_t advance = (size + 7) & ~int64_t(7);
     if (size <= 0 || advance > RoomFrom(kSprites, start)) {
         CoreFileClose(handle);
-        LogErr("Raw sprite file does not fit the sprite areas", __FILE__, __LINE__);
+        const std::string text = "Raw sprite file does not fit the sprite areas\n" + ArchShownPath(path) + ": " +
+                                 (size <= 0 ? std::string("empty") : "it holds " + std::to_string(size) + " bytes") + ".";
+        LogErr(text.c_str(), __FILE__, __LINE__);
         return 0;
     }
-    int32_t got = size;
+    int32_t got = int32_t(size);
     bool read = CoreFileRead(handle, start, &got) && got == size;
     CoreFileClose(handle);
-    if (!read) GraphicsFatal(2, 0, 7);
+    if (!read) GraphicsFatalFile(2, 7, path, "it cannot be read whole");
     ++g_SpriteAreaCount;
     spriteareas[g_SpriteAreaCount] = reinterpret_cast<Sprite**>(start + advance);
     g_lastLoadFailed = 0;
