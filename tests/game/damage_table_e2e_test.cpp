@@ -65,7 +65,7 @@ TEST_F(DamageTableChild, Game) {
     steps.push_back({"frontend", 400, [] { testsupport::EndPhase("menu"); }});
     testsupport::AddNewCampaignClicks(&steps);
     steps.push_back({nullptr, 1500, [] { testsupport::EndPhase("mission"); }});
-    testsupport::StartScript(std::move(steps), 10, 60000);
+    testsupport::StartScript(std::move(steps), 10, 60000, false);
     WinMain(nullptr, nullptr, "", 1);
 }
 
