@@ -7,7 +7,6 @@
 // the clean run shows.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,12 +25,6 @@ namespace {
 
 using testsupport::Damage;
 
-void PrintAtExit(int code) {
-    testsupport::PrintBoxes();
-    std::printf("EXIT: %d\n", code);
-    std::fflush(stdout);
-}
-
 class DamageTableChild : public testsupport::FreshTest {};
 
 // The child: the builder on the root the parent made, up to its map.
@@ -39,7 +32,7 @@ TEST_F(DamageTableChild, Builder) {
     if (!std::getenv("KEZ_DAMAGE_CHILD")) GTEST_SKIP() << "started by DamagedBuilder";
     std::vector<std::string> noFixedDrives;
     plat::SetFixedDrivesForTests(&noFixedDrives);
-    plat::SetExitHandler(PrintAtExit);
+    plat::SetExitHandler(testsupport::PrintRunEnd);
     SetProgramInfo(BuilderProgramInfo());
     static testsupport::ChildSteps steps;
     steps.Then([] { return IsEngineReady() == 1; }, [] {});
@@ -59,27 +52,12 @@ class DamagedBuilder : public testsupport::FreshTest, public ::testing::WithPara
 
 TEST_P(DamagedBuilder, EachFileIsNamedOnceOrChangesNothing) {
     if (std::getenv("KEZ_DAMAGE_CHILD")) GTEST_SKIP() << "the child runs DamageTableChild.Builder";
-    const Damage damage = GetParam();
-    testsupport::DamagedRun clean;
-    std::vector<testsupport::DamageRow> rows;
-    std::string why;
-    ASSERT_TRUE(testsupport::RunDamageTable(dir.path(), "DamageTableChild.Builder", "map", damage, &clean, &rows, &why))
-        << why;
-    for (const testsupport::DamageRow& row : rows) {
-        std::string outcome;
-        const std::string fault = testsupport::JudgeDamagedRun(row, clean, damage, MayGoOn(row.file, damage), &outcome);
-        std::printf("ROW %-8s %-28s %-15s %s\n", row.phase.c_str(), row.file.c_str(), testsupport::DamageName(damage),
-                    (fault.empty() ? testsupport::RowText(row, outcome) : "FAULT " + fault + ": " + testsupport::RowText(row, outcome)).c_str());
-        EXPECT_EQ(fault, "") << row.file << " " << testsupport::DamageName(damage) << ":\n" << row.run.text;
-    }
+    testsupport::ExpectDamageTable(dir.path(), "DamageTableChild.Builder", "map", GetParam(), MayGoOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedBuilder, ::testing::ValuesIn(testsupport::kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) {
-                             std::string name = testsupport::DamageName(info.param);
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
+                             return testsupport::DamageTestName(info.param);
                          });
 
 }  // namespace

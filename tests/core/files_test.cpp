@@ -229,7 +229,7 @@ TEST_F(CoreFiles, TextFilesThatHoldNoTextAreRefused) {
     const struct {
         std::string bytes, why;
     } cases[] = {
-        {"Caf\xE9 cr\xE8me\tbr\xFBl\xE9e\r\nna\xEFve\n\x1A", ""},
+        {"Caf\xE9 cr\xE8me\tbr\xFBl\xE9" "e\r\nna\xEFve\n\x1A", ""},
         {std::string("line one\nline two") + std::string(3, '\0') + "\n", "not text (byte 0 in line 2)"},
         {"ok\n\x05\x80junk", "not text (byte 5 in line 2)"},
         {flipped, "not text (line 1)"},

@@ -9,18 +9,10 @@
 // clean run shows.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "core/core.h"
-#include "core/types.h"
-#include "game/flow_steps.h"
-#include "game/frontend.h"
 #include "platform/platform.h"
 #include "program_child.h"
 #include "startup/startup.h"
@@ -30,18 +22,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using testsupport::Damage;
 using testsupport::ScriptStep;
-
-FlowDoubles g_real;
-int g_frontEndEntries = 0;
-
-void PrintAtExit(int code) {
-    testsupport::PrintBoxes();
-    std::printf("EXIT: %d\n", code);
-    std::fflush(stdout);
-}
 
 class DamageTableChild : public testsupport::ProgramChild {};
 
@@ -50,17 +32,8 @@ class DamageTableChild : public testsupport::ProgramChild {};
 // that could not start) it ends.
 TEST_F(DamageTableChild, Game) {
     if (!std::getenv("KEZ_DAMAGE_CHILD")) GTEST_SKIP() << "started by DamagedGame";
-    plat::SetExitHandler(PrintAtExit);
-    g_real = g_FlowDoubles;
-    g_frontEndEntries = 0;
-    g_FlowDoubles.RunFrontEnd = [] {
-        if (++g_frontEndEntries > 1) {
-            std::printf("front end again\n");
-            CoreExitWithCode(0);
-        }
-        testsupport::ScriptMark("frontend");
-        g_real.RunFrontEnd();
-    };
+    plat::SetExitHandler(testsupport::PrintRunEnd);
+    EndRunAtSecondFrontEnd();
     std::vector<ScriptStep> steps;
     steps.push_back({"frontend", 400, [] { testsupport::EndPhase("menu"); }});
     testsupport::AddNewCampaignClicks(&steps);
@@ -84,27 +57,12 @@ class DamagedGame : public testsupport::ProgramChild, public ::testing::WithPara
 
 TEST_P(DamagedGame, EachFileIsNamedOnceOrChangesNothing) {
     if (std::getenv("KEZ_DAMAGE_CHILD")) GTEST_SKIP() << "the child runs DamageTableChild.Game";
-    const Damage damage = GetParam();
-    testsupport::DamagedRun clean;
-    std::vector<testsupport::DamageRow> rows;
-    std::string why;
-    ASSERT_TRUE(testsupport::RunDamageTable(dir.path(), "DamageTableChild.Game", "mission", damage, &clean, &rows, &why))
-        << why;
-    for (const testsupport::DamageRow& row : rows) {
-        std::string outcome;
-        const std::string fault = testsupport::JudgeDamagedRun(row, clean, damage, MayGoOn(row.file, damage), &outcome);
-        std::printf("ROW %-8s %-28s %-15s %s\n", row.phase.c_str(), row.file.c_str(), testsupport::DamageName(damage),
-                    (fault.empty() ? testsupport::RowText(row, outcome) : "FAULT " + fault + ": " + testsupport::RowText(row, outcome)).c_str());
-        EXPECT_EQ(fault, "") << row.file << " " << testsupport::DamageName(damage) << ":\n" << row.run.text;
-    }
+    testsupport::ExpectDamageTable(dir.path(), "DamageTableChild.Game", "mission", GetParam(), MayGoOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedGame, ::testing::ValuesIn(testsupport::kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) {
-                             std::string name = testsupport::DamageName(info.param);
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
+                             return testsupport::DamageTestName(info.param);
                          });
 
 }  // namespace

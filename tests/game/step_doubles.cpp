@@ -29,6 +29,8 @@
 #include "net/net.h"
 #include "platform/platform.h"
 #include "support/dialog_log.h"
+#include "support/script_driver.h"
+#include "support/test_support.h"
 #include "rules/map_rules.h"
 #include "rules/rules.h"
 #include "rules/turns.h"
@@ -236,6 +238,22 @@ FlowDoubles g_FlowDoubles = RealFlowSteps();
 
 void ResetFlowDoubles() { g_FlowDoubles = RealFlowSteps(); }
 KEZ_REGISTER_TEST_RESET(g_flowDoublesResetRegistered, Game, &ResetFlowDoubles);
+
+namespace {
+int g_frontEndEntries = 0;
+}
+
+void EndRunAtSecondFrontEnd() {
+    g_frontEndEntries = 0;
+    g_FlowDoubles.RunFrontEnd = [] {
+        if (++g_frontEndEntries > 1) {
+            testsupport::Record("front end again");
+            CoreExitWithCode(0);
+        }
+        testsupport::ScriptMark("frontend");
+        RealFlowSteps().RunFrontEnd();
+    };
+}
 
 void RecordGameDialogs(int16_t answer) {
     g_StepDoubles.ShowGameDialog = testsupport::RecordDialog;

@@ -161,6 +161,10 @@ struct FlowDoubles {
 extern FlowDoubles g_FlowDoubles;
 FlowDoubles RealFlowSteps();
 void ResetFlowDoubles();
+// The front end's first entry is marked "frontend" for the script driver;
+// a second one (the player back at the begin menu) records "front end
+// again" and ends the run with code 0.
+void EndRunAtSecondFrontEnd();
 
 // Every message dialog the game shows (the turn loop's, the flow's and the
 // rules') goes to the tests' recorder (support/dialog_log.h), which answers

@@ -252,8 +252,9 @@ TEST_F(Loader, BadInputKeepsWhatWasRead) {
         WriteMenu("bad.mnu", c.text);
         const bool whole = c.text.find("~") != std::string::npos;
         ASSERT_EQ(MenuLoad("bad.mnu"), whole ? 1 : 0) << c.name;
-        if (!whole)
+        if (!whole) {
             EXPECT_EQ(MenuLoadProblem(), Root() + "Menu/bad.mnu: the file ends without its line \"~\"") << c.name;
+        }
         EXPECT_EQ(MenuLastIndex(), c.menus) << c.name;
         EXPECT_EQ(g_MenuTable[c.menus].itemCount, c.items) << c.name;
         EXPECT_EQ(g_MenuTable[c.menus].kind, c.value) << c.name;

@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "core/core.h"
 #include "core/types.h"
@@ -75,9 +79,8 @@ bool MakeLinkedRoot(const std::string& folder) {
     return !ec;
 }
 
-bool MakeDamagedRoot(const std::string& folder, const std::string& rel, Damage d) {
-    if (!MakeLinkedRoot(folder)) return false;
-    const std::string path = folder + "/tarrow/" + rel;
+bool DamageFile(const std::string& root, const std::string& rel, Damage d) {
+    const std::string path = root + "/" + rel;
     const std::string whole = ReadFile(path);
     std::error_code ec;
     if (!fs::remove(path, ec)) return false;
@@ -101,6 +104,16 @@ bool MakeDamagedRoot(const std::string& folder, const std::string& rel, Damage d
             return !ec;
     }
     return false;
+}
+
+bool RestoreFile(const std::string& root, const std::string& rel) {
+    const std::string path = root + "/" + rel, sample = SampleRoot() + "/" + rel;
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (ec) return false;
+    fs::create_hard_link(sample, path, ec);
+    if (!ec) return true;
+    return fs::copy_file(sample, path, ec) && !ec;
 }
 
 std::vector<std::string> FilesBelow(const std::string& root) {
@@ -210,6 +223,12 @@ void PrintBoxes() {
     std::fflush(stdout);
 }
 
+void PrintRunEnd(int code) {
+    PrintBoxes();
+    std::printf("EXIT: %d\n", code);
+    std::fflush(stdout);
+}
+
 void PrintMark(const std::string& phase) {
     std::printf("MARK %s %s\n", phase.c_str(), PresentedFrameHash().c_str());
     std::fflush(stdout);
@@ -228,15 +247,32 @@ void EndPhase(const std::string& phase) {
 
 namespace {
 
-DamagedRun RunChild(const std::string& folder, const std::string& childTest, const std::string& until) {
+// One run of childTest in folder (its lock and settings there) on the data
+// root root/tarrow, as far as phase until; with marks, the ends of its
+// phases are left in the root.
+DamagedRun RunChild(const std::string& folder, const std::string& root, const std::string& childTest,
+                    const std::string& until, bool marks) {
     const std::string out = folder + "/child.txt";
-    std::vector<ChildProcess> child = {SpawnChild(
-        "", childTest, out,
-        {"KEZ_DAMAGE_CHILD=1", "KEZ_CDROM=" + folder + "/cd", "KEZ_LOCK_DIR=" + folder + "/lock",
-         "KEZ_DAMAGE_ROOT=" + folder + "/cd/tarrow", "KEZ_DAMAGE_UNTIL=" + until, "XDG_CONFIG_HOME=" + folder + "/cfg"},
-        {}, true)};
+    std::vector<std::string> env = {"KEZ_DAMAGE_CHILD=1", "KEZ_CDROM=" + root, "KEZ_LOCK_DIR=" + folder + "/lock",
+                                    "KEZ_DAMAGE_UNTIL=" + until, "XDG_CONFIG_HOME=" + folder + "/cfg"};
+    if (marks) env.push_back("KEZ_DAMAGE_ROOT=" + root + "/tarrow");
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::vector<ChildProcess> child = {SpawnChild("", childTest, out, env, {}, true)};
     WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(120));
     return ParseDamagedRun(child[0].status, ReadFile(out));
+}
+
+// The files below root/tarrow that are not the sample's, the phase marks
+// left out.
+std::vector<std::string> FilesAdded(const std::string& root) {
+    std::vector<std::string> added;
+    for (const std::string& f : FilesBelow(root + "/tarrow")) {
+        std::error_code ec;
+        if (fs::path(f).filename().string().rfind(".phase-", 0) == 0) continue;
+        if (!fs::exists(SampleRoot() + "/" + f, ec)) added.push_back(f);
+    }
+    return added;
 }
 
 }  // namespace
@@ -244,19 +280,21 @@ DamagedRun RunChild(const std::string& folder, const std::string& childTest, con
 bool RunDamageTable(const std::string& dir, const std::string& childTest, const std::string& lastPhase, Damage d,
                     DamagedRun* clean, std::vector<DamageRow>* rows, std::string* why) {
     rows->clear();
-    const std::string cleanFolder = dir + "/clean";
-    if (!MakeLinkedRoot(cleanFolder + "/cd")) {
+    // One copy of the root for every run: each run's file is damaged in it,
+    // and the sample's put back after the run.
+    const std::string root = dir + "/cd";
+    if (!MakeLinkedRoot(root)) {
         *why = "no copy of the sample data root";
         return false;
     }
     std::map<std::string, std::string> phaseOf;
     {
-        OpenWatch watch(cleanFolder + "/cd/tarrow");
+        OpenWatch watch(root + "/tarrow");
         if (!watch.ok()) {
             *why = "the data root cannot be watched";
             return false;
         }
-        *clean = RunChild(cleanFolder, childTest, lastPhase);
+        *clean = RunChild(dir + "/clean", root, childTest, lastPhase, true);
         if (!watch.Take(&phaseOf)) {
             *why = "the clean run opened more files than could be watched";
             return false;
@@ -264,6 +302,11 @@ bool RunDamageTable(const std::string& dir, const std::string& childTest, const 
     }
     if (clean->status != 0 || !clean->boxes.empty() || !clean->marks.count(lastPhase)) {
         *why = "the clean run did not go through:\n" + clean->text;
+        return false;
+    }
+    // The runs share the root: one that wrote into it would change the next.
+    for (const std::string& f : FilesAdded(root)) {
+        *why = "the clean run wrote " + f + " into the data root";
         return false;
     }
     // By hand, KEZ_DAMAGE_FILES=<text>[,<text>...] runs only the files whose
@@ -275,25 +318,36 @@ bool RunDamageTable(const std::string& dir, const std::string& childTest, const 
         only.push_back(rest.substr(0, comma));
         rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
     }
-    int n = 0;
+    const std::string shownRoot = fs::weakly_canonical(root + "/tarrow").string() + "/";
+    // Under the sanitizer a sample: the files in turn, each with one of the
+    // damages, so the nine tables together damage every file once.
+    const int kinds = int(std::size(kDamages));
+    const int sampled = int(std::find(std::begin(kDamages), std::end(kDamages), d) - std::begin(kDamages));
+    int n = 0, read = 0;
     for (const auto& [file, phase] : phaseOf) {
         if (phase.empty()) continue;   // opened after the last phase ended
+        if (kSanitizedBuild && read++ % kinds != sampled) continue;
         if (!only.empty() && std::none_of(only.begin(), only.end(), [&](const std::string& o) {
                 return file.find(o) != std::string::npos;
             }))
             continue;
-        const std::string folder = dir + "/" + std::to_string(n++);
         DamageRow row;
         row.file = file;
         row.phase = phase;
-        if (!MakeDamagedRoot(folder + "/cd", file, d)) {
+        row.shown = shownRoot + file;
+        if (!DamageFile(root + "/tarrow", file, d)) {
             *why = "no damaged copy of " + file;
             return false;
         }
-        row.shown = fs::weakly_canonical(folder + "/cd/tarrow").string() + "/" + file;
-        row.run = RunChild(folder, childTest, phase);
-        std::error_code ec;
-        fs::remove_all(folder + "/cd", ec);
+        row.run = RunChild(dir + "/" + std::to_string(n++), root, childTest, phase, false);
+        if (!RestoreFile(root + "/tarrow", file)) {
+            *why = "the sample's " + file + " could not be put back";
+            return false;
+        }
+        for (const std::string& f : FilesAdded(root)) {
+            *why = "the run with " + file + " damaged wrote " + f + " into the data root";
+            return false;
+        }
         rows->push_back(std::move(row));
     }
     return true;
@@ -334,6 +388,29 @@ std::string RowText(const DamageRow& row, const std::string& outcome) {
     const std::string root = row.shown.substr(0, row.shown.size() - row.file.size());
     for (size_t at = box.find(root); at != std::string::npos; at = box.find(root, at)) box.replace(at, root.size(), "");
     return outcome + " | " + box;
+}
+
+void ExpectDamageTable(const std::string& dir, const std::string& childTest, const std::string& lastPhase, Damage d,
+                       bool (*mayGoOn)(const std::string& file, Damage d)) {
+    DamagedRun clean;
+    std::vector<DamageRow> rows;
+    std::string why;
+    ASSERT_TRUE(RunDamageTable(dir, childTest, lastPhase, d, &clean, &rows, &why)) << why;
+    for (const DamageRow& row : rows) {
+        std::string outcome;
+        const std::string fault = JudgeDamagedRun(row, clean, d, mayGoOn(row.file, d), &outcome);
+        const std::string text = RowText(row, outcome);
+        std::printf("ROW %-8s %-28s %-15s %s\n", row.phase.c_str(), row.file.c_str(), DamageName(d),
+                    (fault.empty() ? text : "FAULT " + fault + ": " + text).c_str());
+        EXPECT_EQ(fault, "") << row.file << " " << DamageName(d) << ":\n" << row.run.text;
+    }
+}
+
+std::string DamageTestName(Damage d) {
+    std::string name = DamageName(d);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 }
 
 }  // namespace testsupport

@@ -28,10 +28,11 @@ const char* DamageReason(Damage d);
 // folder/tarrow: the sample data root, its files linked (or copied where
 // links cannot be made). False when the copy failed.
 bool MakeLinkedRoot(const std::string& folder);
-// folder/tarrow: the sample data root with its files linked (a damaged file
-// is always a new one, so the sample is never written through a link) and
-// the file rel (below tarrow) damaged. False when the copy failed.
-bool MakeDamagedRoot(const std::string& folder, const std::string& rel, Damage d);
+// The file rel below a data root damaged: always a new file in its place,
+// so the sample is never written through a link. False when it failed.
+bool DamageFile(const std::string& root, const std::string& rel, Damage d);
+// The file rel below a data root the sample's again, whatever stood there.
+bool RestoreFile(const std::string& root, const std::string& rel);
 
 // Every file below root (paths relative to it), sorted.
 std::vector<std::string> FilesBelow(const std::string& root);
@@ -72,6 +73,8 @@ struct DamagedRun {
 DamagedRun ParseDamagedRun(int status, const std::string& text);
 // Prints the boxes the run showed, as ParseDamagedRun reads them.
 void PrintBoxes();
+// A child's exit handler: the boxes it showed, then "EXIT: <code>".
+void PrintRunEnd(int code);
 // Prints a phase's mark with the hash of the frame shown.
 void PrintMark(const std::string& phase);
 // The child's side of a phase's end: its mark printed and left in the data
@@ -89,8 +92,11 @@ struct DamageRow {
 // The clean run of childTest (a child-mode test that starts the program on
 // the root in KEZ_CDROM and ends each phase with EndPhase) through every
 // phase, then one run with the damage for each file that a phase read, as
-// far as that phase. Each run in a folder of its own below dir. False (and
-// why) when the clean run did not go through.
+// far as that phase. The runs share one copy of the data root below dir
+// (each file damaged in it for its run, then put back), each with its lock
+// and settings in a folder of its own. False (and why) when the clean run
+// did not go through or a run wrote into the data root. Under the sanitizer
+// each damage is put to every ninth file only.
 bool RunDamageTable(const std::string& dir, const std::string& childTest, const std::string& lastPhase, Damage d,
                     DamagedRun* clean, std::vector<DamageRow>* rows, std::string* why);
 // Whether a damaged run behaved: no crash or hang, and either one box that
@@ -102,5 +108,12 @@ std::string JudgeDamagedRun(const DamageRow& row, const DamagedRun& clean, Damag
                             std::string* outcome);
 // The row's outcome with its box, the run's folder left out, for the table.
 std::string RowText(const DamageRow& row, const std::string& outcome);
+// The table of one damage, in the test that calls it: RunDamageTable, then
+// each row judged (mayGoOn saying which files may go on without a word),
+// printed as a "ROW" line and expected to have behaved.
+void ExpectDamageTable(const std::string& dir, const std::string& childTest, const std::string& lastPhase, Damage d,
+                       bool (*mayGoOn)(const std::string& file, Damage d));
+// The damage's name as a test's name may hold it.
+std::string DamageTestName(Damage d);
 
 }  // namespace testsupport
