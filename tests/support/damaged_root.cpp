@@ -324,7 +324,9 @@ bool RunDamageTable(const std::string& dir, const std::string& childTest, const 
     const int kinds = int(std::size(kDamages));
     const int sampled = int(std::find(std::begin(kDamages), std::end(kDamages), d) - std::begin(kDamages));
     int n = 0, read = 0;
-    for (const auto& [file, phase] : phaseOf) {
+    for (const auto& opened : phaseOf) {
+        const std::string& file = opened.first;
+        const std::string& phase = opened.second;
         if (phase.empty()) continue;   // opened after the last phase ended
         if (kSanitizedBuild && read++ % kinds != sampled) continue;
         if (!only.empty() && std::none_of(only.begin(), only.end(), [&](const std::string& o) {
