@@ -34,9 +34,10 @@ inline void LayGround(int level, uint16_t extraFlags = 0) {
             g_MapCells[level][y][x].slot[0] = uint16_t(kSlotPresent | (1 << kSlotIndexShift));
 }
 
-// The blocking grid rebuilt from the cells alone (no occupant flags asked).
+// The blocking grid rebuilt from the cells alone: the occupant query gives
+// its neutral answer (nobody there), whatever a benchmark before installed.
 inline void RebuildBlocking() {
-    MapHooks.GetCellOccupantFlags = nullptr;
+    MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
     SB_RebuildGrid();
 }
 

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/core.h"
@@ -35,8 +36,12 @@ inline void OpenDisplay(int width, int height) {
         setenv("KEZ_HEADLESS", "1", 0);
         headlessChosen = true;
     }
+    // The resets clear the start directory as well: a benchmark that chose
+    // its data root before opening the display keeps it.
+    const std::string start = g_StartDirectory;
     GraphicsResetForTests();
     plat::ResetForTests();
+    g_StartDirectory = start;
     DisplayOpenForTests(width, height);
     plat::ShowWindow(g_MainWindow, true);
     for (int i = 0; i < 1024 * 768; ++i) PicPort.pixels[i] = uint8_t(i * 7);

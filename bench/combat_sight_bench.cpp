@@ -174,7 +174,7 @@ BENCHMARK(CanStep_1M)->Unit(benchmark::kMillisecond);
 
 void Rebuild_both(benchmark::State& state) {
     BuildMap();
-    MapHooks.GetCellOccupantFlags = nullptr;
+    MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
     bench::RunWithBaseline(state, kGridBytes, [] {
         SB_RebuildGrid();
         VisRebuildGrid();

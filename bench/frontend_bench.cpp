@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void LoadBeginMenu() {
+bool LoadBeginMenu() {
     const fs::path root = fs::temp_directory_path() / "kez-bench-frontend";
     for (const mkdata::NamedFile& f : mkdata::SpriteFonts()) bench::WriteFile(root / "tarrow" / f.name, f.bytes);
     std::vector<mkdata::NamedFile> menus;
@@ -34,9 +34,10 @@ void LoadBeginMenu() {
     InitSpriteTables();
     MenuResetForTests();
     MenuUseProfile(MenuProfileKind::Game);
-    MenuLoad("BeginMenu.mnu");
+    if (!MenuLoad("BeginMenu.mnu")) return false;
     MenuBuildDrawStack();
     MenuCenterAll();
+    return true;
 }
 
 // The pump waits for a message when none is queued: a pointer move at the
@@ -48,7 +49,10 @@ void Pass(int16_t* pm, int16_t* pi) {
 }
 
 void BM_BeginMenuIdlePass(benchmark::State& state) {
-    LoadBeginMenu();
+    if (!LoadBeginMenu()) {
+        state.SkipWithError("the begin menu did not load");
+        return;
+    }
     int16_t pm = 0, pi = 0;
     CoreInput = CoreInputBlock{};
     CountdownClocks[kMenuTickClock] = 1000000;
@@ -61,7 +65,10 @@ void BM_BeginMenuIdlePass(benchmark::State& state) {
 BENCHMARK(BM_BeginMenuIdlePass);
 
 void BM_BeginMenuHighlightPass(benchmark::State& state) {
-    LoadBeginMenu();
+    if (!LoadBeginMenu()) {
+        state.SkipWithError("the begin menu did not load");
+        return;
+    }
     int16_t pm = 0, pi = 0, base = 0;
     CoreInput = CoreInputBlock{};
     CountdownClocks[kMenuTickClock] = 1000000;

@@ -94,7 +94,7 @@ int32_t RunHostLobby(void (*pass)(), bench::BenchPeer& guest) {
     CoreHooks.TestPumpPass = pass;
     const int32_t result = RunNetLobby();
     CoreHooks.TestPumpPass = nullptr;
-    CoreHooks.NetPumpTick = nullptr;
+    CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
     guest.Stop();
     guest.session->Close();
     NetClose();

@@ -1,8 +1,13 @@
-// The map body read and written through a gzip stream, against the same
-// stream moving the same bytes without the codec; the whole minimap against
-// memset of its rectangle.
+// A map file's body loaded as the game loads it (the file inflated whole,
+// the body checked and decoded) against zlib's inflate of the same file
+// (aim: at most 0.8); the body written through a gzip stream against the
+// same stream moving the same bytes without the codec; the whole minimap
+// against memset of its rectangle.
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,36 +22,53 @@
 #include "map/tiles.h"
 #include "map/view.h"
 #include "records/game_tables.h"
+#include "rules/mapfiles.h"
 
 namespace {
 
 std::string BenchPath(const char* name) { return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name; }
 
+// sample 0: the generated full map, written as the builder writes a map;
+// sample 1: the Rhine of the sample data root beside the program.
 void MapBodyLoad(benchmark::State& state) {
     bench::FillMap();
-    const std::string path = BenchPath("kez_bench_body.map");
-    std::vector<uint8_t> body;
-    EncodeMapBody(&body);
-    ArchStream* s = ArchOpen(path, "wb");
-    ArchWrite(body.data(), int32_t(body.size()), s);
-    ArchClose(s);
-    std::vector<uint8_t> buffer(body.size());
+    std::string path = BenchPath("kez_bench_body.map");
+    if (state.range(0) == 1) {
+        std::error_code ec;
+        path = (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "tarrow/Msn_G/Rhine.MAP").string();
+        if (ec || !std::filesystem::is_regular_file(path)) {
+            state.SkipWithError("no sample data root beside the program");
+            return;
+        }
+    } else {
+        // The file as the builder writes a map: its header and body, deflated.
+        std::vector<uint8_t> plain;
+        EncodeMapFile(&plain);
+        ArchStream* s = ArchOpen(path, "wb");
+        ArchWrite(plain.data(), int32_t(plain.size()), s);
+        ArchClose(s);
+    }
+    std::vector<uint8_t> buffer(kFileHeaderBytes + kMapBodySize);
+    const uint8_t* body = buffer.data() + kFileHeaderBytes;
     bench::RunWithBaseline(
-        state, body.size(),
+        state, buffer.size(),
         [&] {
-            ArchStream* in = ArchOpen(path, "rb");
-            ArchRead(buffer.data(), int32_t(buffer.size()), in);
-            ArchClose(in);
-            DecodeMapBody(buffer.data(), buffer.size(), nullptr);
+            // The load's own steps: the file inflated whole, its body checked,
+            // then decoded into the engine.
+            ArchReadWhole(path, buffer.data(), buffer.size());
+            CheckMapBody(body, kMapBodySize, nullptr);
+            DecodeMapBody(body, kMapBodySize, nullptr);
         },
         [&] {
-            ArchStream* in = ArchOpen(path, "rb");
-            ArchRead(buffer.data(), int32_t(buffer.size()), in);
-            ArchClose(in);
+            // zlib's inflate of the same file.
+            gzFile in = gzopen(path.c_str(), "rb");
+            gzbuffer(in, 128 * 1024);
+            gzread(in, buffer.data(), unsigned(buffer.size()));
+            gzclose(in);
         });
-    std::remove(path.c_str());
+    if (state.range(0) == 0) std::remove(path.c_str());
 }
-BENCHMARK(MapBodyLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapBodyLoad)->ArgName("sample")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void MapBodySave(benchmark::State& state) {
     bench::FillMap();

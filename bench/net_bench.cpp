@@ -4,8 +4,8 @@
 // thread's queue on the other, against a raw TCP ping-pong of the same size
 // (aim: ratio at most 1.5). "net_frame_parse": the frame parser on a stream
 // of mixed frames against a memcpy of the stream (aim: at most 3).
-// "net_event_ack" and "net_relay_4p": one acknowledged event, and the
-// mission state relayed to three players, each packet acknowledged, against
+// "net_event_ack" and "net_relay_4p": one acknowledged event, and a player's
+// records of the hand-round handed to three players, each packet acknowledged, against
 // as many raw TCP ping-pongs (aim for the relay: at most 2); the relay also
 // counts the process's context switches per packet ("switches") against the
 // ping-pong's ("raw_switches").
@@ -216,7 +216,7 @@ struct Table {
         QNLMResetForTests();
         NetPacketsResetForTests();
         g_NetScreens.ConnectGetInfo = nullptr;
-        CoreHooks.NetPumpTick = nullptr;
+        CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
         plat::NetSetLoopbackOnly(false);
     }
 };
@@ -271,14 +271,20 @@ void BM_net_relay_4p(benchmark::State& state) {
         return;
     }
     RawPingPong raw;
-    // Slot 3 hands its own state to the three others: 3 x (34 + 8 + 8 + 1) packets.
+    // Slot 3's turn of the hand-round: its own records to the three others,
+    // 3 x (34 + 8 + 8 + 1) packets, each acknowledged.
     constexpr int kPackets = 3 * (34 + 8 + 8 + 1);
     long relaySwitches = 0, rawSwitches = 0;
     bench::RunWithBaseline(
         state, 0,
         [&] {
             const long before = Switches();
-            NetPassMissionState();
+            for (int32_t slot = 0; slot < 3; ++slot) {
+                NetSendAllItems(slot);
+                NetSendCharacters(slot);
+                NetSendObjects(slot);
+                NetSendGlobals(slot);
+            }
             relaySwitches += Switches() - before;
         },
         [&] {

@@ -45,7 +45,7 @@ Port g_port;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("KEZ_HEADLESS", "1", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const auto root = fuzzsupport::EnterWorkFolder("anim_idx", true) / "tarrow";
+    const auto root = fuzzsupport::EnterWorkFolder("anim_idx") / "tarrow";
     std::filesystem::create_directories(root / "Idx");
     std::filesystem::create_directories(root / "Anim");
     const std::vector<uint8_t> ani = Frames();

@@ -90,7 +90,7 @@ int16_t Run(int reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_root = fuzzsupport::EnterWorkFolder("data_tables", true).string();
+    g_root = fuzzsupport::EnterWorkFolder("data_tables").string();
     for (const char* folder : {"/tarrow/Data", "/tarrow/Misc"}) std::filesystem::create_directories(g_root + folder);
     g_StartDirectory = g_root;
     std::vector<mkdata::NamedFile> files;

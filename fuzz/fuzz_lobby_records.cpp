@@ -1,6 +1,14 @@
 // Lobby records from any sender into the lobby's dispatch, on a host and on
-// a guest with a small table of seated players: whatever arrives, slots and
-// sides stay inside their tables and the map name stays terminated.
+// a guest with a small table of seated players and a session that knows
+// them (no socket: what the lobby sends stays queued), so that a record
+// naming a known player seats him: whatever arrives, slots and sides stay
+// inside their tables, a seated player is one the session knows, and the
+// map name stays terminated.
+//
+// Input (mkdata's lobby seeds): a mode byte (even: the host), then records:
+// u8 size (60 + the byte modulo 16: 68 is a lobby record's), u8 sender
+// (modulo 5: nobody, the host 2, the guest 3, the other guest 4, a
+// stranger), the bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +18,9 @@
 #include "fuzz_support.h"
 #include "net/lobby.h"
 #include "net/net.h"
+#include "net/qndplay.h"
 #include "net/qnlm.h"
+#include "platform/net.h"
 #include "platform/platform.h"
 
 namespace {
@@ -19,8 +29,17 @@ void Need(bool ok) {
     if (!ok) std::abort();
 }
 
-// Players 2 (the host), 3 and 4 seated; slot 3 open.
+bool Known(int32_t id) {
+    for (const plat::NetPlayerInfo& p : QNDPlaySession()->Players())
+        if (p.id == id) return true;
+    return false;
+}
+
+// Players 2 (the host), 3 and 4 seated; slot 3 open. The session is the
+// host's (knowing guest 3) or guest 3's (knowing the host and guest 4).
 void Seat(bool host) {
+    if (!QNDPlaySession()) QNDPlayCreate();
+    QNDPlaySession()->OpenSocketlessForTests(host);
     NetLobbyResetForTests();
     NetLobbyEnterForTests(host, 2);
     const int32_t ids[3] = {2, 3, 4};
@@ -39,6 +58,7 @@ void Seat(bool host) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
     fuzzsupport::QuietOutput();
+    QNDPlayCreate();
     return 0;
 }
 
@@ -60,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(r.data(), data + at, have);
         at += have;
         plat::SetMessageBoxScript({1});
+        int32_t seated[kNetSlots];
+        for (int32_t slot = 0; slot < kNetSlots; ++slot) seated[slot] = g_NetPlayerSlot[slot].playerId;
         const int32_t rc = NetLobbyDispatch(r.data(), int32_t(r.size()), from);
         Need(rc == 1 || rc == 2 || rc == 3);
         Need(g_NetOwnSlot >= 0 && g_NetOwnSlot < kNetSlots);
@@ -69,6 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Need(s.state >= kSlotOpen && s.state <= kSlotOccupied);
             Need(strnlen(s.name, sizeof s.name) < sizeof s.name);
         }
+        // A record seats only a player the session knows.
+        const bool open = QNDPlaySession() && QNDPlaySession()->IsOpen();
+        for (int32_t slot = 0; slot < kNetSlots; ++slot)
+            if (open && g_NetPlayerSlot[slot].state == kSlotOccupied && g_NetPlayerSlot[slot].playerId != seated[slot])
+                Need(Known(g_NetPlayerSlot[slot].playerId));
     }
     NetLobbyResetForTests();
     return 0;

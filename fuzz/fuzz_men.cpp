@@ -67,7 +67,7 @@ PatchedSnapshot g_patched;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string root = fuzzsupport::EnterWorkFolder("men", true).string();
+    const std::string root = fuzzsupport::EnterWorkFolder("men").string();
     std::filesystem::create_directories(root + "/tarrow/Menu");
     g_StartDirectory = root;
     g_path = root + "/tarrow/Menu/F.MEN";

@@ -53,7 +53,7 @@ void WriteFont() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_root = fuzzsupport::EnterWorkFolder("menu", true).string();
+    g_root = fuzzsupport::EnterWorkFolder("menu").string();
     std::filesystem::create_directories(g_root + "/tarrow/Menu");
     std::filesystem::create_directories(g_root + "/tarrow/Fonts");
     g_StartDirectory = g_root;

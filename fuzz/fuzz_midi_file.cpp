@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "sound/midifile.h"
+#include "platform/midifile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    MidiSong song;
+    plat::MidiSong song;
     std::string why;
-    if (!ParseMidiFile(data, size, 22050, &song, &why)) {
+    if (!plat::ParseMidiFile(data, size, 22050, &song, &why)) {
         if (why.empty() || !song.events.empty()) __builtin_trap();
         return 0;
     }

@@ -8,7 +8,7 @@
 #include "rules/mapfiles.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsupport::EnterWorkFolder("mission_text", true);
+    fuzzsupport::EnterWorkFolder("mission_text");
     fuzzsupport::QuietOutput();
     return 0;
 }

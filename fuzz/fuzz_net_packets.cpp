@@ -6,7 +6,8 @@
 // and no event or order reaches one of them.
 //
 // Input (mkdata's NetPacketWorld and its seeds): a mode byte (phase, own
-// slot), then packets: u16 size, u8 sender, the bytes.
+// slot, whose turn of the hand-round it is), then packets: u16 size, u8
+// sender, the bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     g_NetOwnSlot = g_own;
     NetSetMissionPhase(mkdata::NetPacketInputPhase(mode));
+    NetSetHandTurn(mkdata::NetPacketInputHandTurn(mode));
     mkdata::NetPacketWorld();
     const std::vector<uint8_t> own = OwnSide();
     // Packets: u16 size, u8 sender (0 a stranger, 1 + slot that slot's
@@ -119,7 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t side;
     uint8_t record[kTeamRecordSize];
     while (NetTakePendingAction(&side, record)) Need(side >= 0 && side < kNetSlots && side != g_own);
-    // What the turns would take, taken, so the next input starts empty.
+    // What the turns would take, taken, so the next input starts empty:
+    // each player's remote events applied where his orders stand.
+    {
+        fuzzsupport::QuietStderr quiet;
+        for (int32_t s = 0; s < kNetSlots; ++s)
+            if (s != g_own) NetApplyEventsOf(s);
+    }
+    Need(OwnSide() == own);
     {
         fuzzsupport::QuietStderr quiet;
         for (int32_t s = 0; s < kNetSlots; ++s) {
@@ -130,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     plat::ClearMessageBoxLog();
+    NetForgetMissionQueues();
     return 0;
 }

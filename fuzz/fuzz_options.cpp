@@ -12,7 +12,7 @@
 #include "startup/options.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::filesystem::create_directories(fuzzsupport::EnterWorkFolder("options", true) / "DATA");
+    std::filesystem::create_directories(fuzzsupport::EnterWorkFolder("options") / "DATA");
     fuzzsupport::QuietOutput();
     return 0;
 }

@@ -51,7 +51,7 @@ void Check(int16_t read) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsupport::EnterWorkFolder("preview", true);
+    fuzzsupport::EnterWorkFolder("preview");
     // A picture of runs and single colours, saved as the save screen does.
     if (!CoreAllocScreenBuffers() || !AllocPreviewBuffer()) std::abort();
     uint8_t* pixels = ScreenPort.pixels;

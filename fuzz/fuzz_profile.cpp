@@ -32,7 +32,7 @@ void Need(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string root = fuzzsupport::EnterWorkFolder("profile", true).string();
+    const std::string root = fuzzsupport::EnterWorkFolder("profile").string();
     setenv("XDG_CONFIG_HOME", root.c_str(), 1);
     // A file as the program writes it reads back.
     Need(plat::WriteProfileString(kFile, "Initialize", "Display Resolution", "800 x 600"));

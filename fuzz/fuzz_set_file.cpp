@@ -34,7 +34,7 @@ void WriteText(const std::string& path, const std::string& text) { Write(path, s
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_StartDirectory = fuzzsupport::EnterWorkFolder("set_file", true).string();
+    g_StartDirectory = fuzzsupport::EnterWorkFolder("set_file").string();
     fuzzsupport::GiveSpriteAreaMemories();
     // Sets "a" (3 sprites) and "b" (one sprite, no assignments), the fixed
     // sets, and a file that is no sprite file.

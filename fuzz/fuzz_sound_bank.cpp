@@ -32,7 +32,7 @@ void Put32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsupport::EnterWorkFolder("sound_bank", true);
+    fuzzsupport::EnterWorkFolder("sound_bank");
     std::filesystem::create_directories("tarrow/Sounds");
     std::filesystem::create_directories("tarrow/Wav");
     plat::SetAudioManualForTests(true);

@@ -34,7 +34,7 @@ std::vector<uint8_t> Recipe(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_path = (fuzzsupport::EnterWorkFolder("sprite_area", true) / "area.obj").string();
+    g_path = (fuzzsupport::EnterWorkFolder("sprite_area") / "area.obj").string();
     fuzzsupport::GiveSpriteAreaMemories();
     fuzzsupport::QuietOutput();
     return 0;

@@ -40,7 +40,7 @@ std::vector<uint8_t> GlyphFile(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_root = fuzzsupport::EnterWorkFolder("sprite_font", true).string();
+    g_root = fuzzsupport::EnterWorkFolder("sprite_font").string();
     std::filesystem::create_directories(g_root + "/tarrow/Fonts");
     g_StartDirectory = g_root;
     InitSpriteTables();

@@ -33,19 +33,17 @@
 
 namespace fuzzsupport {
 
-// Makes a fresh folder of this run's own below the system's temporary folder
-// and makes it the current folder; it is removed when the run ends. Two runs
-// of one target (or two CI runs on one machine) never share files.
-//
-// With inMemory, for targets that write and replace files with every input,
-// the folder goes below the shared-memory file system when there is one:
-// on a disk, creating, syncing and freeing files (with the freed blocks
-// discarded) cost more than the loaders' own work.
-inline std::filesystem::path EnterWorkFolder(const char* name, bool inMemory = false) {
+// Makes a fresh folder of this run's own and makes it the current folder;
+// it is removed when the run ends. Two runs of one target (or two CI runs on
+// one machine) never share files. The folder goes below the shared-memory
+// file system when there is one (else below the system's temporary folder):
+// the targets write and replace files with their inputs, and on a disk,
+// creating, syncing and freeing files (with the freed blocks discarded)
+// cost more than the loaders' own work.
+inline std::filesystem::path EnterWorkFolder(const char* name) {
     static std::filesystem::path folder;
     std::filesystem::path base = std::filesystem::temp_directory_path();
-    if (struct statfs fs; inMemory && statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC &&
-                          access("/dev/shm", W_OK | X_OK) == 0)
+    if (struct statfs fs; statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK | X_OK) == 0)
         base = "/dev/shm";
     std::string tmpl = (base / ("kez-fuzz-" + std::string(name) + "-XXXXXX")).string();
     if (!mkdtemp(tmpl.data())) {

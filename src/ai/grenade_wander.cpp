@@ -5,6 +5,7 @@
 #include "combat/blast.h"
 #include "combat/grenade.h"
 #include "combat/hit_table.h"
+#include "combat/path.h"
 #include "combat/sight.h"
 #include "core/hooks.h"
 #include "map/cells.h"
@@ -156,6 +157,8 @@ void AIState_CommonWander(AIEvent event) {
     if (!AICellOnMap(sx, sy, sl)) return;
     Unreachable unreachable;
     bool searched = false;
+    // Nothing but the searches happens until a cell is chosen.
+    const PathSearchSeries series;
     for (int32_t R = 5; R >= 1; --R) {
         const int32_t h = (R - 1) / 2;
         for (int32_t i = 0; i < 8; ++i) {

@@ -1,6 +1,8 @@
 // The builder's menu commands.
 #include "builder/commands.h"
 
+#include <vector>
+
 #include "builder/devtools.h"
 #include "builder/dialogs.h"
 #include "builder/frame.h"
@@ -21,6 +23,7 @@
 #include "map/edit.h"
 #include "map/engine_reset.h"
 #include "map/map.h"
+#include "map/map_body.h"
 #include "map/object_sets.h"
 #include "map/switches.h"
 #include "map/tokens.h"
@@ -37,6 +40,9 @@
 namespace {
 
 BuilderDocument g_doc;
+// What the map held when it was last started, opened or saved, as
+// MapContent gives it; empty until the builder has started.
+std::vector<uint8_t> g_savedContent;
 void QuitProgram() { plat::PostQuitMessage(0); }
 void (*g_exit)() = QuitProgram;
 
@@ -59,8 +65,17 @@ void DestroyToolWindows() {
     for (uint16_t id : kWindowCommands) CheckMenuItem(id, false);
 }
 
+// What a save writes of the designer's work: the map body without what
+// only shows it, and the mission text without the stamp each save draws.
+void MapContent(std::vector<uint8_t>* out) {
+    EncodeMapBodyContent(out);
+    const std::string text = FormatMissionText(0);
+    out->insert(out->end(), text.begin(), text.end());
+}
+
 bool SaveTo(const std::string& path) {
     if (SaveMAP(path.c_str()) != 1) return false;
+    NoteMapUnchanged();
     // The document is the file written: the typed name with the map's
     // extension, spelt as it lies on disk.
     std::string written = path;
@@ -83,7 +98,20 @@ bool SaveAsDialog(bool* cancelled) {
     return SaveTo(g_FileDialogPath);
 }
 
+// The question Exit asks, before the map in the builder is given up: true
+// when the builder may go on (No, or Yes and the map saved); false when the
+// save dialog was cancelled or the save failed, and the map stays.
+bool OfferToSave() {
+    if (plat::MessageBox(TextLine(259), "", plat::MB_YESNO) != plat::IDYES) return true;
+    bool cancelled = false;
+    return SaveAsDialog(&cancelled);
+}
+
+// New and Open ask only when there is something to lose.
+bool MayReplaceMap() { return !BuilderMapChanged() || OfferToSave(); }
+
 void NewCommand() {
+    if (!MayReplaceMap()) return;
     const BuilderDocument noted = g_doc;
     g_doc.named = false;
     g_doc.path.clear();
@@ -93,9 +121,11 @@ void NewCommand() {
     }
     DestroyToolWindows();
     SetBuilderTitle(261);
+    NoteMapUnchanged();
 }
 
 void OpenCommand() {
+    if (!MayReplaceMap()) return;
     UseMapFilter();
     if (!OpenFileDialog(g_MainWindow)) return;
     const std::string path = g_FileDialogPath;
@@ -117,6 +147,7 @@ void OpenCommand() {
         g_doc.named = true;
         g_doc.path = path;
         SetBuilderTitle(219);
+        NoteMapUnchanged();
     }
     // The file brings the view size it was saved with: the window's own
     // size comes back, as after New.
@@ -130,16 +161,14 @@ void OpenCommand() {
 void SaveCommand() {
     UseMapFilter();
     bool cancelled = false;
-    if (g_doc.named) SaveMAP(g_doc.path.c_str());
-    else SaveAsDialog(&cancelled);
+    if (!g_doc.named) SaveAsDialog(&cancelled);
+    else if (SaveMAP(g_doc.path.c_str()) == 1) NoteMapUnchanged();
 }
 
 void ExitCommand() {
-    if (plat::MessageBox(TextLine(259), "", plat::MB_YESNO) == plat::IDYES) {
-        bool cancelled = false;
-        // A save that failed keeps the builder open with the map.
-        if (!SaveAsDialog(&cancelled) && !cancelled) return;
-    }
+    // A cancelled save dialog or a failed save keeps the builder open with
+    // the map: the designer said he wanted it kept.
+    if (!OfferToSave()) return;
     g_exit();
 }
 
@@ -150,6 +179,7 @@ void CloseDocumentCommand() {
     SetBuilderTitle(219);
     ResetEngineWithName();
     RefreshView();
+    NoteMapUnchanged();
 }
 
 void ToggleEntry(uint16_t id, bool* nowOn) {
@@ -536,10 +566,21 @@ int16_t BuilderMenuCommand(uint16_t id) {
     return 0;
 }
 
+void NoteMapUnchanged() { MapContent(&g_savedContent); }
+
+bool BuilderMapChanged() {
+    if (g_savedContent.empty()) return false;
+    std::vector<uint8_t> now;
+    MapContent(&now);
+    return now != g_savedContent;
+}
+
 void SetBuilderExitForTests(void (*exitFn)()) { g_exit = exitFn ? exitFn : QuitProgram; }
 
 void ResetCommandsForTests() {
     g_doc = BuilderDocument{};
     g_exit = QuitProgram;
+    g_savedContent.clear();
+    g_savedContent.shrink_to_fit();
 }
 KEZ_REGISTER_TEST_RESET(g_commandsResetRegistered, Builder, &ResetCommandsForTests);

@@ -20,6 +20,12 @@ const BuilderDocument& GetBuilderDocument();
 // Sets the window title from localisation text `textId`, formatted with the
 // document path where it has a "%s".
 void SetBuilderTitle(int32_t textId);
+// Whether the map differs from what it was when the builder started on it,
+// it was opened or it was last saved, in anything a save writes but the
+// view, the cursor, the brush and the tool; NoteMapUnchanged takes the map
+// as it is now as that point (start-up, New, Open, Save call it).
+bool BuilderMapChanged();
+void NoteMapUnchanged();
 
 // The cell a popup command works on (the cursor cell when the popup opened).
 // Picks tool and brush from what lies on the cursor cell (kind: a tool).

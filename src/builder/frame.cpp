@@ -577,8 +577,9 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
 
 int32_t BuilderWindowCreated() {
     // The cell inspector is created with the window but starts hidden; its
-    // Set and Go-Go! redraw the view and leave the copy to the window to the
-    // key loop's pass. The map popup is part of the menu model.
+    // Go-Go! redraws the view and leaves the copy to the window to the key
+    // loop's pass (Set copies at once). The map popup is part of the menu
+    // model.
     g_CellInspectorNoBlit = 1;
     LoadBuilderMenu();
     return 1;
@@ -647,6 +648,8 @@ int16_t BuilderStartup() {
     RefreshViewNoBlit();
     RefreshView();
     g_Builder.started = 1;
+    // The empty map of the start has nothing to lose yet.
+    NoteMapUnchanged();
     return 1;
 }
 

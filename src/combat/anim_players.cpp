@@ -134,6 +134,10 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
     int16_t result = 0;
     double offset = 0;
     const int16_t zoom = std::max<int16_t>(1, GetZoomScale());
+    // The loop's passes wait for the next frame time, not for a tick (and
+    // the first for nothing: whether its frame is paced is not yet known).
+    CorePumpPacing pacing;
+    pacing.DueNow();
     for (int32_t passes = 0; !AnimEngineGetIdleState(slot); ++passes) {
         if (passes >= kMaxIdlePasses * 100) {
             AnimEngineSetIdleState(slot, 1, 0);
@@ -162,10 +166,12 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
             // Off the view the frames are not paced.
             if (scrolled || g_ViewRefreshRequest) BlitView();
             AnimEngineUpdate();
+            pacing.DueNow();
             continue;
         }
         if (int32_t(plat::GetTime() - g_NextFrameTime) < 0) {
             CoreNullHook();
+            pacing.DueAt(g_NextFrameTime);
             continue;
         }
         const int32_t frame = AnimEngineGetCurrFrame(slot);
@@ -197,6 +203,7 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
         s->rectX = fx, s->rectY = fy, s->rectW = w, s->rectH = h;
         AnimEngineUpdate();
         g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing);
+        pacing.DueAt(g_NextFrameTime);
     }
     PlaceAtCell(slot);
     ClipRect = saved;
@@ -288,6 +295,8 @@ void DrawPresentErase(AnimSlot& s, const SlotFrame& f, Redraw redraw) {
 // Pumps until the frame time has come (bounded: a clock that never gets
 // there must not hang the game).
 void WaitFrameTime() {
+    CorePumpPacing pacing;
+    pacing.DueAt(g_NextFrameTime);
     for (int32_t i = 0; i < kMaxIdlePasses * 100 && int32_t(plat::GetTime() - g_NextFrameTime) < 0; ++i) {
         CorePumpMessage();
         CoreNullHook();
@@ -343,6 +352,8 @@ void AnimateVehicle(int16_t vehicle, int16_t direction, int16_t reverse) {
     AnimEngineAddIdxEntry(slot, 1, &group, 51, VehicleAnimKey(vehicle), AnimDirectionKey(direction),
                           reverse == 0 ? 19 : 18, 1);
     auto redraw = [&] { RedrawAroundSprite(int16_t(x + 1), int16_t(y + 1), z, int16_t(x - 1), int16_t(y - 1), z); };
+    CorePumpPacing pacing;
+    pacing.DueNow();
     for (int32_t passes = 0; !AnimEngineGetIdleState(slot); ++passes) {
         if (passes >= kMaxIdlePasses * 100) {
             AnimEngineSetIdleState(slot, 1, 0);
@@ -358,15 +369,18 @@ void AnimateVehicle(int16_t vehicle, int16_t direction, int16_t reverse) {
         }
         if (!FrameInView(f)) {
             AnimEngineUpdate();
+            pacing.DueNow();
             continue;
         }
         if (int32_t(plat::GetTime() - g_NextFrameTime) < 0) {
             CoreNullHook();
+            pacing.DueAt(g_NextFrameTime);
             continue;
         }
         DrawPresentErase(*s, f, redraw);
         AnimEngineUpdate();
         g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing);
+        pacing.DueAt(g_NextFrameTime);
     }
     WaitFrameTime();
     StepSlotFrame(slot);

@@ -216,7 +216,11 @@ void RunAnimQueue(int16_t single) {
     if (n == 0) return;
     SortAnimQueue();
     int32_t passes = 0, steps = 0;
+    // Every pass of the queue (the step's edge scroll samples the input too)
+    // waits for the step time at most, not for the clock's tick.
+    CorePumpPacing pacing;
     for (;;) {
+        pacing.DueAt(g_NextQueueStep);
         const int16_t r = StepAnimQueue();
         if (r == 2) {
             if (++passes > kMaxWaitPasses) break;

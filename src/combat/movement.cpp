@@ -220,7 +220,9 @@ int16_t prim_StepCharacter(int16_t s, int16_t x, int16_t y, int16_t level) {
     } else {
         SetCharAnim(s, action, wc, c->facing, 0, 1);
     }
-    const TeamRecord* view = TeamAt(ViewingSide);
+    // Shown on the player's own view: following the computer's soldiers
+    // shows their steps but changes nothing that happens in them.
+    const TeamRecord* view = TeamAt(g_PlayerViewSide);
     const bool handOver = (view && ((view->seenMask >> s) & 1u)) || IsNetworkGame();
     SightHandOffBegin(s, handOver);
     c->animDrift = speed;

@@ -508,6 +508,80 @@ struct BodyCell {
     int16_t soldier, x, y, level;
 };
 
+// ---- A series of full searches ----------------------------------------------------
+// The sight pre-pass and the post-pass of a full search write only the
+// occupied bits of the soldiers' cells (their placements' and their
+// records') and those cells' columns of the blocking grid, and what they
+// write follows from those same bits and columns and from what a series
+// keeps unchanged (who lives where, who sees whom, the sides, the tiles).
+// So once a post-pass leaves them exactly as the one before it left them,
+// every later pre-pass of the series writes what the last one wrote, and
+// every post-pass what the last post-pass wrote. From then on the series
+// puts those values in place of running the passes: a search starts from
+// the pre-pass's values, and the post-pass's are put back once, before
+// anything else searches or when the series ends.
+struct BodyState {
+    int16_t soldier, x, y, level;   // his body's cell
+    int16_t cx, cy, cl;             // his record's cell, whose bit the sighting sets
+    uint8_t bodyBit, recordBit;
+    StopBits::CellColumns columns;
+    bool operator==(const BodyState&) const = default;
+};
+
+struct PassState {
+    int16_t current = -1, viewing = -1;
+    int32_t count = 0;
+    BodyState bodies[kMissionSlots];
+    bool operator==(const PassState& o) const {
+        if (current != o.current || viewing != o.viewing || count != o.count) return false;
+        for (int32_t k = 0; k < count; ++k)
+            if (!(bodies[k] == o.bodies[k])) return false;
+        return true;
+    }
+};
+
+void Capture(const BodyCell* cells, int32_t count, PassState* out) {
+    out->current = CurrentSide;
+    out->viewing = ViewingSide;
+    out->count = count;
+    for (int32_t k = 0; k < count; ++k) {
+        const BodyCell& b = cells[k];
+        const MsnChar& c = g_MsnChar[b.soldier];
+        BodyState& s = out->bodies[k];
+        s = BodyState{b.soldier, b.x, b.y, b.level, c.cell[0], c.cell[1], c.cell[2], 0, 0, {}};
+        s.bodyBit = uint8_t(IsCellOccupied(b.x, b.y, b.level));
+        s.recordBit = uint8_t(IsCellOccupied(s.cx, s.cy, s.cl));
+        if (BlockingGrid) s.columns = BlockingGrid->GetCellColumns(b.x, b.y);
+    }
+}
+
+// Every value as captured; two entries naming one place hold one value.
+void Put(const PassState& state) {
+    for (int32_t k = 0; k < state.count; ++k) {
+        const BodyState& s = state.bodies[k];
+        SetCellOccupied(s.x, s.y, s.level, s.bodyBit);
+        SetCellOccupied(s.cx, s.cy, s.cl, s.recordBit);
+        if (BlockingGrid) BlockingGrid->PutCellColumns(s.x, s.y, s.columns);
+    }
+}
+
+struct Series {
+    int32_t depth = 0;
+    bool havePost = false;   // `post` holds the last post-pass's values
+    bool steady = false;     // the passes write what they wrote before
+    bool deferred = false;   // the pre-pass's values stand, the post-pass is owed
+    PassState pre, post, latest;
+
+    void Forget() { havePost = steady = false; }
+    // The owed post-pass's values put back.
+    void Settle() {
+        if (!deferred) return;
+        Put(post);
+        deferred = false;
+    }
+};
+Series g_series;
+
 int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir,
             int16_t tx, int16_t ty, int16_t tl, int16_t moveType, int16_t soldier) {
     if (!pool || poolSize <= 0 || !MsnCharAt(soldier) || (moveType != 1 && moveType != 4) || !InMap(sx, sy, sl) ||
@@ -517,10 +591,21 @@ int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int1
     S.size = poolSize;
 
     int16_t targetSoldier = -1;
-    if (form.ex) {
-        targetSoldier = FindCharacterAtCell(tx, ty, tl);
-        if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 0);
+    if (form.ex) targetSoldier = FindCharacterAtCell(tx, ty, tl);
+    auto search = form.full ? (form.ex ? &Search<true, true> : &Search<true, false>)
+                            : (form.ex ? &Search<false, true> : &Search<false, false>);
+    Series& series = g_series;
+    const bool inSeries = series.depth > 0 && form.full && targetSoldier < 0;
+    if (inSeries && series.steady && series.post.current == CurrentSide && series.post.viewing == ViewingSide) {
+        if (!series.deferred) Put(series.pre);
+        series.deferred = true;
+        return search(sx, sy, sl, startDir & 7, tx, ty, tl, moveType, soldier);
     }
+    series.Settle();
+    // A body taken out and put back by hand may leave his cell otherwise
+    // than the passes do.
+    if (!inSeries) series.Forget();
+    if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 0);
     // Who lives and where does not change until the post-pass: asked once.
     // Nor who sees whom, nor who is on which side: each side's sightings
     // are read once for the whole pass.
@@ -538,8 +623,7 @@ int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int1
         }
     }
 
-    auto search = form.full ? (form.ex ? &Search<true, true> : &Search<true, false>)
-                            : (form.ex ? &Search<false, true> : &Search<false, false>);
+    if (inSeries) Capture(bodies, bodyCount, &series.latest);
     const int16_t result = search(sx, sy, sl, startDir & 7, tx, ty, tl, moveType, soldier);
 
     const uint64_t seen = bodyCount > 0 ? SideSightMask(ViewingSide) : 0;
@@ -550,6 +634,16 @@ int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int1
         RedrawSoldierVisibilitySeen(b.soldier, (seen >> b.soldier) & 1, 0);
     }
     if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 1);
+    if (inSeries) {
+        // This search's pre-pass read what the last post-pass left; when its
+        // own post-pass left the same, the passes have nothing new to write.
+        PassState now;
+        Capture(bodies, bodyCount, &now);
+        series.steady = series.havePost && now == series.post;
+        if (series.steady) series.pre = series.latest;
+        series.post = now;
+        series.havePost = true;
+    }
     return result;
 }
 
@@ -581,6 +675,13 @@ int16_t FindPathSimpleEx(PathNode* pool, int16_t poolSize, int16_t sx, int16_t s
     return Run({false, true}, pool, poolSize, sx, sy, sl, startDir, tx, ty, tl, moveType, soldier);
 }
 
+PathSearchSeries::PathSearchSeries() { ++g_series.depth; }
+PathSearchSeries::~PathSearchSeries() {
+    if (--g_series.depth > 0) return;
+    g_series.Settle();
+    g_series.Forget();
+}
+
 int16_t PathLastNodeCount() { return int16_t(S.last + 1); }
 bool PathOpenListEmpty() { return S.heapCount == 0; }
 void ResetPathForTests() {
@@ -591,5 +692,6 @@ void ResetPathForTests() {
     S.heapCount = 0;
     std::memset(g_Marks, 0, sizeof g_Marks);
     for (int32_t& v : g_AIInfluenceMap) v = 0;
+    g_series = Series{};
 }
 KEZ_REGISTER_TEST_RESET(g_pathResetRegistered, Combat, &ResetPathForTests);

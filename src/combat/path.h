@@ -47,6 +47,22 @@ int16_t FindPathEx(PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int
 int16_t FindPathSimpleEx(PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir,
                          int16_t tx, int16_t ty, int16_t tl, int16_t moveType, int16_t soldier);
 
+// A run of searches with nothing else changing the map, the soldiers, who
+// sees whom or the sides between them (the computer's wander): while one is
+// open, the full searches (those with no soldier on the target) may keep
+// the sight passes' values in place from one search to the next once the
+// passes write nothing new; every search finds the map, its bits and the
+// blocking grid exactly as it would without the series, and the last
+// post-pass's values stand again before any other search and when the
+// series closes. Series nest; the outermost closes it.
+class PathSearchSeries {
+public:
+    PathSearchSeries();
+    ~PathSearchSeries();
+    PathSearchSeries(const PathSearchSeries&) = delete;
+    PathSearchSeries& operator=(const PathSearchSeries&) = delete;
+};
+
 // The rank of a node: g + 2 x the distance, computed in double and rounded
 // once to float, so every machine orders equal ranks alike.
 float PathRank(int32_t g, int32_t dx, int32_t dy, int32_t dz);

@@ -68,6 +68,22 @@ void StopBits::RefreshBusy(int32_t cx, int32_t cy) {
     busy_[cy * kGridCellsX + cx] = BusyLevels(any);
 }
 
+StopBits::CellColumns StopBits::GetCellColumns(int16_t x, int16_t y) const {
+    CellColumns c;
+    if (!Inside(3 * x, 3 * y, 0) || !Inside(3 * x + 2, 3 * y + 2, 0)) return c;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) c.columns[3 * i + j] = columns_[(3 * x + i) * kSubY + 3 * y + j];
+    c.busy = busy_[y * kGridCellsX + x];
+    return c;
+}
+
+void StopBits::PutCellColumns(int16_t x, int16_t y, const CellColumns& c) {
+    if (!Inside(3 * x, 3 * y, 0) || !Inside(3 * x + 2, 3 * y + 2, 0)) return;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) columns_[(3 * x + i) * kSubY + 3 * y + j] = c.columns[3 * i + j];
+    busy_[y * kGridCellsX + x] = c.busy;
+}
+
 uint32_t StopBits::GetStopBlock(int16_t x, int16_t y, int16_t level) const {
     uint32_t block = 0;
     int bit = 0;

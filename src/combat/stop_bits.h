@@ -67,6 +67,17 @@ public:
     // steps through the visibility grid, whose summary stays clear.
     const uint8_t* BusyCells() const { return busy_; }
 
+    // The nine columns of map cell (x, y), all their sub-levels, and its
+    // summary byte: what a refresh of the cell writes, copied out and put
+    // back whole. A cell outside the grid has none (all zero; nothing put).
+    struct CellColumns {
+        uint32_t columns[9] = {};
+        uint8_t busy = 0;
+        bool operator==(const CellColumns&) const = default;
+    };
+    CellColumns GetCellColumns(int16_t x, int16_t y) const;
+    void PutCellColumns(int16_t x, int16_t y, const CellColumns& c);
+
     uint32_t GetStopBlock(int16_t x, int16_t y, int16_t level) const;
     void SetStopBlock(int16_t x, int16_t y, int16_t level, uint32_t block);
     // `bit` must have exactly one of the 27 block bits set; anything else gives 0.

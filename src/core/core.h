@@ -33,6 +33,31 @@ uint32_t CoreGetTime();
 void CoreNullHook();
 void CoreResetClocks();   // start-up's time base: the first pass ticks at once
 
+// A pass that finds nothing queued sleeps until the next tick or timer
+// message is due, which is all a loop waiting for input or for its countdown
+// clock needs. A loop paced by the millisecond clock says, while it runs,
+// when its next step is due; the passes it makes then sleep no longer than
+// that, and not at all once it is due (a loop that a message of one of its
+// passes opens, a dialog, waits as before). The scope puts back what was in
+// force before it.
+class CorePumpPacing {
+public:
+    CorePumpPacing();
+    ~CorePumpPacing();
+    CorePumpPacing(const CorePumpPacing&) = delete;
+    CorePumpPacing& operator=(const CorePumpPacing&) = delete;
+    void DueAt(uint32_t ms);   // the loop's next step, on the millisecond clock
+    void DueNow();             // the loop has a step to make at once
+
+private:
+    bool savedSet_;
+    uint32_t savedAt_;
+    int savedDepth_;
+};
+// One pass that waits for nothing: for code that pumps once on its way, to
+// let a message through, rather than to wait for one.
+void CorePumpPass();
+
 // The exit code of the next CoreExitGame: the parameter of WM_QUIT when the
 // pump took one, else what was set here (0 unless a fatal report set it).
 void CoreSetExitCode(int code);

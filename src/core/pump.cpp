@@ -18,6 +18,15 @@ constexpr uint32_t kTickMs = 100;
 // How late a tick or a timer message may come to share a wake-up.
 constexpr uint32_t kJoinMs = 20;
 
+// The moment the innermost paced loop wants its next pass (CorePumpPacing),
+// and how many passes were under way when it said so: a loop that a message
+// of one of its passes opens (a dialog, a box) pumps one level deeper and
+// waits as any idle loop does.
+bool g_dueSet = false;
+uint32_t g_dueAt = 0;
+int g_dueDepth = 0;
+int g_passDepth = 0;   // passes under way
+
 void DecrementClocks() {
     for (int32_t& c : CountdownClocks)
         if (c != 0) --c;
@@ -54,7 +63,14 @@ void IdleWait() {
     else if (untilTick < untilTimer && untilTimer - untilTick <= kJoinMs) untilTick = untilTimer;
     uint32_t movieMs = CoreHooks.MovieIdleMs();
     uint32_t wait = std::min({untilTick, untilTimer, movieMs});
-    if (wait > 0) plat::WaitMessage(wait);
+    if (wait == 0) return;
+    // A paced loop's next step is not kept waiting for a tick; once it is
+    // due the pass only shows what was drawn (a wait of 0) and goes on.
+    if (g_dueSet && g_dueDepth == g_passDepth) {
+        const int32_t untilDue = int32_t(g_dueAt - now);
+        wait = untilDue <= 0 ? 0 : std::min(wait, uint32_t(untilDue));
+    }
+    plat::WaitMessage(wait);
 }
 }  // namespace
 
@@ -96,6 +112,7 @@ void CoreTimerProc(plat::Wnd, uint32_t, uintptr_t, uint32_t) { DecrementClocks()
 
 void CorePumpMessage() {
     IdleWait();
+    ++g_passDepth;
     CoreHooks.StormEffectsTick();
     CoreHooks.NetPumpTick();
     if (g_DisplayDepth == 8) CoreHooks.CyclePaletteTick();
@@ -114,6 +131,29 @@ void CorePumpMessage() {
     // Whatever the pass drew is shown once, at its end.
     plat::FlushPresent();
     if (CoreHooks.TestPumpPass) CoreHooks.TestPumpPass();
+    --g_passDepth;
+}
+
+CorePumpPacing::CorePumpPacing() : savedSet_(g_dueSet), savedAt_(g_dueAt), savedDepth_(g_dueDepth) {}
+
+CorePumpPacing::~CorePumpPacing() {
+    g_dueSet = savedSet_;
+    g_dueAt = savedAt_;
+    g_dueDepth = savedDepth_;
+}
+
+void CorePumpPacing::DueAt(uint32_t ms) {
+    g_dueSet = true;
+    g_dueAt = ms;
+    g_dueDepth = g_passDepth;
+}
+
+void CorePumpPacing::DueNow() { DueAt(CoreGetTime()); }
+
+void CorePumpPass() {
+    CorePumpPacing now;
+    now.DueNow();
+    CorePumpMessage();
 }
 
 void CorePauseLoop() {
@@ -142,5 +182,9 @@ void PumpResetForTests() {
     g_CorePauseFlag = 0;
     g_CorePumpMsg = plat::Msg{};
     g_exitCode = kExitNormal;
+    g_dueSet = false;
+    g_dueAt = 0;
+    g_dueDepth = 0;
+    g_passDepth = 0;
 }
 KEZ_REGISTER_TEST_RESET(g_pumpResetRegistered, Core, &PumpResetForTests);

@@ -238,9 +238,17 @@ int16_t ChooseNextMission() {
             PushScreen(kScreenOutfitting);
         } else {
             SetSpecialMissionState(0);
-            if (RunCustomSquadMenu() == 0) return 0;
+            if (RunCustomSquadMenu() == 0) {
+                // The first mission's map is loaded by the mission-start step
+                // that follows the squad: left set, the next game chosen
+                // would be played on this one.
+                if (stage == 0) g_SkipMapReload = 0;
+                return 0;
+            }
             if (stage == 0) {
-                PushScreen(kScreenMissionStartStep);
+                // Back from the outfitting the briefing has been seen and the
+                // map is loaded: the squad goes straight to its kit.
+                PushScreen(g_SkipMapReload == 1 ? kScreenOutfitting : kScreenMissionStartStep);
                 return 1;
             }
             name = CampaignMapName(stage);
@@ -302,6 +310,15 @@ int16_t StartMissionScreen() {
         if (stage != 0) {
             PlayStageBriefing();
             PushScreen(kScreenNextMission);
+            return 1;
+        }
+        // Backing out of the first mission's outfitting lands here, over the
+        // squad screen that led to it: that screen runs again, without the
+        // briefing and the map's loading. Without it below (a restart), it is
+        // put on the stack.
+        if (g_SkipMapReload == 1) {
+            if (g_ScreenStack.entries[1] == kScreenNextMission) PopScreen();
+            else PushScreen(kScreenNextMission);
             return 1;
         }
         PlayStageBriefing();

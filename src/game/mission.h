@@ -145,6 +145,9 @@ void TacticalRefreshView(int16_t blit);
 // up the view goes to his level, is centred on him beside the panel, and the
 // panel shows his fields.
 void ShowSelectedSoldier(int16_t slot);
+// The objectives the side's soldiers carry, told once as its first turn asks
+// for orders (a human side the view shows, outside network games).
+void TellCarriedObjectives(int16_t side);
 void RefreshViewIfViewingSide(int16_t blit);
 void TacticalScrollView(int16_t dx, int16_t dy);
 void TacticalScrollViewAndBlit(int16_t dx, int16_t dy);

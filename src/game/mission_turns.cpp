@@ -22,6 +22,7 @@
 #include "map/cells.h"
 #include "map/minimap.h"
 #include "map/renderer.h"
+#include "map/tokens.h"
 #include "map/view.h"
 #include "menu/game_dialog.h"
 #include "menu/menu.h"
@@ -32,6 +33,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/mesh.h"
+#include "rules/mission.h"
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "rules/rules.h"
@@ -130,8 +132,26 @@ void DrawPanelMinimap(Port* target, Port* keep) {
 }
 
 // The interrupted side has its turn again after a reaction turn.
+// The soldier the side's orders go to fell in the order just played (shot
+// down by a reaction while he walked, caught in a blast): the next soldier
+// of the side who can be selected takes his place, as the panel's portrait
+// would pick him. With nobody left the side keeps the fallen one, whose
+// orders are refused, until the round's end sees the side out.
+bool ReplaceFallenSoldier(int16_t side) {
+    TeamRecord* t = TeamAt(side);
+    if (!t || t->soldier < 0 || t->soldier >= kMissionSlots || IsSoldierSelectable(t->soldier, side, 0)) return false;
+    for (int16_t k = 1; k < kMissionSlots; ++k) {
+        const int16_t candidate = int16_t((t->soldier + k) % kMissionSlots);
+        if (!IsSoldierSelectable(candidate, side, 0)) continue;
+        t->soldier = candidate;
+        return true;
+    }
+    return false;
+}
+
 void ResumeInterruptedSide(int16_t side) {
     CurrentSide = side;
+    ReplaceFallenSoldier(side);
     AnnounceSide(side, false);
     UpdateViewingSide();
     TeamRecord& t = g_TeamTable[side];
@@ -315,6 +335,32 @@ bool RunsWithoutAbleSoldier(int16_t code, bool hasSoldier) {
 }
 
 }  // namespace
+
+// An objective a player's soldier carries (the squad leader's own: the
+// mission is lost when he falls) is near him wherever he stands, so it is
+// told as the mission begins, as the player is first asked for orders, not
+// at the first step he takes. Told, it counts as reached, as it would after
+// that step.
+void TellCarriedObjectives(int16_t side) {
+    const int16_t nation = GetPlayerNation();
+    const TeamRecord* t = TeamAt(side);
+    if (NetworkGame() || nation < 0 || nation > 4 || g_GameTurnCounter != 0 || !t || t->control != kControlHuman ||
+        side != ViewingSide || t->reactionTurn)
+        return;
+    for (int16_t token = 0; token < kInfoTokens; ++token) {
+        if (GetInfoTokenMode(token) != kTokenModeCharacter || GetInfoTokenRange(token) < 0 ||
+            IsInfoTokenReached(token) == 1)
+            continue;
+        const int32_t carrier = GetInfoTokenLocation(token);
+        if (carrier < 0 || carrier >= kMissionSlots) continue;
+        const MsnChar& c = g_MsnChar[carrier];
+        if (c.team != side || !IsSoldierAlive(int16_t(carrier)) || c.nationBit != (1 << nation)) continue;
+        SetInfoTokenReached(token, 1);
+        const char* text = GetMissionTokenText(token);
+        if (text && *text) RulesHooks.RunDialog1(0, 1, -1, text);
+    }
+}
+
 
 void ResetMissionForTests() {
     g_MissionResumeFlag = 0;
@@ -777,7 +823,13 @@ int16_t MissionTurnLoop() {
                 }
                 const int16_t result = ExecuteAction();
                 if (result == 1) break;
-                if (result == 2) ResumeInterruptedSide(side);
+                if (result == 2) {
+                    ResumeInterruptedSide(side);
+                } else if (ReplaceFallenSoldier(int16_t(CurrentSide)) && CurrentSide == ViewingSide &&
+                           g_TeamTable[CurrentSide].control == kControlHuman) {
+                    // The player is shown whom his orders go to now.
+                    ShowSelectedSoldier(g_TeamTable[CurrentSide].soldier);
+                }
             }
             if (!NetworkGame()) HideInterfacePanel(1);
             CheckAIWatchZones();
@@ -785,6 +837,12 @@ int16_t MissionTurnLoop() {
         }
         ReleaseUnguardedCaptives();
         EndRound();
+        // Every machine compares the tables it ends the turn with; machines
+        // that no longer play one game all stop here, each with its own.
+        if (NetworkGame() && NetCompareTables(NET_CHECK_TURN) == 0) {
+            ResumeAmbientSound();
+            return int16_t(NationToBit(g_MissionRecord.playerNation) + 256);
+        }
         int16_t end = step::CheckMissionEnd();
         // A game turn in which no side was in play can never end the
         // mission by play: it is lost rather than turning for ever.

@@ -460,6 +460,7 @@ void HoldEdgeScroll() {
 int16_t TacticalInputLoop() {
     TeamRecord* t = Side();
     if (!t) return 0;
+    TellCarriedObjectives(int16_t(CurrentSide));
     t->action = 0;
     SetCursorShape(0);
     for (;;) {

@@ -320,9 +320,20 @@ int16_t PopupMenuRun() {
     bool escaped = false;
     // The pressed ids stay from the press to the release pass.
     int16_t menu = 0, item = 0;
+    const uint16_t pressesBefore = CoreInput.leftPresses;
     while (result == 0) {
         CorePumpMessage();
         if (g_GameMode == kModeNetwork) NetReceivePacket();
+        // The popup opens on the right button: a left press the window system
+        // counts as a double click before any press of its own here belongs
+        // to a series begun on the map (a click soon before, close by). It is
+        // the player's click on the popup, not the end of one made elsewhere.
+        if (CoreInput.doubleClick && CoreInput.leftPresses == pressesBefore) {
+            CoreInput.doubleClick = 0;
+            CoreInput.leftDown = CoreInput.anyDown = 1;
+            CoreInput.leftPressed = 1;
+            ++CoreInput.leftPresses;
+        }
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
         if (CoreInput.leftDown) g_PopupButtonDown = 1;
         result = PopupSelectionToAction(CoreInput.mouseX, CoreInput.mouseY, &menu, &item);

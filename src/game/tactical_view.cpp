@@ -145,7 +145,9 @@ void DrawMapUnderPanel() {
 
 void InterfaceMenuRefresh(int16_t slide) {
     if (!NetworkGame() && CurrentSide != ViewingSide) return;
-    CorePumpMessage();
+    // One message let through on the way: the panel is not kept waiting
+    // for a tick.
+    CorePumpPass();
     ClearScreenInput();
     ResetTacticalInput();
     const bool loaded = MenuLoad("IntrFace.mnu") != 0;
@@ -419,7 +421,9 @@ void PanViewToPoint(int32_t px, int32_t py, int16_t speed, int16_t blit) {
 }
 
 void PanViewToCell(int16_t x, int16_t y, int16_t level, int16_t speed, int16_t blit) {
-    if (speed <= 0 || x < 0 || x >= 130 || y < 0 || y >= 100 || level < 0 || level > 6) return;
+    // A cell beyond the playable area (a stray bullet's end on a smaller
+    // map) would take the view off the map.
+    if (speed <= 0 || !InPlayableArea(x, y) || level < 0 || level > 6) return;
     int32_t sx = 0, sy = 0;
     CellToScreen(x, y, level, &sx, &sy);
     const ViewBlock& v = g_ViewState.view;
@@ -461,11 +465,12 @@ int16_t EnsurePointVisible(int32_t px, int32_t py) {
 
 void UpdateViewingSide() {
     if (NetworkGame()) {
-        ViewingSide = int16_t(g_NetOwnSlot);
+        ViewingSide = g_PlayerViewSide = int16_t(g_NetOwnSlot);
         return;
     }
     const TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return;
+    if (t->control != kControlComputer) g_PlayerViewSide = CurrentSide;
     if (t->control != kControlComputer || WatchComputerOn()) ViewingSide = CurrentSide;
 }
 

@@ -73,13 +73,6 @@ bool ReadCell(const CellInspectorDialog& d, int16_t* x, int16_t* y, int16_t* lev
            CellAt(*x, *y, *level) != nullptr;
 }
 
-void RedrawAndPresent() {
-    if (g_CellInspectorNoBlit)
-        RefreshViewNoBlit();
-    else
-        RefreshView();
-}
-
 // ---- The window ------------------------------------------------------------------
 void Field(const char* label, int id, bool readOnly) {
     char buffer[24];
@@ -248,7 +241,8 @@ int16_t CellInspectorApply(CellInspectorDialog* d) {
     for (const FlagBox& b : kFlagBoxes) SetCurCellBit(b.bit, Checked(*d, b.id) ? 1 : 0);
     SetCurCellNetStart(Checked(*d, kInspNetStart) ? 1 : 0);
     SetBrushState(Checked(*d, kInspSelected) ? 1 : 0, mode, brushArea, brushSprite);
-    RedrawAndPresent();
+    // The cell written is shown at once, in both programs.
+    RefreshView();
     return 1;
 }
 
@@ -256,7 +250,10 @@ int16_t CellInspectorGoTo(CellInspectorDialog* d) {
     int16_t x, y, level;
     if (!ReadCell(*d, &x, &y, &level)) return 0;
     CentreViewOnCell(x, y, level);
-    RedrawAndPresent();
+    if (g_CellInspectorNoBlit)
+        RefreshViewNoBlit();
+    else
+        RefreshView();
     return 1;
 }
 

@@ -34,7 +34,8 @@ struct CellInspectorDialog {
     bool shown = false;
 };
 extern CellInspectorDialog g_CellInspector;
-// The builder redraws the view without copying it to the window.
+// The builder's "Go-Go!" redraws the view without copying it to the window
+// ("Set" copies it in both programs).
 extern int16_t g_CellInspectorNoBlit;
 
 void CellInspectorRefresh(CellInspectorDialog* d);

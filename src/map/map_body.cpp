@@ -187,7 +187,7 @@ void Apply(const EngineImage& e, bool saved) {
     std::memcpy(g_TeamTable, e.teams, sizeof(e.teams));
     g_TurnState = e.turn;
     CurrentSide = int16_t(e.turn.currentSide);
-    ViewingSide = int16_t(e.turn.viewingSide);
+    ViewingSide = g_PlayerViewSide = int16_t(e.turn.viewingSide);
     g_SupportQueue = e.support;
     std::memcpy(g_SoldierFlagsBackup, e.flagsBackup, sizeof(e.flagsBackup));
     std::memcpy(g_SoldierFlags, e.flags, sizeof(e.flags));
@@ -327,7 +327,7 @@ static_assert(kMapCellBytes == kCellHeadBytes + sizeof(uint32_t));
 
 // Copies the count - 1 seams between count cells, each 13 bytes, from one
 // form's stride to the other's.
-inline void CopyCellSeams(uint8_t* to, size_t toStride, const uint8_t* from, size_t fromStride, int32_t count) {
+KEZ_RANGE_CHECKED inline void CopyCellSeams(uint8_t* to, size_t toStride, const uint8_t* from, size_t fromStride, int32_t count) {
     for (int32_t i = 1; i < count; ++i, to += toStride, from += fromStride) {
         uint64_t a, b;
         std::memcpy(&a, from, 8);
@@ -369,7 +369,7 @@ KEZ_RANGE_CHECKED void GetMapCellsIn(const uint8_t* p, MapCell* c) {
         const __m128i kept = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, 0, 0);
         const __m128i tail = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1);
         const int32_t last = kMapCellCount - 1;   // the last cell's 16 bytes would read past the data
-        auto cell = [&](const uint8_t* from) {
+        auto cell = [&](const uint8_t* from) KEZ_RANGE_CHECKED {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
             return _mm_or_si128(_mm_and_si128(v, head), _mm_and_si128(_mm_slli_si128(v, 3), tail));
         };
@@ -796,6 +796,19 @@ void AppendMapBody(std::vector<uint8_t>* out) {
     const size_t at = out->size();
     out->resize(at + kMapBodySize);
     MapBodyFields(std::as_const(*image), recbytes::Put{out->data() + at});
+}
+
+void EncodeMapBodyContent(std::vector<uint8_t>* out) {
+    EngineImage* const image = Scratch();
+    Capture(image, false);
+    image->cursor = CursorBlock{};
+    image->view = ViewBlock{};
+    image->displayOptions = 0;
+    image->editTool = 0;
+    image->current = CellCursor{};
+    out->clear();
+    out->resize(kMapBodySize);
+    MapBodyFields(std::as_const(*image), recbytes::Put{out->data()});
 }
 
 int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why) {

@@ -28,6 +28,11 @@ int16_t DecodeEngineBlock(const uint8_t* data, size_t size, std::string* why);
 // The encoders above appending to what out holds (a file's header).
 void AppendMapBody(std::vector<uint8_t>* out);
 void AppendEngineBlock(std::vector<uint8_t>* out);
+// The map body with what only shows the map (the cursor block and its
+// brush, the view block, the display layers, the edit tool, the current
+// cell) at fixed values: two maps encode alike when a save would write them
+// alike but for where and how they were being looked at.
+void EncodeMapBodyContent(std::vector<uint8_t>* out);
 // The same checks without applying: 1 when the decoder would take the input.
 int16_t CheckMapBody(const uint8_t* data, size_t size, std::string* why);
 int16_t CheckEngineBlock(const uint8_t* data, size_t size, std::string* why);

@@ -15,6 +15,7 @@
 #include "net/qnnet.h"
 #include "platform/net.h"
 #include "platform/platform.h"
+#include "sprite/cursor.h"
 
 namespace {
 
@@ -463,6 +464,9 @@ int32_t ConnectGetInfo(ConnectionSetup* setup) {
         if (MenuIsActiveTextField(m, 2)) MenuEndTextEntry(m, 2);
     g_screen.running = false;
     MenuUnload();
+    // The pointer's sprites are loaded afresh for the screens that follow.
+    FreeCursorBuffers();
+    PresetCursors("cursors.cur");
     return g_screen.provider >= 1 && QNDPlayGetConnection()->playerId != 0 ? 0 : -31;
 }
 

@@ -19,7 +19,7 @@ void InstallNetInto(RulesHookTable& rules) {
         return int16_t(1);
     };
     rules.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
-    rules.NetPassMissionState = [] { NetPassMissionState(); };
+    rules.NetPassMissionState = [] { return int16_t(NetPassMissionState()); };
 }
 
 void InstallNetInto(GameDialogHookTable& dialog) {

@@ -29,15 +29,54 @@ int32_t NetFindSlotById(int32_t playerId);
 // Marks a slot 0-3 dropped (every wait then counts it as answered); 1, or 0
 // for any other slot number.
 int32_t NetMarkSlotDropped(int32_t slot);
+// Whether the player's slot was dropped in this network game (what he sent
+// before his link closed is then let go without a word).
+bool NetPlayerGone(int32_t playerId);
+void NetForgetGonePlayers();
 // Sends GENERIC {sub-code} from the own slot to the slot's player; 1.
 int32_t NetSendReply(int32_t slot, int32_t subCode);
+
+// ---- Digests of the shared tables ------------------------------------------------
+// The tables every machine of a network game holds alike, each with its own
+// FNV-1a digest (64-bit) so that a difference names its table.
+constexpr uint64_t kNetFnvBasis = 0x14650fb0739d0383ull;   // the replay's golden digests start from it
+constexpr int kNetDigestTables = 7;
+uint64_t NetFnv(const uint8_t* p, size_t n, uint64_t h = kNetFnvBasis);
+struct NetTableDigest {
+    uint64_t teams = 0;        // the side records, each machine's own view fields left out
+    uint64_t soldiers = 0;     // the soldier block
+    uint64_t items = 0;        // the item table
+    uint64_t placements = 0;   // the placement records as the network sends them
+    uint64_t generator = 0;    // the main stream's table, index and draw count, and the game turn
+    uint64_t cells = 0;        // the map's cells: tiles and the shared flags
+    uint64_t vehicles = 0;     // the vehicle table: crews, guns, footprints
+    uint64_t All() const;
+};
+// The digests as they stand, with the main stream's draw count given: of
+// every field (one machine's run against another run of the same program),
+// or of the fields the machines of a network game share (the soldiers'
+// voices, each machine's own choice, left out).
+enum class NetDigestOf { AllFields, SharedFields };
+NetTableDigest NetDigestTables(int32_t mainDraws, NetDigestOf of = NetDigestOf::AllFields);
+// A side record and a cell as every machine holds them: the fields each
+// machine keeps for itself alone are blanked.
+struct TeamRecord;
+struct MapCell;
+TeamRecord NetSharedTeamRecord(const TeamRecord& record);
+void NetSharedCellBytes(const MapCell& cell, uint8_t out[16]);
 
 // ---- Packets -----------------------------------------------------------------
 enum NetPacketType : int32_t {
     PKT_GENERIC = 1, PKT_ACTION = 100, PKT_AI = 200, PKT_ANIMATION = 300, PKT_CELL = 400, PKT_CHARACTER = 500,
     PKT_CHARACTER_CRITICAL = 600, PKT_GLOBAL = 700, PKT_OBJECT = 800, PKT_RANDNUM = 900, PKT_TURRET = 1000,
     PKT_ITEMS = 1100, PKT_PLACEMENT = 1200, PKT_ROSTERFLAGS = 1300, PKT_RANDOMCHECK = 4000, PKT_EVENT = 4100,
+    // Between copies of this program only: the digests of the shared tables
+    // at a game turn's end and at the hand-round's, a peer refused by the
+    // sender, and the sender's word whether it holds a player's records.
+    PKT_TABLECHECK = 4500, PKT_REFUSAL = 4600, PKT_HANDROUND = 4700,
 };
+// Sub-codes of the table check: where the tables are compared.
+enum NetCheckPoint : int32_t { NET_CHECK_TURN = 1, NET_CHECK_HANDROUND = 2 };
 enum NetGenericCode : int32_t {
     NET_GEN_ARRIVED = 1, NET_GEN_UNUSED = 2, NET_GEN_ACK = 3, NET_GEN_START = 4, NET_GEN_STATEPASSED = 5,
     NET_GEN_ACTIONACK = 6, NET_GEN_BARRIER = 7,
@@ -81,6 +120,15 @@ std::vector<uint8_t> NetMakeItemBlock(int32_t slot, int32_t sequence, int32_t fi
                                       const uint8_t* items);
 std::vector<uint8_t> NetMakePlacement(int32_t slot, int32_t sequence, int32_t index, const uint8_t* placement);
 std::vector<uint8_t> NetMakeRosterFlags(int32_t slot, int32_t sequence, const int16_t flags[kRosterFlagCount]);
+// The digests at a check point (the game turn, or 0 for the hand-round's end).
+std::vector<uint8_t> NetMakeTableCheck(int32_t slot, int32_t sequence, int32_t point, int32_t turn,
+                                       const NetTableDigest& digest);
+// A peer the sender refused: its slot, the type of the packet refused and
+// why (a text of at most 63 characters, zero-padded).
+constexpr size_t kRefusalReasonSize = 64;
+std::vector<uint8_t> NetMakeRefusal(int32_t slot, int32_t sequence, int32_t refused, int32_t type, const char* why);
+// Whether the sender holds every record the owner's slot handed round (1) or not (0).
+std::vector<uint8_t> NetMakeHandRound(int32_t slot, int32_t sequence, int32_t owner, int32_t holds);
 // Zero-filled but for the type, at the type's size (the self-test's packets).
 std::vector<uint8_t> NetMakeBlank(int32_t type, int32_t sequence);
 
@@ -97,7 +145,6 @@ enum class NetSender : uint8_t {
     Anyone,        // any seated player who is still in the game
     Host,          // slot 0
     Owner,         // any seated player, whose own records alone it may touch
-    Predecessor,   // the nearest live slot below this machine's
 };
 // One kind of packet (type and sub-code): who sends it, in which phases,
 // whether it is taken at all (false: counted and dropped) and what it may
@@ -212,8 +259,49 @@ int32_t NetCompareRandomCheck(int32_t slot);
 int32_t NetUnrecognisedCount();
 int32_t NetDroppedPeerCount();
 // Closes the link of a peer that broke the rules: its slot becomes a dropped
-// one, and the game goes on with the others.
+// one, every other machine is told why (and drops him too), and the game
+// goes on with the others.
 void NetDropPeer(int32_t playerId, int32_t type, const char* why);
+void NetRefuseSlot(int32_t slot, int32_t type, const char* why);
+// Whether a machine refused what the slot's player sent (his word in a
+// table check then no longer counts).
+bool NetSlotRefused(int32_t slot);
+// Applies the acting player's remote events that came before his next
+// order (all of them when none waits): each is checked against the tables
+// as they stand then, and one refused drops him. The count applied.
+int32_t NetApplyEventsOf(int32_t slot);
+int32_t NetPendingEventCount();
+// Whether a remote event of the sender's may be applied to the tables as
+// they stand: his own soldiers, items none of another side carries, taken
+// from the ground or handed over only within a cell of his soldier, an item
+// mark only on his soldier's cell. Admitted, what it starts is noted (an
+// item lifted from the ground is remembered with its cell).
+bool NetAdmitEvent(int32_t sender, int32_t code, const int32_t args[5], const char** why);
+void NetRulesForgetLifts();
+// Forgets every queued order, event, step, check and hand-round record.
+void NetForgetMissionQueues();
+
+// ---- The hand-round's bookkeeping -------------------------------------------------
+// The player whose records of the hand-round this machine takes now (-1
+// none): another's are kept back until his turn comes here.
+void NetSetHandTurn(int32_t slot);
+int32_t NetHandTurn();
+// The last slot whose turn of the hand-round this machine has taken (-1
+// none yet).
+int32_t NetHandTurnsTaken();
+void NetSetHandTurnsTaken(int32_t slot);
+// Whether the end of the slot's records came.
+bool NetHandRecordsEnded(int32_t slot);
+// The word of player `from` on the records of `owner`: 1 holds them all,
+// 0 lacks some, -1 none yet.
+int32_t NetHandReport(int32_t owner, int32_t from);
+// Takes the records kept back for the slot, in the order they came.
+void NetTakeDeferredRecords(int32_t slot);
+// The hand-round is over: nothing more is kept back, no turn is taken.
+void NetEndHandRound();
+void NetResetHandRound();
+// Takes the table check the slot sent for that point and turn.
+bool NetTakeTableCheck(int32_t slot, int32_t point, int32_t turn, NetTableDigest* out);
 // Set while this machine chooses its own side's order, before it is sent:
 // every other machine then waits for it, so an ACTION of another side that
 // arrives meanwhile is out of its turn.
@@ -236,8 +324,9 @@ int32_t NetBroadcastGeneric(int32_t subCode);
 // -1 answered, -2 time-out (only with re-sending), -3 the slot dropped.
 int32_t NetWaitReplyEvent(int32_t slot);
 int32_t NetWaitReplyAction(int32_t slot);
-// -1 when the state was passed on, -3 when the nearest live slot below
-// `slot` (the one that passes it) dropped.
+// The hand-round's turns of the players up to `slot` (this machine's own
+// excepted): -1 when the last one's records stay in the mission, -3 when
+// they were left out.
 int32_t NetWaitStatePassed(int32_t slot);
 // 1 when an ACTION was applied over the acting side's record, 0 when the
 // acting side's player dropped.
@@ -254,7 +343,15 @@ int32_t NetSendCharacter(int32_t slot, int32_t index);
 int32_t NetSendCharacters(int32_t slot);
 int32_t NetSendObjects(int32_t slot);
 int32_t NetSendGlobals(int32_t slot);
+// The hand-round: this machine's records to every other player, after the
+// turns of the players before it, then the turns of those after; then the
+// tables compared. 1 when every machine holds the same mission, 0 when not
+// (this machine has left the network game after a box that says so).
 int32_t NetPassMissionState();
+// Every machine's digest of the shared tables at a check point (the end of
+// a game turn, the end of the hand-round) compared with this machine's: 1
+// alike; 0 apart, after the box every machine shows alike.
+int32_t NetCompareTables(int32_t point);
 // The dropped slot met while sending, or -1.
 int32_t NetSendActionAll(int32_t subCode);
 int32_t NetSendSyncCheck(int32_t slot, int32_t subCode, int32_t drawCount);

@@ -4,8 +4,12 @@
 // it does not hold, from a sender or in a phase it does not allow, or whose
 // records are not the sender's own, drops its sender. Every machine decides
 // on the same facts (the packet, the seats, its own phase, tables that an
-// honest game keeps equal), so every honest machine drops the same peer
-// and their tables stay alike.
+// honest game keeps equal); a packet that reached one machine only is
+// refused there, and that machine tells the others, who drop the same peer.
+// What still leaves the machines apart (different packets to different
+// machines) the table check at each game turn's end finds.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -15,9 +19,12 @@
 #include "records/item_codec.h"
 #include "records/items.h"
 #include "records/game_state.h"
+#include "records/game_tables.h"
 #include "records/packed_cell.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
+#include "rules/platoon.h"
+#include "rules/stats.h"
 
 namespace {
 
@@ -96,8 +103,32 @@ bool CheckAction(const uint8_t* p, int32_t sender, Why why) {
     return true;
 }
 
+// The values a player's soldier can hold in a game: the ranks his
+// nationality's roster knows; the statistics his nationality and rank roll
+// ("Stats.txt"), the training bonuses every roll gives; action points no
+// higher than the set-up's best skill band; a carrying capacity within what
+// the reset (32), the class set-up (30), promotion (up to 30) and the
+// statistics' own range give; damage from unhurt to dead.
+constexpr int16_t kBestSkillBand = 90;
+constexpr int16_t kResetENC = 32;
+
+bool SoldierValuesPossible(const MsnChar& c, Why why) {
+    if (c.rank < 0 || c.rank >= PlatoonRankCount(c.nationBit)) return Refuse(why, "a rank his nationality lacks");
+    const StatRangeRecord& r = StatRecordFor(NationNumberOfBit(c.nationBit), c.rank);
+    auto within = [](int16_t v, const StatRange& range) { return v >= range.low && v <= range.high; };
+    if (!within(c.BS, r.BS) || !within(c.INT, r.INT) || !within(c.AG, r.AG) || !within(c.ER, r.ER) ||
+        !within(c.MR, c.medic == 0 ? r.MR : r.MRMedic) || c.BSINT != c.BS + c.INT)
+        return Refuse(why, "statistics his rank never rolls");
+    if (c.PT < 5 || c.PT > 10 || c.ST < 1 || c.ST > 6) return Refuse(why, "training a roll never gives");
+    if (c.baseAP < 0 || c.baseAP > kBestSkillBand || c.ap > kBestSkillBand) return Refuse(why, "action points");
+    if (c.ENC < 0 || c.ENC > std::max(kResetENC, r.ENC.high)) return Refuse(why, "carrying capacity");
+    if (c.damage < 0 || c.damage > 100) return Refuse(why, "damage");
+    return true;
+}
+
 // One of the sender's own soldiers, handed round with the mission state: it
-// stays a player's soldier, and what it holds is what it carries.
+// stays a player's soldier, holds what a soldier can hold, and what it holds
+// is what it carries.
 bool CheckCharacter(const uint8_t* p, int32_t sender, Why why) {
     const int32_t index = NetGetS32(p + 16);
     if (!SoldierOk(index)) return Refuse(why, "character index");
@@ -111,6 +142,7 @@ bool CheckCharacter(const uint8_t* p, int32_t sender, Why why) {
     // The mission's set-up makes a soldier of the player's slots the
     // player's only when he comes from the player's roster.
     if (c.rosterLink < 0) return Refuse(why, "a record that gives the soldier up");
+    if (!SoldierValuesPossible(c, why)) return false;
     auto carried = [&](int32_t item) {
         const ItemInstance* it = ItemAt(item);
         return it && Carrier(*it) == index;
@@ -171,41 +203,173 @@ bool CheckRosterFlags(const uint8_t* p, int32_t sender, Why why) {
     return true;
 }
 
-// Remote events: the arguments as the exchange screen and the moves send
-// them, the soldiers the sender's, the items none another side carries.
-bool CheckEvent(const uint8_t* p, int32_t sender, Why why) {
+// Remote events are checked twice: their arguments as they come, and
+// against the tables when they are applied, where their sender stood when he
+// sent them (NetAdmitEvent).
+bool CheckEvent(const uint8_t* p, int32_t, Why why) {
     const int32_t code = NetGetS32(p + 4);
     int32_t a[5];
     for (int i = 0; i < 5; ++i) a[i] = NetGetS32(p + 16 + 4 * i);
-    if (!NetEventArgsValid(code, a)) return Refuse(why, "event code or arguments");
+    return NetEventArgsValid(code, a) || Refuse(why, "event code or arguments");
+}
+
+// The table checks: the game turn this machine is in or the next (a quicker
+// machine's), or 0 for the hand-round's end.
+bool CheckTableCheck(const uint8_t* p, int32_t, Why why) {
+    const int32_t point = NetGetS32(p + 4), turn = NetGetS32(p + 16), now = g_TurnState.turn;
+    if (point == NET_CHECK_HANDROUND) return turn == 0 || Refuse(why, "a hand-round check with a turn");
+    return turn == now || turn == now + 1 || Refuse(why, "a table check of another turn");
+}
+
+bool CheckRefusal(const uint8_t* p, int32_t sender, Why why) {
+    const int32_t refused = NetGetS32(p + 16);
+    if (refused < 0 || refused >= kNetSlots || refused == sender) return Refuse(why, "refused slot");
+    return true;
+}
+
+bool CheckHandRound(const uint8_t* p, int32_t, Why why) {
+    const int32_t owner = NetGetS32(p + 16), holds = NetGetS32(p + 20);
+    if (owner < 0 || owner >= kNetSlots) return Refuse(why, "hand-round owner");
+    return FlagOk(holds) || Refuse(why, "hand-round word");
+}
+
+// ---- Remote events against the tables --------------------------------------------------
+
+// Where each item lifted from the ground lay (-1 none), and who lifted it:
+// it may go only to a soldier within a cell of there.
+struct Lifts {
+    int32_t from[kItems];
+    int8_t who[kItems];
+    Lifts() { Forget(); }
+    void Forget() {
+        for (int32_t& c : from) c = -1;
+        for (int8_t& w : who) w = -1;
+    }
+};
+Lifts g_lifts;
+int32_t (&g_liftedFrom)[kItems] = g_lifts.from;
+int8_t (&g_lifter)[kItems] = g_lifts.who;
+
+bool Near(int32_t x1, int32_t y1, int32_t l1, int32_t x2, int32_t y2, int32_t l2) {
+    return std::abs(x1 - x2) <= 1 && std::abs(y1 - y2) <= 1 && std::abs(l1 - l2) <= 1;
+}
+
+// A soldier of the sender's side who is still in the mission and alive.
+bool Acting(int32_t soldier, int32_t sender) {
+    const MsnChar* c = MsnCharAt(soldier);
+    return c && c->team == sender && !c->removed && c->damage < 100;
+}
+
+// Whether one of the sender's soldiers stands on the cell (exactly, or
+// within a cell of it).
+bool SenderSoldierAt(int32_t sender, int32_t x, int32_t y, int32_t l, bool nearEnough) {
+    for (int32_t s = 0; s < kSoldiers; ++s) {
+        if (!Acting(s, sender)) continue;
+        const MsnChar& c = g_MsnChar[s];
+        if (nearEnough ? Near(c.cell[0], c.cell[1], c.cell[2], x, y, l)
+                       : c.cell[0] == x && c.cell[1] == y && c.cell[2] == l)
+            return true;
+    }
+    return false;
+}
+
+bool SoldierNear(int32_t a, int32_t b) {
+    const MsnChar* p = MsnCharAt(a);
+    const MsnChar* q = MsnCharAt(b);
+    return p && q && Near(p->cell[0], p->cell[1], p->cell[2], q->cell[0], q->cell[1], q->cell[2]);
+}
+
+bool NearCell(int32_t soldier, int32_t packed) {
+    const MsnChar* c = MsnCharAt(soldier);
+    int16_t x = 0, y = 0, l = 0;
+    return c && UnpackCellIndex(packed, &x, &y, &l) && Near(c->cell[0], c->cell[1], c->cell[2], x, y, l);
+}
+
+// An item held in the exchange may go to a soldier of the sender's within
+// a cell of where it was: beside its carrier, or beside the cell it was
+// lifted from.
+bool MayReach(int32_t item, int32_t soldier, int32_t sender) {
+    const ItemInstance* it = ItemAt(item);
+    if (!it || !Acting(soldier, sender)) return false;
+    if (it->locKind == kItemCarried && SoldierOk(it->location))
+        return PlayOwner(it->location) == sender && SoldierNear(it->location, soldier);
+    if (g_liftedFrom[item] >= 0 && g_lifter[item] == sender && it->location == -1)
+        return NearCell(soldier, g_liftedFrom[item]);
+    return false;
+}
+
+}  // namespace
+
+void NetRulesForgetLifts() { g_lifts.Forget(); }
+
+bool NetAdmitEvent(int32_t sender, int32_t code, const int32_t a[5], const char** why) {
+    const char* dummy = nullptr;
+    Why w = why ? why : &dummy;
+    if (!NetEventArgsValid(code, a)) return Refuse(w, "event code or arguments");
     auto own = [&](int32_t soldier) { return PlayOwner(soldier) == sender; };
     switch (code) {
     case NET_EV_CLEARMESHITEM:
-        if (!own(a[1])) return Refuse(why, "another side's soldier");
-        if (!ItemNotForeign(a[3], sender)) return Refuse(why, "another side's item");
+        if (!own(a[1])) return Refuse(w, "another side's soldier");
+        return ItemNotForeign(a[3], sender) || Refuse(w, "another side's item");
+    case NET_EV_SETHELDITEM: return own(a[1]) || Refuse(w, "another side's soldier");
+    // An item mark only where one of the sender's soldiers stands.
+    case NET_EV_CANISTERFLAG:
+    case NET_EV_CELLCANISTER:
+    case NET_EV_CELLCODEGROUP:
+        return SenderSoldierAt(sender, a[0], a[1], a[2], false) || Refuse(w, "an item mark where no soldier of his is");
+    case NET_EV_ITEMLOCKIND: {
+        // The exchange marks an item carried once it lies in a mesh of his.
+        const ItemInstance* it = ItemAt(a[1]);
+        if (a[2] != kItemCarried) return Refuse(w, "an item kind the exchange never sets");
+        if (it->locKind == kItemCarried) return ItemNotForeign(a[1], sender) || Refuse(w, "another side's item");
+        if (it->locKind == kItemOnCell && it->location == -1 && g_liftedFrom[a[1]] >= 0 && g_lifter[a[1]] == sender)
+            return true;
+        return Refuse(w, "an item made carried that nobody of his took");
+    }
+    case NET_EV_ITEMLOCATION: {
+        const ItemInstance* it = ItemAt(a[1]);
+        const int16_t to = int16_t(a[2] & 0xffff);
+        if (it->locKind == kItemOnCell) {
+            // Taken from the ground: from the cell of one of his soldiers or
+            // the cell beside him.
+            int16_t x = 0, y = 0, l = 0;
+            if (to != -1 || it->location < 0 || !UnpackCellIndex(it->location, &x, &y, &l))
+                return Refuse(w, "an item on the ground put elsewhere than in a hand");
+            if (!SenderSoldierAt(sender, x, y, l, true)) return Refuse(w, "an item taken from afar");
+            g_liftedFrom[a[1]] = it->location;
+            g_lifter[a[1]] = int8_t(sender);
+            return true;
+        }
+        if (it->locKind != kItemCarried) return Refuse(w, "an item nobody holds");
+        if (!MayReach(a[1], to, sender)) return Refuse(w, "an item handed beyond a soldier's reach");
+        g_liftedFrom[a[1]] = -1;
         return true;
-    case NET_EV_SETHELDITEM: return own(a[1]) || Refuse(why, "another side's soldier");
-    case NET_EV_ITEMLOCKIND:
-    case NET_EV_ITEMLOCATION:
-        if (!ItemNotForeign(a[1], sender)) return Refuse(why, "another side's item");
-        // Made carried: the soldier its location names becomes its carrier,
-        // so a location set while it lay on a cell cannot hand it over.
-        if (code == NET_EV_ITEMLOCKIND && a[2] == kItemCarried && SoldierOk(ItemAt(a[1])->location) &&
-            !own(ItemAt(a[1])->location))
-            return Refuse(why, "an item handed to another side's soldier");
-        // Put into a mesh: the mesh is the sender's soldier's.
-        if (code == NET_EV_ITEMLOCATION && ItemAt(a[1])->locKind == kItemCarried && int16_t(a[2] & 0xffff) >= 0 &&
-            !own(int16_t(a[2] & 0xffff)))
-            return Refuse(why, "an item handed to another side's soldier");
+    }
+    case NET_EV_PLACECANISTER: {
+        // Put on the ground where one of his soldiers stands, from a hand
+        // within a cell of there.
+        if (!SenderSoldierAt(sender, a[1], a[2], a[3], false)) return Refuse(w, "an item put where no soldier of his is");
+        const ItemInstance* it = ItemAt(a[0]);
+        const int32_t cell = PackCellIndex(int16_t(a[1]), int16_t(a[2]), int16_t(a[3]));
+        bool reach = false;
+        if (it->locKind == kItemCarried && SoldierOk(it->location))
+            reach = PlayOwner(it->location) == sender && NearCell(it->location, cell);
+        else if (it->location == -1 && g_liftedFrom[a[0]] >= 0 && g_lifter[a[0]] == sender) {
+            int16_t x = 0, y = 0, l = 0;
+            reach = UnpackCellIndex(g_liftedFrom[a[0]], &x, &y, &l) && Near(x, y, l, a[1], a[2], a[3]);
+        }
+        if (!reach) return Refuse(w, "an item put down out of reach");
+        g_liftedFrom[a[0]] = -1;
         return true;
-    case NET_EV_PLACECANISTER: return ItemNotForeign(a[0], sender) || Refuse(why, "another side's item");
+    }
     case NET_EV_PLACEINMESH:
-        if (!own(a[0])) return Refuse(why, "another side's soldier");
-        if (!ItemNotForeign(a[4], sender)) return Refuse(why, "another side's item");
-        return true;
+        if (!own(a[0])) return Refuse(w, "another side's soldier");
+        return MayReach(a[4], a[0], sender) || Refuse(w, "an item handed beyond a soldier's reach");
     default: return true;
     }
 }
+
+namespace {
 
 // ---- The table -------------------------------------------------------------------------
 
@@ -240,8 +404,8 @@ const Rule kRules[] = {
     {{PKT_GENERIC, NET_GEN_UNUSED, kAnyPhase, NetSender::Anyone, true, "nothing"}, nullptr},
     {{PKT_GENERIC, NET_GEN_ACK, kAnswering, NetSender::Anyone, true, "the answer its addressee's wait takes"}, nullptr},
     {{PKT_GENERIC, NET_GEN_START, kAnyPhase, NetSender::Anyone, true, "the sender's own start-barrier flag"}, nullptr},
-    {{PKT_GENERIC, NET_GEN_STATEPASSED, kNetPhaseRelay, NetSender::Predecessor, true,
-      "the signal this machine's turn of the relay waits for"}, nullptr},
+    {{PKT_GENERIC, NET_GEN_STATEPASSED, kRelaying, NetSender::Anyone, true,
+      "the end of the sender's own records of the hand-round"}, nullptr},
     {{PKT_GENERIC, NET_GEN_ACTIONACK, kAnswering, NetSender::Anyone, true, "the answer its addressee's wait takes"},
      nullptr},
     {{PKT_GENERIC, NET_GEN_BARRIER, kAnyPhase, NetSender::Anyone, true, "the sender's own barrier flag"}, nullptr},
@@ -268,35 +432,41 @@ const Rule kRules[] = {
      CheckEvent},
     {{PKT_EVENT, NET_EV_SETHELDITEM, kPlaying, NetSender::Owner, true, "the item in hand of the sender's soldier"},
      CheckEvent},
-    {{PKT_EVENT, NET_EV_CANISTERFLAG, kPlaying, NetSender::Anyone, true, "a cell's item mark, cleared"},
+    {{PKT_EVENT, NET_EV_CANISTERFLAG, kPlaying, NetSender::Anyone, true,
+      "the item mark, cleared, of a cell the sender's soldier stands on"},
      CheckEvent},
-    {{PKT_EVENT, NET_EV_CELLCANISTER, kPlaying, NetSender::Anyone, true, "a cell's item mark"}, CheckEvent},
-    {{PKT_EVENT, NET_EV_ITEMLOCKIND, kPlaying, NetSender::Owner, true, "an item no other side carries"},
+    {{PKT_EVENT, NET_EV_CELLCANISTER, kPlaying, NetSender::Anyone, true,
+      "the item mark of a cell the sender's soldier stands on"}, CheckEvent},
+    {{PKT_EVENT, NET_EV_ITEMLOCKIND, kPlaying, NetSender::Owner, true, "an item the sender's soldiers hold, made carried"},
      CheckEvent},
     {{PKT_EVENT, NET_EV_ITEMLOCATION, kPlaying, NetSender::Owner, true,
-      "an item no other side carries, to the ground or the sender's soldier"}, CheckEvent},
-    {{PKT_EVENT, NET_EV_PLACECANISTER, kPlaying, NetSender::Owner, true, "an item no other side carries, to a cell"},
+      "an item taken from beside the sender's soldier, or handed within a cell to his soldier"}, CheckEvent},
+    {{PKT_EVENT, NET_EV_PLACECANISTER, kPlaying, NetSender::Owner, true,
+      "an item the sender's soldiers hold, put down where one of them stands"},
      CheckEvent},
     {{PKT_EVENT, NET_EV_ACKONLY, kPlaying, NetSender::Anyone, true, "nothing"}, CheckEvent},
     {{PKT_EVENT, NET_EV_PLACEINMESH, kPlaying, NetSender::Owner, true,
-      "an item no other side carries, into the sender's soldier's mesh"}, CheckEvent},
-    {{PKT_EVENT, NET_EV_CELLCODEGROUP, kPlaying, NetSender::Anyone, true, "a cell's item code group"}, CheckEvent},
+      "an item within a cell of the sender's soldier, into his mesh"}, CheckEvent},
+    {{PKT_EVENT, NET_EV_CELLCODEGROUP, kPlaying, NetSender::Anyone, true,
+      "the item code group of a cell the sender's soldier stands on"}, CheckEvent},
     {{PKT_EVENT, NET_EV_STEPRESULT, kPlaying, NetSender::Anyone, true, "the sender's own queue of step results"},
      CheckEvent},
+    {{PKT_TABLECHECK, NET_CHECK_TURN, kPlaying, NetSender::Anyone, true,
+      "the sender's own queue of table checks (a game turn's end)"}, CheckTableCheck},
+    {{PKT_TABLECHECK, NET_CHECK_HANDROUND, kRelaying, NetSender::Anyone, true,
+      "the sender's own queue of table checks (the hand-round's end)"}, CheckTableCheck},
+    // A machine hears of a refusal whenever the refusing one does.
+    {{PKT_REFUSAL, 1, kAnyPhase, NetSender::Anyone, true, "another player's seat, dropped"}, CheckRefusal},
+    // A quicker machine's word may come before this one has left the first
+    // barrier.
+    {{PKT_HANDROUND, 1, kNetPhaseSetup | kRelaying, NetSender::Anyone, true,
+      "the sender's own word on a player's records"}, CheckHandRound},
 };
 
 const Rule* Find(int32_t type, int32_t sub) {
     for (const Rule& r : kRules)
         if (r.rule.type == type && r.rule.sub == sub) return &r;
     return nullptr;
-}
-
-// The slot whose relay turn comes just before this machine's: the nearest
-// live slot below the own one.
-int32_t Predecessor() {
-    for (int32_t i = g_NetOwnSlot - 1; i >= 0; --i)
-        if (NetSlotLive(i)) return i;
-    return -1;
 }
 
 }  // namespace
@@ -317,14 +487,8 @@ bool NetEventArgsValid(int32_t code, const int32_t a[5]) {
     case NET_EV_CANISTERFLAG: return CellOk(a[0], a[1], a[2]) && a[3] == 0;
     case NET_EV_CELLCANISTER: return CellOk(a[0], a[1], a[2]) && FlagOk(a[3]);
     case NET_EV_ITEMLOCKIND: return ItemOk(a[1]) && (a[2] == -1 || a[2] == 0 || a[2] == 5);
-    case NET_EV_ITEMLOCATION: {
-        if (!ItemOk(a[1])) return false;
-        const int16_t location = int16_t(a[2] & 0xffff);
-        if (location == -1) return true;
-        const ItemInstance* it = ItemAt(a[1]);
-        if (it->locKind == kItemCarried) return SoldierOk(location);
-        return location >= 0;   // a cell: a 16-bit value never passes the cell count
-    }
+    // -1 (taken in hand) or a soldier: the exchange sets nothing else.
+    case NET_EV_ITEMLOCATION: return ItemOk(a[1]) && (int16_t(a[2] & 0xffff) == -1 || SoldierOk(int16_t(a[2] & 0xffff)));
     case NET_EV_PLACECANISTER: return ItemOk(a[0]) && CellOk(a[1], a[2], a[3]);
     case NET_EV_ACKONLY: return true;
     case NET_EV_PLACEINMESH: return SoldierOk(a[0]) && a[1] >= 0 && a[1] <= 7 && ItemOk(a[4]);
@@ -377,8 +541,8 @@ NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const cha
         reason = "out of its phase";
         return NetVerdict::DropPeer;
     }
-    if ((r.who == NetSender::Host && sender != 0) || (r.who == NetSender::Predecessor && sender != Predecessor())) {
-        reason = r.who == NetSender::Host ? "only the host sends it" : "not from the player before this one";
+    if (r.who == NetSender::Host && sender != 0) {
+        reason = "only the host sends it";
         return NetVerdict::DropPeer;
     }
     if (rule->check && !rule->check(p, sender, &reason)) return NetVerdict::DropPeer;

@@ -1,6 +1,7 @@
 // The game packets: their exact layouts, the checks of every field a peer
 // controls, and the dispatch that applies them on the main thread.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <cstring>
@@ -32,9 +33,21 @@ NetReplyState g_NetReply;
 namespace {
 
 
+// Orders and the exchange's remote events of each sender keep the order in
+// which they came: an event is applied where its sender stood when it sent
+// it, after the order before it and before the next (every machine then
+// judges it on the same tables).
+uint64_t g_arrivals = 0;
 struct PendingAction {
     int32_t side;
     std::vector<uint8_t> record;
+    uint64_t arrival;
+};
+struct PendingEvent {
+    int32_t slot;
+    int32_t code;
+    int32_t args[5];
+    uint64_t arrival;
 };
 
 int32_t g_sequence = 0;
@@ -43,14 +56,59 @@ int32_t g_droppedPeers = 0;
 int32_t g_localPlayer = 0;
 int32_t g_lastSequence[kNetSlots] = {};
 std::deque<PendingAction> g_actions;
+std::deque<PendingEvent> g_events;
 struct PendingStep {
     int32_t slot;
     int16_t value;
 };
 std::deque<PendingStep> g_steps;
-// More step results than any path has steps: a peer that sends them is not
-// playing.
-constexpr size_t kMaxPendingSteps = 4096;
+// Each sender has its own budget of queued records, so that no sender's
+// flood costs another his place: the one who floods is the one dropped.
+// A machine runs ahead of another by at most one game turn (the turn's
+// table check holds it), and a side's soldiers take fewer steps in a turn
+// than their action points allow: 8 soldiers of at most 90 points.
+constexpr size_t kStepBudget = 1024;
+// An exchange sends a few events per item moved: far fewer in a turn.
+constexpr size_t kEventBudget = 1024;
+// The table checks of the turn this machine is in and of the next.
+constexpr size_t kTableCheckBudget = 2;
+// One player's records of the hand-round: 34 item blocks, 8 soldiers, 8
+// placements, the roster flags and the end of his records.
+constexpr size_t kDeferredBudget = 52;
+struct PendingTableCheck {
+    int32_t slot;
+    int32_t point;
+    int32_t turn;
+    NetTableDigest digest;
+};
+std::deque<PendingTableCheck> g_tableChecks;
+// Slots dropped because a machine refused what they sent: their word in a
+// table check no longer counts.
+bool g_refused[kNetSlots] = {};
+// The hand-round: whose records this machine takes now; the records of a
+// player whose turn has not come here yet, kept back in the order they
+// came; whose records have all come (the end of his records); and each
+// player's word on each owner's records (0 none yet, 1 lacks some, 2 holds
+// them all).
+int32_t g_handTurn = -1;
+int32_t g_handTurnsTaken = -1;
+struct DeferredRecord {
+    int32_t from;
+    std::vector<uint8_t> bytes;
+};
+std::deque<DeferredRecord> g_deferred;
+bool g_handEnded[kNetSlots] = {};
+int16_t g_handReports[kNetSlots][kNetSlots] = {};
+
+int32_t Dispatch(const uint8_t* buffer, int32_t length, int32_t from);
+bool DeferRecord(const uint8_t* p, int32_t length, int32_t from);
+
+template <typename Queue, typename Pred>
+size_t CountIf(const Queue& q, Pred pred) {
+    size_t n = 0;
+    for (const auto& e : q) n += pred(e) ? 1 : 0;
+    return n;
+}
 // The draw counts of the random checks each slot sent, oldest first. A check
 // is compared where this machine stands where its sender stood when it sent
 // it (after the wait for the order that follows it), not in whichever wait
@@ -72,7 +130,8 @@ constexpr TypeSize kTypes[] = {
     {PKT_GENERIC, 16},  {PKT_ACTION, 976},   {PKT_AI, 16},        {PKT_ANIMATION, 16},   {PKT_CELL, 48},
     {PKT_CHARACTER, 1784}, {PKT_CHARACTER_CRITICAL, 20}, {PKT_GLOBAL, 24}, {PKT_OBJECT, 16}, {PKT_RANDNUM, 20},
     {PKT_TURRET, 356},  {PKT_ITEMS, 1424},   {PKT_PLACEMENT, 36}, {PKT_ROSTERFLAGS, 96}, {PKT_RANDOMCHECK, 16},
-    {PKT_EVENT, 36},
+    {PKT_EVENT, 36}, {PKT_TABLECHECK, 24 + 8 * kNetDigestTables}, {PKT_REFUSAL, 24 + kRefusalReasonSize},
+    {PKT_HANDROUND, 24},
 };
 
 const TypeSize* Rule(int32_t type) {
@@ -91,23 +150,68 @@ std::vector<uint8_t> Make(int32_t type, int32_t sub, int32_t slot, int32_t seque
 // and the game goes on with the others.
 void DropPeer(int32_t from, int32_t type, const char* why) { NetDropPeer(from, type, why); }
 
+// Closes the link to a player, unless there is none left (the host may have
+// dropped him for everyone already: then there is no failure to tell).
+void CloseLink(int32_t playerId) {
+    if (playerId == 0) return;
+    bool linked = false;
+    if (const plat::NetSession* session = QNDPlaySession())
+        for (const plat::NetPlayerInfo& p : session->Players()) linked = linked || (p.id == playerId && !p.local);
+    if (linked) QNNetPlayerDestroy(playerId);
+}
+
+// What a dropped slot had queued goes with it, on every machine alike.
+void ForgetQueuedOf(int32_t slot) {
+    std::erase_if(g_actions, [slot](const PendingAction& a) { return a.side == slot; });
+    std::erase_if(g_events, [slot](const PendingEvent& e) { return e.slot == slot; });
+    std::erase_if(g_steps, [slot](const PendingStep& e) { return e.slot == slot; });
+}
+
+void Say(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+    LOG_MSG(line);
+}
+
 }  // namespace
 
 void NetDropPeer(int32_t from, int32_t type, const char* why) {
+    const int32_t slot = from != 0 ? NetFindSlotById(from) : -1;
+    if (slot >= 0 && NetSlotLive(slot)) {
+        NetRefuseSlot(slot, type, why);
+        return;
+    }
     char line[160];
     std::snprintf(line, sizeof line, "net: desync: packet %d from player %d refused (%s); the player is dropped", type,
                   from, why ? why : "");
-    std::fprintf(stderr, "%s\n", line);
-    LOG_MSG(line);
+    Say(line);
     ++g_droppedPeers;
-    NetMarkSlotDropped(NetFindSlotById(from));
-    // The host may have dropped him for everyone already: then there is no
-    // link left to close, and no failure to tell.
-    bool linked = false;
-    if (const plat::NetSession* session = QNDPlaySession())
-        for (const plat::NetPlayerInfo& p : session->Players()) linked = linked || (p.id == from && !p.local);
-    if (linked) QNNetPlayerDestroy(from);
+    CloseLink(from);
 }
+
+void NetRefuseSlot(int32_t slot, int32_t type, const char* why) {
+    if (slot < 0 || slot >= kNetSlots) return;
+    const int32_t player = g_NetPlayerSlot[slot].playerId;
+    const bool live = NetSlotLive(slot);
+    char line[160];
+    std::snprintf(line, sizeof line, "net: desync: packet %d from player %d refused (%s); the player is dropped", type,
+                  player, why ? why : "");
+    Say(line);
+    ++g_droppedPeers;
+    g_refused[slot] = true;
+    NetMarkSlotDropped(slot);
+    ForgetQueuedOf(slot);
+    // Every other machine hears why, whether or not the bytes reached it,
+    // and drops the same player: a refusal is everyone's.
+    if (live) {
+        const std::vector<uint8_t> p = NetMakeRefusal(g_NetOwnSlot, NetNextSequence(), slot, type, why);
+        for (int32_t i = 0; i < kNetSlots; ++i)
+            if (i != g_NetOwnSlot && NetSlotLive(i))
+                NetSendPacket(g_localPlayer, g_NetPlayerSlot[i].playerId, p.data(), int32_t(p.size()));
+    }
+    CloseLink(player);
+}
+
+bool NetSlotRefused(int32_t slot) { return slot >= 0 && slot < kNetSlots && g_refused[slot]; }
 
 namespace {
 
@@ -117,7 +221,11 @@ void ApplyGeneric(const NetPacketHeader& h) {
     case NET_GEN_ARRIVED: g_NetReply.arrived[slot] = 1; break;
     case NET_GEN_ACK: g_NetReply.eventReply = slot; break;
     case NET_GEN_START: g_NetReply.startBarrier[slot] = 1; break;
-    case NET_GEN_STATEPASSED: g_NetReply.statePassed = slot; break;
+    case NET_GEN_STATEPASSED:
+        // The end of the sender's own records of the hand-round.
+        g_NetReply.statePassed = slot;
+        g_handEnded[slot] = true;
+        break;
     case NET_GEN_ACTIONACK: g_NetReply.actionReply = slot; break;
     case NET_GEN_BARRIER: g_NetReply.barrier[slot] = 1; break;
     default: break;
@@ -126,14 +234,14 @@ void ApplyGeneric(const NetPacketHeader& h) {
 
 bool g_applyingEvent = false;
 
-void ApplyEvent(const NetPacketHeader& h, const int32_t a[5]) {
+void ApplyEvent(int32_t code, const int32_t a[5]) {
     // What an event runs may want to tell the others itself; that must not
     // nest an acknowledged exchange inside this dispatch.
     const bool outer = g_applyingEvent;
     g_applyingEvent = true;
-    // NetCheckPacket checked every number against its table before this runs.
+    // NetAdmitEvent checked every number against the tables before this runs.
     const auto s = [&](int i) { return int16_t(a[i]); };
-    switch (h.sub) {
+    switch (code) {
     case NET_EV_CLEARMESHITEM: ClearMeshItemAt(s(1), s(2), s(3)); break;
     case NET_EV_SETHELDITEM: SetCharHeldItem(s(1), s(2)); break;
     case NET_EV_CANISTERFLAG: UpdateCanisterFlag(s(0), s(1), s(2), s(3)); break;
@@ -146,8 +254,6 @@ void ApplyEvent(const NetPacketHeader& h, const int32_t a[5]) {
     default: break;
     }
     g_applyingEvent = outer;
-    NetSendReply(h.slot, NET_GEN_ACK);
-    if (h.sub == NET_EV_STEPRESULT) g_steps.push_back({h.slot, int16_t(a[0])});
 }
 
 // Set when this machine's generator took the mission seed (the host's own
@@ -168,7 +274,7 @@ bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h, int32_t sender) {
     case PKT_ACTION:
         // Acknowledged at once; only the action wait applies it, so a nested
         // loop that takes it loses nothing.
-        g_actions.push_back({NetGetS32(p + 16), std::vector<uint8_t>(p + 24, p + 24 + kTeamRecordSize)});
+        g_actions.push_back({NetGetS32(p + 16), std::vector<uint8_t>(p + 24, p + 24 + kTeamRecordSize), ++g_arrivals});
         NetSendReply(h.slot, NET_GEN_ACTIONACK);
         return true;
     case PKT_CHARACTER:
@@ -201,12 +307,63 @@ bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h, int32_t sender) {
         return true;
     }
     case PKT_EVENT: {
-        if (h.sub == NET_EV_STEPRESULT && g_steps.size() >= kMaxPendingSteps) return false;
-        int32_t a[5];
-        for (int i = 0; i < 5; ++i) a[i] = NetGetS32(p + 16 + 4 * i);
-        ApplyEvent(h, a);
+        PendingEvent e{sender, h.sub, {}, 0};
+        for (int i = 0; i < 5; ++i) e.args[i] = NetGetS32(p + 16 + 4 * i);
+        if (h.sub == NET_EV_STEPRESULT) {
+            if (CountIf(g_steps, [sender](const PendingStep& q) { return q.slot == sender; }) >= kStepBudget) {
+                NetRefuseSlot(sender, h.type, "more step results than a turn has");
+                return true;
+            }
+            g_steps.push_back({sender, int16_t(e.args[0])});
+        } else if (h.sub != NET_EV_ACKONLY) {
+            if (CountIf(g_events, [sender](const PendingEvent& q) { return q.slot == sender; }) >= kEventBudget) {
+                NetRefuseSlot(sender, h.type, "more remote events than an exchange sends");
+                return true;
+            }
+            e.arrival = ++g_arrivals;
+            g_events.push_back(e);
+        }
+        NetSendReply(h.slot, NET_GEN_ACK);
         return true;
     }
+    case PKT_TABLECHECK: {
+        if (CountIf(g_tableChecks, [sender](const PendingTableCheck& c) { return c.slot == sender; }) >=
+            kTableCheckBudget) {
+            NetRefuseSlot(sender, h.type, "more table checks than two turns have");
+            return true;
+        }
+        PendingTableCheck c{sender, h.sub, NetGetS32(p + 16), {}};
+        uint64_t* parts[kNetDigestTables] = {&c.digest.teams,      &c.digest.soldiers, &c.digest.items,
+                                             &c.digest.placements, &c.digest.generator, &c.digest.cells,
+                                             &c.digest.vehicles};
+        for (int i = 0; i < kNetDigestTables; ++i)
+            *parts[i] = uint64_t(uint32_t(NetGetS32(p + 24 + 8 * i))) |
+                        uint64_t(uint32_t(NetGetS32(p + 28 + 8 * i))) << 32;
+        g_tableChecks.push_back(c);
+        return true;
+    }
+    case PKT_REFUSAL: {
+        const int32_t refused = NetGetS32(p + 16);
+        char why[kRefusalReasonSize + 1] = {};
+        std::memcpy(why, p + 24, kRefusalReasonSize);
+        for (char& ch : why)
+            if (ch && (ch < ' ' || ch > '~')) ch = '?';
+        char line[200];
+        std::snprintf(line, sizeof line, "net: slot %d refused what slot %d sent (packet %d: %s)", sender, refused,
+                      NetGetS32(p + 20), why);
+        Say(line);
+        // A word against this machine itself can only be a lie: whoever
+        // refused it has closed his link to it already.
+        if (refused != g_NetOwnSlot && NetSlotLive(refused)) {
+            const int32_t player = g_NetPlayerSlot[refused].playerId;
+            g_refused[refused] = true;
+            NetMarkSlotDropped(refused);
+            ForgetQueuedOf(refused);
+            CloseLink(player);
+        }
+        return true;
+    }
+    case PKT_HANDROUND: g_handReports[NetGetS32(p + 16)][sender] = int16_t(NetGetS32(p + 20) + 1); return true;
     default: return true;   // the self-test's blank types carry nothing
     }
 }
@@ -300,6 +457,34 @@ std::vector<uint8_t> NetMakeRosterFlags(int32_t slot, int32_t sequence, const in
     return p;
 }
 
+std::vector<uint8_t> NetMakeTableCheck(int32_t slot, int32_t sequence, int32_t point, int32_t turn,
+                                       const NetTableDigest& d) {
+    std::vector<uint8_t> p = Make(PKT_TABLECHECK, point, slot, sequence);
+    NetPutS32(&p[16], turn);
+    const uint64_t parts[kNetDigestTables] = {d.teams, d.soldiers, d.items, d.placements, d.generator, d.cells, d.vehicles};
+    for (int i = 0; i < kNetDigestTables; ++i) {
+        NetPutS32(&p[24 + 8 * size_t(i)], int32_t(uint32_t(parts[i])));
+        NetPutS32(&p[28 + 8 * size_t(i)], int32_t(uint32_t(parts[i] >> 32)));
+    }
+    return p;
+}
+
+std::vector<uint8_t> NetMakeRefusal(int32_t slot, int32_t sequence, int32_t refused, int32_t type, const char* why) {
+    std::vector<uint8_t> p = Make(PKT_REFUSAL, 1, slot, sequence);
+    NetPutS32(&p[16], refused);
+    NetPutS32(&p[20], type);
+    const size_t n = why ? strnlen(why, kRefusalReasonSize - 1) : 0;
+    if (n) std::memcpy(&p[24], why, n);
+    return p;
+}
+
+std::vector<uint8_t> NetMakeHandRound(int32_t slot, int32_t sequence, int32_t owner, int32_t holds) {
+    std::vector<uint8_t> p = Make(PKT_HANDROUND, 1, slot, sequence);
+    NetPutS32(&p[16], owner);
+    NetPutS32(&p[20], holds);
+    return p;
+}
+
 std::vector<uint8_t> NetMakeBlank(int32_t type, int32_t sequence) { return Make(type, 0, 0, sequence); }
 
 // ---- Receive, send and start ----------------------------------------------------
@@ -319,6 +504,44 @@ int32_t NetReceivePacket() {
     }
     if (from == 0) {   // a system notice that reached the head of the queue
         NetSystemMessageHandler(buffer, length, 0, to);
+        return 0;
+    }
+    if (DeferRecord(buffer, length, from)) return 0;
+    return Dispatch(buffer, length, from);
+}
+
+namespace {
+
+// The hand-round's records and the end of them, which a player sends only
+// in his own turn of it.
+bool HandRoundRecord(const uint8_t* p, int32_t length) {
+    if (length < int32_t(kNetHeaderSize)) return false;
+    const int32_t type = NetGetS32(p);
+    if (size_t(length) != NetPacketSize(type)) return false;
+    return type == PKT_ITEMS || type == PKT_CHARACTER || type == PKT_PLACEMENT || type == PKT_ROSTERFLAGS ||
+           (type == PKT_GENERIC && NetGetS32(p + 4) == NET_GEN_STATEPASSED);
+}
+
+// A player whose turn of the hand-round has not come on this machine yet
+// (he saw the turn before his end sooner) waits: his records are taken, and
+// answered, when it comes. Each player's are checked against the tables as
+// the players before him left them.
+bool DeferRecord(const uint8_t* p, int32_t length, int32_t from) {
+    if (!(NetMissionPhase() & (kNetPhaseRelay | kNetPhaseFinal)) || !HandRoundRecord(p, length)) return false;
+    const int32_t slot = NetFindSlotById(from);
+    if (slot < 0 || !NetSlotLive(slot) || slot == g_handTurn) return false;
+    if (CountIf(g_deferred, [from](const DeferredRecord& d) { return d.from == from; }) >= kDeferredBudget) {
+        NetRefuseSlot(slot, NetGetS32(p), "more hand-round records than a player has");
+        return true;
+    }
+    g_deferred.push_back({from, std::vector<uint8_t>(p, p + length)});
+    return true;
+}
+
+int32_t Dispatch(const uint8_t* buffer, int32_t length, int32_t from) {
+    // What a dropped player sent before his link closed is his no more.
+    if (NetFindSlotById(from) < 0 && NetPlayerGone(from)) {
+        ++g_unrecognised;
         return 0;
     }
     const char* why = nullptr;
@@ -351,6 +574,60 @@ int32_t NetReceivePacket() {
         return 0;
     }
     return type;
+}
+
+}  // namespace
+
+// ---- The hand-round's bookkeeping ------------------------------------------------
+
+void NetSetHandTurn(int32_t slot) { g_handTurn = slot; }
+int32_t NetHandTurn() { return g_handTurn; }
+bool NetHandRecordsEnded(int32_t slot) { return slot >= 0 && slot < kNetSlots && g_handEnded[slot]; }
+
+int32_t NetHandReport(int32_t owner, int32_t from) {
+    if (owner < 0 || owner >= kNetSlots || from < 0 || from >= kNetSlots) return -1;
+    return g_handReports[owner][from] - 1;
+}
+
+void NetTakeDeferredRecords(int32_t slot) {
+    const int32_t from = slot >= 0 && slot < kNetSlots ? g_NetPlayerSlot[slot].playerId : 0;
+    if (from == 0) return;
+    for (;;) {
+        auto it = std::find_if(g_deferred.begin(), g_deferred.end(), [from](const DeferredRecord& d) { return d.from == from; });
+        if (it == g_deferred.end()) return;
+        const std::vector<uint8_t> bytes = std::move(it->bytes);
+        g_deferred.erase(it);
+        Dispatch(bytes.data(), int32_t(bytes.size()), from);
+    }
+}
+
+int32_t NetHandTurnsTaken() { return g_handTurnsTaken; }
+void NetSetHandTurnsTaken(int32_t slot) { g_handTurnsTaken = slot; }
+
+void NetEndHandRound() {
+    g_handTurn = -1;
+    g_handTurnsTaken = -1;
+    g_deferred.clear();
+}
+
+void NetResetHandRound() {
+    NetEndHandRound();
+    for (int32_t i = 0; i < kNetSlots; ++i) {
+        g_handEnded[i] = false;
+        for (int32_t j = 0; j < kNetSlots; ++j) g_handReports[i][j] = 0;
+    }
+}
+
+// ---- Table checks ------------------------------------------------------------------
+
+bool NetTakeTableCheck(int32_t slot, int32_t point, int32_t turn, NetTableDigest* out) {
+    for (auto it = g_tableChecks.begin(); it != g_tableChecks.end(); ++it)
+        if (it->slot == slot && it->point == point && it->turn == turn) {
+            if (out) *out = it->digest;
+            g_tableChecks.erase(it);
+            return true;
+        }
+    return false;
 }
 
 int32_t NetSendPacket(int32_t from, int32_t to, const void* packet, int32_t size) {
@@ -409,6 +686,33 @@ bool NetTakePendingActionOf(int32_t side, uint8_t teamRecord[kTeamRecordSize]) {
     return false;
 }
 
+int32_t NetApplyEventsOf(int32_t slot) {
+    // Up to the slot's next order: what comes after it belongs after it.
+    uint64_t limit = UINT64_MAX;
+    for (const PendingAction& a : g_actions)
+        if (a.side == slot) {
+            limit = a.arrival;
+            break;
+        }
+    int32_t applied = 0;
+    for (;;) {
+        auto it = std::find_if(g_events.begin(), g_events.end(),
+                               [slot](const PendingEvent& e) { return e.slot == slot; });
+        if (it == g_events.end() || it->arrival > limit) return applied;
+        const PendingEvent e = *it;
+        g_events.erase(it);
+        const char* why = nullptr;
+        if (!NetAdmitEvent(slot, e.code, e.args, &why)) {
+            NetRefuseSlot(slot, PKT_EVENT, why);
+            return applied;
+        }
+        ApplyEvent(e.code, e.args);
+        ++applied;
+    }
+}
+
+int32_t NetPendingEventCount() { return int32_t(g_events.size()); }
+
 bool NetTakePendingAction(int32_t* side, uint8_t teamRecord[kTeamRecordSize]) {
     if (g_actions.empty()) return false;
     if (side) *side = g_actions.front().side;
@@ -463,10 +767,20 @@ void NetClose() {
     NetSetMissionPhase(kNetPhaseSetup);
     g_NetGameOpen = 0;
     g_localPlayer = 0;
+    NetForgetMissionQueues();
+    g_seedReceived = false;
+}
+
+void NetForgetMissionQueues() {
+    NetForgetGonePlayers();
     g_actions.clear();
+    g_events.clear();
     g_steps.clear();
     g_checks.clear();
-    g_seedReceived = false;
+    g_tableChecks.clear();
+    for (bool& r : g_refused) r = false;
+    NetResetHandRound();
+    NetRulesForgetLifts();
 }
 
 void NetForgetSeed() { g_seedReceived = false; }
@@ -583,9 +897,8 @@ void NetPacketsResetForTests() {
     g_localPlayer = 0;
     g_seedReceived = false;
     for (auto& q : g_lastSequence) q = 0;
-    g_actions.clear();
-    g_steps.clear();
-    g_checks.clear();
+    NetForgetMissionQueues();
+    g_arrivals = 0;
     g_applyingEvent = false;
     NetRulesResetForTests();
     g_NetReply = NetReplyState{};

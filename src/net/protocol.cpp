@@ -3,8 +3,11 @@
 // of a network mission, the ACTION exchange, remote events and the random
 // check. Everything runs on the main thread; every wait pumps and takes
 // packets on each pass, and a dropped peer ends every wait that depends on it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/core.h"
@@ -12,8 +15,13 @@
 #include "map/characters.h"
 #include "net/net.h"
 #include "net/qndplay.h"
+#include "net/qnnet.h"
 #include "records/bytes.h"
+#include "platform/platform.h"
 #include "records/game_state.h"
+#include "records/game_tables.h"
+#include "records/items.h"
+#include "records/soldier.h"
 #include "records/item_codec.h"
 #include "records/packed_cell.h"
 #include "records/refusal.h"
@@ -126,7 +134,7 @@ bool ApplyOldestAction(int32_t side) {
     // Every machine holds the same teams when the side's turn applies its
     // order, so every one refuses a foreign soldier alike.
     if (!TeamRecordOrdersOwnSoldiers(t, side)) {
-        NetDropPeer(g_NetPlayerSlot[side].playerId, PKT_ACTION, RecordRefusal());
+        NetRefuseSlot(side, PKT_ACTION, RecordRefusal());
         return false;
     }
     const int16_t control = target->control;
@@ -135,10 +143,113 @@ bool ApplyOldestAction(int32_t side) {
     return true;
 }
 
-// The state of the mission so far, to one slot; false when it dropped.
+// This machine's records of the hand-round, to one slot, then the end of
+// them; false when it dropped.
 bool SendState(int32_t slot) {
-    return NetSendAllItems(slot) != -3 && NetSendCharacters(slot) != -3 && NetSendObjects(slot) != -3 &&
-           NetSendGlobals(slot) != -3;
+    if (NetSendAllItems(slot) == -3 || NetSendCharacters(slot) == -3 || NetSendObjects(slot) == -3 ||
+        NetSendGlobals(slot) == -3)
+        return false;
+    NetSendReply(slot, NET_GEN_STATEPASSED);
+    return true;
+}
+
+// Sends a packet to every other live player.
+void SendToOthers(const std::vector<uint8_t>& p) {
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (i != ProtocolOwnSlot() && NetSlotLive(i)) SendTo(i, p);
+}
+
+// The tables a player's records of the hand-round change, as they stood
+// before his turn of it.
+struct HandTables {
+    std::vector<ItemInstance> items;
+    std::vector<MsnChar> soldiers;
+    std::vector<CharacterPlacement> placements;
+    std::vector<int16_t> flags;
+};
+
+HandTables SaveHandTables() {
+    return {std::vector<ItemInstance>(std::begin(g_ItemTable), std::end(g_ItemTable)),
+            std::vector<MsnChar>(std::begin(g_MsnChar), std::end(g_MsnChar)),
+            std::vector<CharacterPlacement>(std::begin(g_CharacterPlacements), std::end(g_CharacterPlacements)),
+            std::vector<int16_t>(std::begin(g_PlayerRosterFlags), std::end(g_PlayerRosterFlags))};
+}
+
+void RestoreHandTables(const HandTables& t) {
+    std::copy(t.items.begin(), t.items.end(), g_ItemTable);
+    std::copy(t.soldiers.begin(), t.soldiers.end(), g_MsnChar);
+    std::copy(t.placements.begin(), t.placements.end(), g_CharacterPlacements);
+    std::copy(t.flags.begin(), t.flags.end(), g_PlayerRosterFlags);
+}
+
+// Every machine says whether it holds all of the owner's records and hears
+// every other's word: the owner's records stay in the mission only when
+// every machine holds them all. Every machine decides on the same words, so
+// none keeps a half of them. A word counts once it came, even from a
+// machine that left after sending it.
+bool AgreeOnHandTurn(int32_t owner, int32_t holds) {
+    SendToOthers(NetMakeHandRound(ProtocolOwnSlot(), NetNextSequence(), owner, holds));
+    auto heardAll = [owner] {
+        for (int32_t i = 0; i < kNetSlots; ++i)
+            if (i != ProtocolOwnSlot() && NetSlotLive(i) && NetHandReport(owner, i) < 0) return false;
+        return true;
+    };
+    while (!heardAll()) {
+        WaitStep(false);
+        NetReceivePacket();
+    }
+    bool all = holds == 1;
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (i != ProtocolOwnSlot() && NetHandReport(owner, i) == 0) all = false;
+    return all;
+}
+
+// Another player's turn of the hand-round on this machine: his records come
+// (those that came early first), then the end of them or his leave; then
+// every machine's word decides. Left out, the player is dropped and the
+// tables are as they were before his turn.
+bool TakeHandTurn(int32_t owner) {
+    const HandTables before = SaveHandTables();
+    ShowBusyCursor();
+    NetSetHandTurn(owner);
+    NetTakeDeferredRecords(owner);
+    while (!NetHandRecordsEnded(owner) && NetSlotLive(owner)) {
+        WaitStep(false);
+        NetReceivePacket();
+    }
+    const bool kept = AgreeOnHandTurn(owner, NetHandRecordsEnded(owner) ? 1 : 0);
+    NetSetHandTurn(-1);
+    if (!kept) {
+        RestoreHandTables(before);
+        char line[120];
+        std::snprintf(line, sizeof line, "net: the records of slot %d did not reach every player: it is left out", owner);
+        LOG_MSG(line);
+        std::fprintf(stderr, "%s\n", line);
+        const int32_t player = g_NetPlayerSlot[owner].playerId;
+        if (NetSlotLive(owner)) {
+            NetMarkSlotDropped(owner);
+            if (player != 0) QNNetPlayerDestroy(player);
+        }
+    }
+    ShowArrowCursor();
+    return kept;
+}
+
+// The turns of the hand-round up to that slot that this machine has not
+// taken yet (the own slot's turn is its own sending); whether the last one
+// taken kept its player's records.
+bool TakeHandTurnsUpTo(int32_t last) {
+    bool kept = true;
+    for (int32_t owner = NetHandTurnsTaken() + 1; owner <= last && owner < kNetSlots; ++owner) {
+        NetSetHandTurnsTaken(owner);
+        if (owner == ProtocolOwnSlot()) continue;
+        // Open and closed seats hand nothing round. A player who left before
+        // his turn takes it as one whose records never came.
+        const NetPlayerSlot& p = g_NetPlayerSlot[owner];
+        if (p.state == kSlotOpen || (p.state == kSlotClosed && !p.dropped)) continue;
+        kept = TakeHandTurn(owner);
+    }
+    return kept;
 }
 
 }  // namespace
@@ -194,9 +305,22 @@ int32_t NetFindSlotById(int32_t playerId) {
     return found;
 }
 
+namespace {
+// The players whose slots were dropped in this network game: what they sent
+// before their links closed may still be on its way, and is let go quietly.
+std::vector<int32_t> g_gonePlayers;
+}  // namespace
+
+bool NetPlayerGone(int32_t playerId) {
+    return playerId != 0 && std::find(g_gonePlayers.begin(), g_gonePlayers.end(), playerId) != g_gonePlayers.end();
+}
+
+void NetForgetGonePlayers() { g_gonePlayers.clear(); }
+
 int32_t NetMarkSlotDropped(int32_t slot) {
     if (slot < 0 || slot >= kNetSlots) return 0;
     NetPlayerSlot& s = g_NetPlayerSlot[slot];
+    if (s.playerId != 0 && !NetPlayerGone(s.playerId)) g_gonePlayers.push_back(s.playerId);
     s.dropped = 1;
     s.awaitingAnswer = 0;
     s.state = kSlotClosed;
@@ -241,33 +365,18 @@ int32_t NetBroadcastGeneric(int32_t subCode) {
 int32_t NetWaitReplyEvent(int32_t slot) { return WaitReply(&g_NetReply.eventReply, slot); }
 int32_t NetWaitReplyAction(int32_t slot) { return WaitReply(&g_NetReply.actionReply, slot); }
 
-int32_t NetWaitStatePassed(int32_t slot) {
-    // The state comes from the nearest live slot at or below `slot`: an
-    // open slot in between would never send it.
-    int32_t from = -1;
-    for (int32_t i = slot < kNetSlots ? slot : kNetSlots - 1; i >= 0; --i)
-        if (i != ProtocolOwnSlot() && NetSlotLive(i)) {
-            from = i;
-            break;
-        }
-    if (from < 0) return -3;
-    ShowBusyCursor();
-    while (g_NetReply.statePassed == -1 && NetSlotLive(from)) {
-        WaitStep(false);
-        NetReceivePacket();
-    }
-    const bool passed = g_NetReply.statePassed != -1;
-    g_NetReply.statePassed = -1;
-    ShowArrowCursor();
-    return passed ? -1 : -3;
-}
+int32_t NetWaitStatePassed(int32_t slot) { return TakeHandTurnsUpTo(slot) ? -1 : -3; }
 
 int32_t NetWaitRemoteAction(int32_t tactical) {
     const int32_t acting = ActingSlot();
     const int32_t own = ProtocolOwnSlot();
     if (own >= 0 && own < kNetSlots) g_NetPlayerSlot[own].awaitingAnswer = 1;
-    // An ACTION taken in a nested loop is already waiting.
-    while (NetPendingActionCountOf(acting) == 0 && !SlotGone(acting)) {
+    // An ACTION taken in a nested loop is already waiting. The acting
+    // player's remote events that came before it are applied first, where
+    // he stood when he sent them; those of a player who left still count.
+    for (;;) {
+        if (acting >= 0) NetApplyEventsOf(acting);
+        if (NetPendingActionCountOf(acting) > 0 || SlotGone(acting)) break;
         WaitStep(tactical != 0);
         NetReceivePacket();
         PanelStep();
@@ -374,21 +483,85 @@ int32_t NetPassMissionState() {
     const int32_t own = ProtocolOwnSlot();
     // Every player hands only his own records round, to every other player
     // himself: none passes on what another sent, so each record comes from
-    // its owner and from nobody else. The chain keeps the order in which
-    // the players add their soldiers (and take their items from the free
-    // ones): each waits until the one before has handed his round, and
-    // every other player has acknowledged them before the next one starts.
+    // its owner and from nobody else. The turns keep the order in which the
+    // players add their soldiers (and take their items from the free ones):
+    // each takes his once every machine has decided on the one before.
+    TakeHandTurnsUpTo(own - 1);
+    NetSetHandTurn(own);
     for (int32_t i = 0; i < kNetSlots; ++i)
         if (i != own && NetSlotLive(i)) SendState(i);
-    // Then the next live player along the chain takes his turn; should he
-    // have dropped meanwhile, the one after him stops waiting for him.
-    for (int32_t j = own + 1; j < kNetSlots; ++j)
-        if (NetSlotLive(j)) {
-            NetSendReply(j, NET_GEN_STATEPASSED);
-            break;
-        }
+    const bool kept = AgreeOnHandTurn(own, 1);
+    NetSetHandTurn(-1);
+    NetSetHandTurnsTaken(own);
     NetSetMissionPhase(kNetPhaseFinal);
-    return 1;
+    if (!kept) {
+        // Another machine lacks some of them: every other one leaves this
+        // player out, so this machine cannot play the mission.
+        LOG_MSG("net: the own records did not reach every player");
+        plat::MessageBox("Your soldiers did not reach every player. The network game ends.", "Network Message!",
+                         plat::MB_OK);
+        NetClose();
+        return 0;
+    }
+    TakeHandTurnsUpTo(kNetSlots - 1);
+    NetEndHandRound();
+    return NetCompareTables(NET_CHECK_HANDROUND);
+}
+
+int32_t NetCompareTables(int32_t point) {
+    const int32_t own = ProtocolOwnSlot();
+    const int32_t turn = point == NET_CHECK_TURN ? int32_t(g_TurnState.turn) : 0;
+    const NetTableDigest mine = NetDigestTables(NetHooks.MainDrawCount(), NetDigestOf::SharedFields);
+    SendToOthers(NetMakeTableCheck(own, NetNextSequence(), point, turn, mine));
+    // Every other player's digest, or his leave without one.
+    NetTableDigest theirs[kNetSlots];
+    bool have[kNetSlots] = {};
+    auto heardAll = [&] {
+        for (int32_t i = 0; i < kNetSlots; ++i) {
+            if (i == own || have[i]) continue;
+            if (NetTakeTableCheck(i, point, turn, &theirs[i])) {
+                have[i] = true;
+                continue;
+            }
+            if (NetSlotLive(i)) return false;
+        }
+        return true;
+    };
+    ShowBusyCursor();
+    while (!heardAll()) {
+        WaitStep(point == NET_CHECK_TURN);
+        NetReceivePacket();
+    }
+    ShowArrowCursor();
+    // Each digest that came counts, also of a player who left since (he
+    // sent it to everyone); only a player some machine refused has no say.
+    int32_t apart = -1;
+    for (int32_t i = 0; i < kNetSlots && apart < 0; ++i)
+        if (have[i] && !NetSlotRefused(i) && theirs[i].All() != mine.All()) apart = i;
+    if (apart < 0) return 1;
+    static const char* const kNames[kNetDigestTables] = {"teams", "soldiers", "items", "placements", "generator",
+                                                         "cells", "vehicles"};
+    const uint64_t a[kNetDigestTables] = {mine.teams, mine.soldiers, mine.items, mine.placements, mine.generator,
+                                          mine.cells, mine.vehicles};
+    const NetTableDigest& t = theirs[apart];
+    const uint64_t b[kNetDigestTables] = {t.teams, t.soldiers, t.items, t.placements, t.generator, t.cells, t.vehicles};
+    std::string tables;
+    for (int i = 0; i < kNetDigestTables; ++i)
+        if (a[i] != b[i]) tables += std::string(tables.empty() ? "" : ", ") + kNames[i];
+    char line[200];
+    std::snprintf(line, sizeof line, "net: desync: the tables of slot %d differ from this machine's (%s) at %s %d",
+                  apart, tables.c_str(), point == NET_CHECK_TURN ? "the end of game turn" : "the hand-round's end", turn);
+    LOG_MSG(line);
+    std::fprintf(stderr, "%s\n", line);
+    // Every machine saw the same digests and says the same.
+    char text[160];
+    if (point == NET_CHECK_TURN)
+        std::snprintf(text, sizeof text, "The players' games differ after game turn %d. The network game ends.", turn);
+    else
+        std::snprintf(text, sizeof text, "The players' games differ as the mission starts. The network game ends.");
+    plat::MessageBox(text, "Network Message!", plat::MB_OK);
+    if (point == NET_CHECK_HANDROUND) NetClose();
+    return 0;
 }
 
 int32_t NetSendActionAll(int32_t subCode) {

@@ -15,7 +15,7 @@
 #include <new>
 #include <string>
 
-#include "platform/sdl_api.h"
+#include <SDL.h>
 #include "platform/song_internal.h"
 
 namespace plat {
@@ -82,6 +82,28 @@ EventSet::Taken EventSet::PollAny() {
 void EventSet::WaitDrained() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !AnyLocked() && waiting_ > 0; });
+}
+
+// ---- Formats ----------------------------------------------------------------
+
+bool AudioFormatForQuality(int32_t code, AudioFormat* out) {
+    struct Row {
+        int32_t code;
+        uint32_t rate;
+        uint16_t bits, channels;
+    };
+    static const Row kRows[] = {{0, 11025, 8, 1},     {1, 11025, 8, 1},     {4095, 11025, 8, 1},
+                                {2, 11025, 8, 2},     {4, 11025, 16, 1},    {8, 11025, 16, 2},
+                                {16, 22050, 8, 1},    {32, 22050, 8, 2},    {64, 22050, 16, 1},
+                                {128, 22050, 16, 2},  {256, 44100, 8, 1},   {512, 44100, 8, 2},
+                                {1024, 44100, 16, 1}, {2048, 44100, 16, 2}};
+    for (const Row& r : kRows) {
+        if (r.code == code) {
+            *out = AudioFormat{r.rate, r.bits, r.channels};
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- Buffers ----------------------------------------------------------------
@@ -601,13 +623,13 @@ AudioMixer::AudioMixer() : acc_(kMixBlock) {
 AudioMixer::~AudioMixer() {
     if (device_) {
         // Returns once the callback has left the mixer for good.
-        Sdl().SDL_CloseAudioDevice(device_);
-        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
 void AudioMixer::StartOutput() {
-    if (device_) Sdl().SDL_PauseAudioDevice(device_, 0);
+    if (device_) SDL_PauseAudioDevice(device_, 0);
 }
 
 AudioResult AudioMixer::CreateBuffer(const AudioFormat& format, uint32_t bytes, uint32_t caps, AudioBuffer** out) {
@@ -686,13 +708,6 @@ void DeviceCallback(void* mixer, Uint8* stream, int len) {
     static_cast<AudioMixer*>(mixer)->Render(reinterpret_cast<int16_t*>(stream), len / 2);
 }
 
-// A program without SDL plays no sound and says so, once: without sound it
-// goes on, as without a sound card.
-void SayNoSound(const std::string& why) {
-    static std::once_flag once;
-    std::call_once(once, [&why] { std::fprintf(stderr, "Sound: no sound device: %s\n", why.c_str()); });
-}
-
 }  // namespace
 
 AudioMixer* AudioOpen(const AudioOpenParams& params) {
@@ -700,25 +715,19 @@ AudioMixer* AudioOpen(const AudioOpenParams& params) {
     std::unique_ptr<AudioMixer> mixer(new (std::nothrow) AudioMixer);
     if (!mixer) return nullptr;
     if (params.manual || g_forceManual.load()) return mixer.release();
-    std::string why;
-    const SdlApi* sdl = LoadSdl(&why);
-    if (!sdl) {
-        SayNoSound(why);
-        return nullptr;
-    }
     // Audio brings up SDL's events, which turn a quit signal into an event.
     // Without a window nothing reads those events, so the signal would be
     // lost: then SDL leaves the signals alone.
-    const bool keepSignals = !sdl->SDL_WasInit(SDL_INIT_VIDEO);
-    const char* hint = sdl->SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+    const bool keepSignals = !SDL_WasInit(SDL_INIT_VIDEO);
+    const char* hint = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
     const std::string oldHint = hint ? hint : "";
-    if (keepSignals) sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const int init = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (keepSignals) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const int init = SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (keepSignals) {
         if (hint)
-            sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, oldHint.c_str());
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, oldHint.c_str());
         else
-            sdl->SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+            SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
     }
     if (init != 0) return nullptr;
     SDL_AudioSpec want{};
@@ -730,9 +739,9 @@ AudioMixer* AudioOpen(const AudioOpenParams& params) {
     want.userdata = mixer.get();
     SDL_AudioSpec have;
     // No changes allowed: SDL converts to whatever the hardware plays.
-    SDL_AudioDeviceID dev = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
-        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     mixer->device_ = dev;

@@ -79,6 +79,11 @@ struct AudioFormat {
     uint32_t BytesPerSecond() const { return BlockAlign() * rate; }
 };
 
+// The sample format of a quality code: the multimedia system's wave-format
+// capability bits (1 = 11,025 Hz, 8 bits, mono ... 2048 = 44,100 Hz, 16 bits,
+// stereo; 0 and 4095 as 1). False for a code outside that table.
+bool AudioFormatForQuality(int32_t code, AudioFormat* out);
+
 // Capabilities asked for at creation.
 constexpr uint32_t kAudioCapVolume = 0x1;
 constexpr uint32_t kAudioCapFrequency = 0x2;

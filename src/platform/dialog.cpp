@@ -13,7 +13,7 @@
 
 #include "platform/dialog.h"
 #include "platform/platform.h"
-#include "platform/sdl_api.h"
+#include <SDL.h>
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
 
@@ -85,7 +85,7 @@ DialogState& D() {
 
 void DropFontTexture() {
     DialogState& d = D();
-    if (d.fontTexture) Sdl().SDL_DestroyTexture(d.fontTexture);
+    if (d.fontTexture) SDL_DestroyTexture(d.fontTexture);
     d.fontTexture = nullptr;
     d.fontRenderer = nullptr;
     if (d.context) ImGui::GetIO().Fonts->SetTexID(nullptr);
@@ -98,10 +98,10 @@ bool EnsureFontTexture(SDL_Renderer* r) {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    SDL_Texture* t = Sdl().SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return false;
-    Sdl().SDL_UpdateTexture(t, nullptr, pixels, w * 4);
-    Sdl().SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(t, nullptr, pixels, w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     d.fontTexture = t;
     d.fontRenderer = r;
     ImGui::GetIO().Fonts->SetTexID(static_cast<ImTextureID>(t));
@@ -110,8 +110,8 @@ bool EnsureFontTexture(SDL_Renderer* r) {
 
 void RenderDrawData(SDL_Renderer* r, ImDrawData* data) {
     SDL_BlendMode oldBlend;
-    Sdl().SDL_GetRenderDrawBlendMode(r, &oldBlend);
-    Sdl().SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_GetRenderDrawBlendMode(r, &oldBlend);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     const ImVec2 origin = data->DisplayPos;
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
@@ -126,18 +126,18 @@ void RenderDrawData(SDL_Renderer* r, ImDrawData* data) {
             ImVec2 hi(cmd.ClipRect.z - origin.x, cmd.ClipRect.w - origin.y);
             if (hi.x <= lo.x || hi.y <= lo.y) continue;
             SDL_Rect clip{int(lo.x), int(lo.y), int(hi.x - lo.x), int(hi.y - lo.y)};
-            Sdl().SDL_RenderSetClipRect(r, &clip);
+            SDL_RenderSetClipRect(r, &clip);
             const ImDrawVert* v = vertices + cmd.VtxOffset;
             // ImGui's packed colour is R, G, B, A in memory order, as SDL_Color.
-            Sdl().SDL_RenderGeometryRaw(r, static_cast<SDL_Texture*>(cmd.GetTexID()), &v->pos.x,
+            SDL_RenderGeometryRaw(r, static_cast<SDL_Texture*>(cmd.GetTexID()), &v->pos.x,
                                         int(sizeof(ImDrawVert)), reinterpret_cast<const SDL_Color*>(&v->col),
                                         int(sizeof(ImDrawVert)), &v->uv.x, int(sizeof(ImDrawVert)),
                                         list->VtxBuffer.Size - int(cmd.VtxOffset), indices + cmd.IdxOffset,
                                         int(cmd.ElemCount), int(sizeof(ImDrawIdx)));
         }
     }
-    Sdl().SDL_RenderSetClipRect(r, nullptr);
-    Sdl().SDL_SetRenderDrawBlendMode(r, oldBlend);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, oldBlend);
 }
 
 void DrawOverlay(SDL_Renderer* r) {
@@ -153,7 +153,7 @@ void DrawOverlay(SDL_Renderer* r) {
 
 void DropPictures() {
     for (auto& [id, p] : D().pictures)
-        if (p.texture) Sdl().SDL_DestroyTexture(p.texture);
+        if (p.texture) SDL_DestroyTexture(p.texture);
     D().pictures.clear();
 }
 
@@ -349,18 +349,17 @@ void ClearInput() {
     io.ClearInputCharacters();
 }
 
-// The clipboard is SDL's; a process that never loaded SDL has none (as SDL
-// has none before its video starts): it reads empty and keeps nothing.
+// The clipboard is SDL's, which has none before its video starts: it reads
+// empty and keeps nothing.
 const char* GetClipboard(void*) {
     DialogState& d = D();
-    const SdlApi* sdl = LoadedSdl();
-    if (d.clipboard) Sdl().SDL_free(d.clipboard);
-    d.clipboard = sdl ? sdl->SDL_GetClipboardText() : nullptr;
+    if (d.clipboard) SDL_free(d.clipboard);
+    d.clipboard = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetClipboardText() : nullptr;
     return d.clipboard ? d.clipboard : "";
 }
 
 void SetClipboard(void*, const char* text) {
-    if (const SdlApi* sdl = LoadedSdl()) sdl->SDL_SetClipboardText(text);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text);
 }
 
 bool BeforePresent(bool picturePending);
@@ -543,8 +542,8 @@ int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeR
     d.closeRequested = false;
     d.items.clear();
     d.lastFrameTime = GetTime();
-    int pointerWas = WindowSystemActive() ? Sdl().SDL_ShowCursor(SDL_QUERY) : SDL_DISABLE;
-    if (WindowSystemActive()) Sdl().SDL_ShowCursor(SDL_ENABLE);   // the game's own cursor is not drawn meanwhile
+    int pointerWas = WindowSystemActive() ? SDL_ShowCursor(SDL_QUERY) : SDL_DISABLE;
+    if (WindowSystemActive()) SDL_ShowCursor(SDL_ENABLE);   // the game's own cursor is not drawn meanwhile
 
     int result = kDialogOpen;
     for (int n = 0; result == kDialogOpen; ++n) {
@@ -577,7 +576,7 @@ int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeR
     d.keysOwned.reset();
     d.closeMenus = false;
     d.modelessFramesWanted = kSettleFrames;   // where the modeless windows are now
-    if (WindowSystemActive()) Sdl().SDL_ShowCursor(pointerWas);
+    if (WindowSystemActive()) SDL_ShowCursor(pointerWas);
     RepaintWindow();   // the picture without the dialog
     return result;
 }
@@ -708,13 +707,13 @@ bool CaptureWindow(std::vector<uint8_t>* rgb, int* width, int* height) {
     // The picture's area in output pixels (the window may be scaled).
     SDL_Rect view;
     float sx = 1, sy = 1;
-    Sdl().SDL_RenderGetViewport(r, &view);
-    Sdl().SDL_RenderGetScale(r, &sx, &sy);
+    SDL_RenderGetViewport(r, &view);
+    SDL_RenderGetScale(r, &sx, &sy);
     int w = int(float(view.w) * sx + 0.5f), h = int(float(view.h) * sy + 0.5f);
     if (w <= 0 || h <= 0) return false;
     rgb->assign(size_t(w) * size_t(h) * 3, 0);
-    bool ok = Sdl().SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB24, rgb->data(), w * 3) == 0;
-    Sdl().SDL_RenderPresent(r);
+    bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB24, rgb->data(), w * 3) == 0;
+    SDL_RenderPresent(r);
     WindowComposedAndPresented();
     *width = w;
     *height = h;
@@ -750,7 +749,7 @@ void ResetDialogsForTests() {
         ImGui::DestroyContext(d.context);
         d.context = nullptr;
     }
-    if (d.clipboard) Sdl().SDL_free(d.clipboard);
+    if (d.clipboard) SDL_free(d.clipboard);
     d.clipboard = nullptr;
     g_WindowOverlay.draw = nullptr;
     g_WindowOverlay.rendererGone = nullptr;
@@ -762,9 +761,9 @@ void* DialogPicture(int id, const uint8_t* pixels, int pitch, int width, int hei
     DialogState& d = D();
     DialogState::Picture& p = d.pictures[id];
     if (!p.texture || p.renderer != r || p.width != width || p.height != height) {
-        if (p.texture) Sdl().SDL_DestroyTexture(p.texture);
+        if (p.texture) SDL_DestroyTexture(p.texture);
         p = DialogState::Picture{};
-        p.texture = Sdl().SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        p.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!p.texture) return nullptr;
         p.renderer = r;
         p.width = width;
@@ -781,7 +780,7 @@ void* DialogPicture(int id, const uint8_t* pixels, int pitch, int width, int hei
         uint32_t* dst = d.pictureRow.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) dst[x] = argb[src[x]];
     }
-    Sdl().SDL_UpdateTexture(p.texture, nullptr, d.pictureRow.data(), width * 4);
+    SDL_UpdateTexture(p.texture, nullptr, d.pictureRow.data(), width * 4);
     return p.texture;
 }
 

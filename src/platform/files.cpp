@@ -61,16 +61,21 @@ bool TakeRename() {
 std::atomic<int> g_releasing{0};
 std::once_flag g_releasingForkOnce;
 
-// Renames from over to. The file a rename replaces is let go on a thread of
-// its own: its last reference going frees its blocks, which waits on the
-// disk (a file system that discards what it frees does so there), and
-// nothing needs that space back before the rename returns.
+// Renames from over to. A large file that a rename replaces is let go on a
+// thread of its own: its last reference going frees its blocks, which waits
+// on the disk (a file system that discards what it frees does so there),
+// and nothing needs that space back before the rename returns. A small one
+// is let go at once: its few blocks cost less than a thread, whose own
+// memory would then outlive the call.
+constexpr int64_t kReleaseInline = 1 << 20;
 int RenameReplacing(const char* from, const char* to) {
     const int old = open(to, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     const int result = rename(from, to);
     const int error = errno;
-    if (old >= 0 && result != 0) close(old);
-    if (old >= 0 && result == 0) {
+    struct stat st {};
+    if (old >= 0 && (result != 0 || (fstat(old, &st) == 0 && int64_t(st.st_blocks) * 512 < kReleaseInline))) {
+        close(old);
+    } else if (old >= 0) {
         std::call_once(g_releasingForkOnce, [] { pthread_atfork(nullptr, nullptr, [] { g_releasing.store(0); }); });
         g_releasing.fetch_add(1);
         try {
@@ -479,6 +484,21 @@ bool IsPlainFile(const std::string& systemPath) {
     std::string native;
     struct stat st;
     return ResolvePath(systemPath, Resolve::Existing, &native) && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadPlainFile(const std::string& systemPath, int64_t maxBytes, std::vector<uint8_t>* out) {
+    out->clear();
+    const int fd = FileOpen(systemPath, FileAccess::Read);
+    if (fd < 0) return false;
+    const int64_t size = FileSeek(fd, 0, 2);
+    bool ok = size > 0 && size <= maxBytes && FileSeek(fd, 0, 0) == 0;
+    if (ok) {
+        out->resize(size_t(size));
+        ok = FileRead(fd, out->data(), size) == size;
+    }
+    FileClose(fd);
+    if (!ok) out->clear();
+    return ok;
 }
 
 bool GetFileId(const std::string& systemPath, FileId* out) {

@@ -84,6 +84,10 @@ bool FileExists(const std::string& systemPath);   // a file or a folder
 // without opening, so a FIFO never holds the caller.
 bool IsPlainFile(const std::string& systemPath);
 
+// The whole of a regular file of 1 to maxBytes bytes; false (and out
+// empty) for any other file or a failed read.
+bool ReadPlainFile(const std::string& systemPath, int64_t maxBytes, std::vector<uint8_t>* out);
+
 // A file name as the programs' 8-bit texts show it: the system spells names
 // in UTF-8, the fonts and lists hold Latin-1. A letter beyond Latin-1 shows
 // as '?'; a name that is not UTF-8 (written under an 8-bit locale) is shown

@@ -91,15 +91,26 @@ int LookAhead(GzipStream* s) {
     return n == 0 && err == Z_OK ? 0 : -1;
 }
 
-// The whole-file reader's inflater, one a thread, kept from file to file.
-libdeflate_decompressor* WholeInflater() {
+// The whole-file reader's inflater, one a thread, kept from file to file:
+// zlib's, over the raw deflate data in one call into the caller's buffer.
+// (libdeflate's whole-buffer inflater is the slower of the two on maps and
+// saves: their long runs of 13-byte cells are matches a few bytes apart,
+// which it copies in overlapping words that each wait for the last store.)
+// The check sum is libdeflate's, several times faster than zlib's.
+z_stream* WholeInflater() {
     struct Owner {
-        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-        ~Owner() { libdeflate_free_decompressor(d); }
+        z_stream z{};
+        bool ready = inflateInit2(&z, -MAX_WBITS) == Z_OK;
+        ~Owner() {
+            if (ready) inflateEnd(&z);
+        }
     };
     thread_local Owner owner;
-    return owner.d;
+    if (!owner.ready || inflateReset(&owner.z) != Z_OK) return nullptr;
+    return &owner.z;
 }
+
+uint32_t Le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 }  // namespace
 
@@ -110,8 +121,8 @@ bool GzipReadWhole(const std::string& systemPath, void* out, size_t size) {
     // stream, which is never much longer than what it holds (a stored block
     // costs 5 bytes in 65,535): a longer file is no such member.
     struct stat st {};
-    const bool fits =
-        fstat(file, &st) == 0 && st.st_size >= 18 && uint64_t(st.st_size) <= uint64_t(size) + size / 8192 + 1024;
+    const bool fits = size <= uInt(-1) && fstat(file, &st) == 0 && st.st_size >= 18 &&
+                      uint64_t(st.st_size) <= uint64_t(size) + size / 8192 + 1024;
     thread_local std::vector<unsigned char> packed;
     bool read = false;
     if (fits) {
@@ -121,10 +132,18 @@ bool GzipReadWhole(const std::string& systemPath, void* out, size_t size) {
     FileClose(file);
     // Magic, deflate, no flags: no name, comment, extra field or header check.
     if (!read || packed[0] != 0x1F || packed[1] != 0x8B || packed[2] != 8 || packed[3] != 0) return false;
-    size_t used = 0, got = 0;
-    return libdeflate_gzip_decompress_ex(WholeInflater(), packed.data(), packed.size(), out, size, &used, &got) ==
-               LIBDEFLATE_SUCCESS &&
-           used == packed.size() && got == size;
+    z_stream* const z = WholeInflater();
+    if (!z) return false;
+    // The deflate data runs from the 10-byte header to the 8-byte trailer
+    // and must end there, having made exactly size bytes.
+    const size_t data = packed.size() - 18;
+    z->next_in = packed.data() + 10;
+    z->avail_in = uInt(data);
+    z->next_out = static_cast<Bytef*>(out);
+    z->avail_out = uInt(size);
+    if (inflate(z, Z_FINISH) != Z_STREAM_END || z->avail_in != 0 || z->total_out != size) return false;
+    const unsigned char* trailer = packed.data() + packed.size() - 8;
+    return Le32(trailer) == libdeflate_crc32(0, out, size) && Le32(trailer + 4) == uint32_t(size);
 }
 
 GzipStream* GzipOpenRead(const std::string& systemPath) {

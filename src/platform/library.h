@@ -1,5 +1,5 @@
-// Libraries loaded by name at run time (the sound kit's back end asks for
-// its library this way). A name must be a plain file name: no folder, no "..".
+// Libraries loaded by name at run time (SDL, FFmpeg and FluidSynth are
+// loaded this way). A name must be a plain file name: no folder, no "..".
 #pragma once
 #include <mutex>
 #include <string>

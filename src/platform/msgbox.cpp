@@ -14,7 +14,7 @@
 #include "platform/box_text.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
-#include "platform/sdl_api.h"
+#include <SDL.h>
 #include "platform/shell.h"
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
@@ -57,12 +57,6 @@ std::vector<BoxButton> BoxButtons(unsigned flags) {
 }
 
 int ShowSdlBox(const std::string& text, const std::string& caption, unsigned flags) {
-    std::string why;
-    const SdlApi* sdl = LoadSdl(&why);
-    if (!sdl) {
-        std::fprintf(stderr, "No message box can be shown (%s); its text follows.\n", why.c_str());
-        return -1;
-    }
     SDL_MessageBoxButtonData buttons[2];
     const std::vector<BoxButton> kinds = BoxButtons(flags);
     const int n = int(kinds.size());
@@ -87,7 +81,7 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned fla
     data.numbuttons = n;
     data.buttons = buttons;
     int answer = -1;
-    const int shown = sdl->SDL_ShowMessageBox(&data, &answer);
+    const int shown = SDL_ShowMessageBox(&data, &answer);
     // The window could not draw while the box was up: whatever the box or
     // its moves uncovered is drawn again at once.
     if (data.window) RepaintWindow();
@@ -237,7 +231,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     // Once a termination signal came no one is waited for: the text goes to
     // standard error and the box takes its default answer.
     now.headless = IsHeadless() || TerminationSignal() != 0;
-    now.display = DisplayThere() || (WindowSystemActive() && !InvisibleVideoDriver(Sdl().SDL_GetCurrentVideoDriver()));
+    now.display = DisplayThere() || (WindowSystemActive() && !InvisibleVideoDriver(SDL_GetCurrentVideoDriver()));
     // While the window is shown and no other dialog is being built or run,
     // the box is drawn in the window instead of a real box of its own.
     const bool inWindow = now.mainThread && !now.headless && BoxOwnerWindow() && DialogsInteractive() &&

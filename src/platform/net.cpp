@@ -414,6 +414,7 @@ struct NetSession::State {
     // does a wake-up have anything to do.
     std::atomic<bool> waitingForRoom{false};
     std::atomic<int32_t> badFrames{0};
+    std::atomic<int32_t> pingsHeard{0};
     // Held by whichever thread reads the links and hands records to the sink
     // (the I/O thread, or a guest in ReadHere), so records keep their order.
     std::mutex readMu;
@@ -589,7 +590,10 @@ void NetSession::State::OnHello(Link& l, const uint8_t* b) {
 }
 
 void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t n) {
-    if (kind == kFramePing) return;
+    if (kind == kFramePing) {
+        pingsHeard.fetch_add(1);
+        return;
+    }
     if (kind == kFrameBye) {
         l.bye = true;
         l.dead = true;
@@ -1334,6 +1338,7 @@ bool NetSession::DropPlayer(int32_t id) {
     return true;
 }
 int32_t NetSession::BadFrames() const { return s_->badFrames.load(); }
+int32_t NetSession::PingsHeard() const { return s_->pingsHeard.load(); }
 
 void NetSession::InjectFault(int32_t peer, NetFault fault, int32_t k, uint32_t delayMs) {
     std::lock_guard<std::mutex> lock(s_->mu);
@@ -1396,10 +1401,13 @@ namespace {
 std::unique_ptr<NetLobbySettings> g_lobbySettings;
 }
 
-NetFeedOutcome NetSessionFeedForTests(const NetOptions& options, bool host, const std::vector<NetFeedChunk>& chunks) {
-    t_quiet = true;
-    NetSession::State s;
-    s.opt = options;
+namespace {
+
+// The session of the socketless tests: the host of "Fuzz" (local id 2, at
+// most 4 players) with a guest (id 3) linked, or that guest linked to the
+// host (id 2) and to one more player (id 4). The links have no socket; what
+// is sent to them stays queued. The linked players, in that order.
+std::vector<Link*> OpenSocketless(NetSession::State& s, bool host) {
     s.host = host;
     s.localId = host ? 2 : 3;
     s.localName = host ? "Host" : "Guest";
@@ -1419,10 +1427,30 @@ NetFeedOutcome NetSessionFeedForTests(const NetOptions& options, bool host, cons
         l->addr = htonl(INADDR_LOOPBACK);
         l->listenPort = uint16_t(40000 + id);
         l->announced = true;
+        l->holdUntil = UINT64_MAX;
         s.links.push_back(std::move(l));
         return s.links.back().get();
     };
-    Link* peers[3] = {nullptr, host ? player(3, "Guest") : player(2, "Host"), host ? nullptr : player(4, "Other")};
+    if (host) return {player(3, "Guest")};
+    return {player(2, "Host"), player(4, "Other")};
+}
+
+}  // namespace
+
+void NetSession::OpenSocketlessForTests(bool host) {
+    Close();
+    std::lock_guard<std::mutex> lock(s_->mu);
+    OpenSocketless(*s_, host);
+}
+
+NetFeedOutcome NetSessionFeedForTests(const NetOptions& options, bool host, const std::vector<NetFeedChunk>& chunks) {
+    t_quiet = true;
+    NetSession::State s;
+    s.opt = options;
+    const std::vector<Link*> linked = OpenSocketless(s, host);
+    // The frames are handled here as the I/O thread handles what it reads.
+    for (Link* l : linked) l->holdUntil = 0;
+    Link* peers[3] = {nullptr, linked[0], linked.size() > 1 ? linked[1] : nullptr};
     NetFeedOutcome out;
     for (const NetFeedChunk& c : chunks) {
         if (c.link == kFeedNewLink && !peers[0]) {

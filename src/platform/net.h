@@ -182,8 +182,13 @@ public:
 
     // Tests.
     void InjectFault(int32_t peer, NetFault fault, int32_t k, uint32_t delayMs = 0);
+    // Opens the session with no socket and no thread, its players linked as
+    // NetSessionFeedForTests describes; what is sent to them stays queued.
+    void OpenSocketlessForTests(bool host);
     // Frames refused as malformed so far.
     int32_t BadFrames() const;
+    // PINGs that reached this session from its linked players so far.
+    int32_t PingsHeard() const;
 
     struct State;
 private:

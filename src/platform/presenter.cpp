@@ -7,7 +7,7 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/sdl_api.h"
+#include <SDL.h>
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
 
@@ -192,21 +192,21 @@ void Upload(Presenter& p) {
             for (int i = 0; i < p.x1 - p.x0; ++i) dst[i] = p.paletteArgb[src[i]];
         }
         SDL_Rect r{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
-        Sdl().SDL_UpdateTexture(p.texture, &r, &p.argb[size_t(p.y0) * p.width + p.x0], p.width * 4);
+        SDL_UpdateTexture(p.texture, &r, &p.argb[size_t(p.y0) * p.width + p.x0], p.width * 4);
     }
     p.x0 = p.x1 = p.y0 = p.y1 = 0;
 }
 
 void Compose(Presenter& p) {
-    Sdl().SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
-    Sdl().SDL_RenderClear(p.renderer);
-    Sdl().SDL_RenderCopy(p.renderer, p.texture, nullptr, nullptr);
+    SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p.renderer);
+    SDL_RenderCopy(p.renderer, p.texture, nullptr, nullptr);
     if (g_WindowOverlay.draw) g_WindowOverlay.draw(p.renderer);
     // Child windows lie above everything else: their clients come last.
     for (const ShownChild& c : ShownChildWindows()) {
         SDL_Rect r{c.place.clientX, c.place.clientY, std::min(c.place.clientWidth, p.width - c.place.clientX),
                    std::min(c.place.clientHeight, p.height - c.place.clientY)};
-        if (r.w > 0 && r.h > 0) Sdl().SDL_RenderCopy(p.renderer, p.texture, &r, &r);
+        if (r.w > 0 && r.h > 0) SDL_RenderCopy(p.renderer, p.texture, &r, &r);
     }
 }
 
@@ -232,7 +232,7 @@ void PresentNow(Presenter& p) {
     Upload(p);
     if (p.texture) {
         Compose(p);
-        Sdl().SDL_RenderPresent(p.renderer);
+        SDL_RenderPresent(p.renderer);
     }
     if (palette && p.texture) {
         p.lastPalettePresent = std::chrono::steady_clock::now();
@@ -255,7 +255,7 @@ void AttachRenderer(SDL_Renderer* renderer, int refreshHz) {
 
 void DetachRenderer() {
     Presenter& p = P();
-    if (p.texture) Sdl().SDL_DestroyTexture(p.texture);
+    if (p.texture) SDL_DestroyTexture(p.texture);
     p.texture = nullptr;
     p.renderer = nullptr;
 }
@@ -268,10 +268,10 @@ void ResizeDisplay(int width, int height) {
     ++p.frameChanges;
     p.argb.assign(size_t(width) * height, 0xFF000000u);
     if (p.renderer) {
-        if (p.texture) Sdl().SDL_DestroyTexture(p.texture);
+        if (p.texture) SDL_DestroyTexture(p.texture);
         p.texture =
-            Sdl().SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        Sdl().SDL_RenderSetLogicalSize(p.renderer, width, height);
+            SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_RenderSetLogicalSize(p.renderer, width, height);
     }
     RebuildPaletteArgb(p);
     MarkChanged(p, 0, 0, width, height);
@@ -407,9 +407,9 @@ void FillWindowBlack() {
     // Whatever came before the black was shown before it: the texture keeps
     // it, the window shows black.
     Upload(p);
-    Sdl().SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
-    Sdl().SDL_RenderClear(p.renderer);
-    Sdl().SDL_RenderPresent(p.renderer);
+    SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p.renderer);
+    SDL_RenderPresent(p.renderer);
     Presented(p);
 }
 
@@ -429,15 +429,15 @@ bool ReadWindowRGB(std::vector<uint8_t>* rgb, int* width, int* height) {
     if (p.renderer && p.texture) {
         // Render the picture once more and read it back before presenting.
         int ow = 0, oh = 0;
-        if (Sdl().SDL_GetRendererOutputSize(p.renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+        if (SDL_GetRendererOutputSize(p.renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
         Upload(p);
         rgb->assign(size_t(ow) * oh * 3, 0);
-        Sdl().SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
-        Sdl().SDL_RenderClear(p.renderer);
-        Sdl().SDL_RenderCopy(p.renderer, p.texture, nullptr, nullptr);
+        SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(p.renderer);
+        SDL_RenderCopy(p.renderer, p.texture, nullptr, nullptr);
         SDL_Rect all{0, 0, ow, oh};
-        bool ok = Sdl().SDL_RenderReadPixels(p.renderer, &all, SDL_PIXELFORMAT_RGB24, rgb->data(), ow * 3) == 0;
-        Sdl().SDL_RenderPresent(p.renderer);
+        bool ok = SDL_RenderReadPixels(p.renderer, &all, SDL_PIXELFORMAT_RGB24, rgb->data(), ow * 3) == 0;
+        SDL_RenderPresent(p.renderer);
         Presented(p);
         *width = ow;
         *height = oh;

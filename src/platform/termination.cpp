@@ -21,7 +21,7 @@
 
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/sdl_api.h"
+#include <SDL.h>
 
 namespace plat {
 
@@ -112,8 +112,8 @@ void InstallTerminationSignals(void (*handler)(int sig)) {
     }
     // SDL would turn these signals into a quit event, which reaches the
     // program as a close of its window: a question for a person who may not
-    // be there. (Given as SDL loads, when it has not yet.)
-    SetSdlHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // be there.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     for (int sig : kSignals) {
         struct sigaction old {};
         sigaction(sig, nullptr, &old);

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "platform/sdl_api.h"
+#include <SDL.h>
 #include "platform/shell.h"
 
 namespace plat {
@@ -19,13 +19,7 @@ bool OpenURL(const std::string& url) {
         std::fprintf(stderr, "[OpenURL] no window system: not opened: %s\n", url.c_str());
         return false;
     }
-    std::string why;
-    const SdlApi* sdl = LoadSdl(&why);
-    if (!sdl) {
-        std::fprintf(stderr, "[OpenURL] %s: not opened: %s\n", why.c_str(), url.c_str());
-        return false;
-    }
-    return sdl->SDL_OpenURL(url.c_str()) == 0;
+    return SDL_OpenURL(url.c_str()) == 0;
 }
 
 void SetUrlOpener(bool (*opener)(const std::string&)) { g_opener = opener; }

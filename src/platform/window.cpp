@@ -14,7 +14,7 @@
 #include "platform/latin1.h"
 #include "platform/platform.h"
 #include "platform/pointer_place.h"
-#include "platform/sdl_api.h"
+#include <SDL.h>
 #include "platform/sdl_keys.h"
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
@@ -211,7 +211,7 @@ void WindowResized(State& s, int width, int height, bool byUser) {
     const int w = Bounded(width, s.minWidth, s.maxWidth), h = Bounded(height, s.minHeight, s.maxHeight);
     if (w == DisplayWidth() && h == DisplayHeight()) return;
     ResizeDisplayKeeping(w, h);
-    const bool maximized = s.window && (Sdl().SDL_GetWindowFlags(s.window) & SDL_WINDOW_MAXIMIZED);
+    const bool maximized = s.window && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MAXIMIZED);
     if (byUser && !maximized) PushMessage(Msg{kMainWindow, WM_SIZING, WMSZ_BOTTOMRIGHT, 0, GetTime()});
     PushMessage(Msg{kMainWindow, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
                     intptr_t((uint32_t(uint16_t(h)) << 16) | uint16_t(w)), GetTime()});
@@ -221,7 +221,7 @@ void WindowResized(State& s, int width, int height, bool byUser) {
 // SDL_SetWindowSize) with a "resized" event, queued right behind.
 bool ResizedByWindowSystem() {
     SDL_Event pending[8];
-    const int n = Sdl().SDL_PeepEvents(pending, 8, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    const int n = SDL_PeepEvents(pending, 8, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     for (int i = 0; i < n; ++i)
         if (pending[i].window.event == SDL_WINDOWEVENT_RESIZED) return true;
     return false;
@@ -260,18 +260,18 @@ intptr_t CallChild(const State::Child& c, uint32_t message, uintptr_t wparam, in
 void ApplyPointerClip(State& s) {
     if (!s.window) return;
     if (!s.clipOn) {
-        Sdl().SDL_SetWindowMouseRect(s.window, nullptr);
+        SDL_SetWindowMouseRect(s.window, nullptr);
         return;
     }
     int ww = 0, wh = 0;
-    Sdl().SDL_GetWindowSize(s.window, &ww, &wh);
+    SDL_GetWindowSize(s.window, &ww, &wh);
     const int lw = DisplayWidth(), lh = DisplayHeight();
     if (lw <= 0 || lh <= 0) return;
     const float scale = std::min(float(ww) / float(lw), float(wh) / float(lh));
     const int ox = int((ww - lw * scale) / 2), oy = int((wh - lh * scale) / 2);
     SDL_Rect r{ox + int(s.clipX * scale), oy + int(s.clipY * scale), std::max(1, int(s.clipWidth * scale)),
                std::max(1, int(s.clipHeight * scale))};
-    Sdl().SDL_SetWindowMouseRect(s.window, &r);
+    SDL_SetWindowMouseRect(s.window, &r);
 }
 
 // Whether the renderer draws through OpenGL done by the processor (a machine
@@ -279,11 +279,11 @@ void ApplyPointerClip(State& s) {
 // with SDL_RENDER_DRIVER is never asked.
 bool SoftwareOpenGL(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    if (Sdl().SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
         return false;
     // The renderer's context is the current one on this thread.
     using GetString = const unsigned char* (*)(unsigned);
-    const auto getString = reinterpret_cast<GetString>(Sdl().SDL_GL_GetProcAddress("glGetString"));
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     if (!getString) return false;
     constexpr unsigned kGlRenderer = 0x1F01;
     const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
@@ -309,13 +309,13 @@ bool CentredOn(const SDL_Rect& area, int x, int y, int w, int h) {
 // display, as start-up placed it and as every mode switch keeps it. One the
 // player moved elsewhere stands where he wants it.
 bool StandsCentred(SDL_Window* window) {
-    const int display = std::max(0, Sdl().SDL_GetWindowDisplayIndex(window));
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     SDL_Rect usable, whole;
-    if (Sdl().SDL_GetDisplayUsableBounds(display, &usable) != 0 || Sdl().SDL_GetDisplayBounds(display, &whole) != 0)
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || SDL_GetDisplayBounds(display, &whole) != 0)
         return false;
     int x = 0, y = 0, w = 0, h = 0;
-    Sdl().SDL_GetWindowPosition(window, &x, &y);
-    Sdl().SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
     return CentredOn(usable, x, y, w, h) || CentredOn(whole, x, y, w, h);
 }
 
@@ -325,22 +325,22 @@ bool StandsCentred(SDL_Window* window) {
 // stays while it fits; one that no longer fits where it is goes to the
 // centre as well.
 void PlaceAfterModeSwitch(SDL_Window* window, bool centre) {
-    const int display = std::max(0, Sdl().SDL_GetWindowDisplayIndex(window));
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     SDL_Rect usable;
-    if (Sdl().SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
     int x = 0, y = 0, w = 0, h = 0;
-    Sdl().SDL_GetWindowPosition(window, &x, &y);
-    Sdl().SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
     const bool fits = x >= usable.x && y >= usable.y && x + w <= usable.x + usable.w && y + h <= usable.y + usable.h;
     if (fits && !centre) return;
     const SDL_Point c = CentreIn(usable, w, h);
-    if (c.x != x || c.y != y) Sdl().SDL_SetWindowPosition(window, c.x, c.y);
+    if (c.x != x || c.y != y) SDL_SetWindowPosition(window, c.x, c.y);
 }
 
 // Whether the video driver tells where the pointer is on the desktop: the
 // dummy and Wayland drivers give only the last position in the window.
 bool DesktopPointerKnown() {
-    const char* driver = Sdl().SDL_GetCurrentVideoDriver();
+    const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return false;
     for (const char* known : {"x11", "windows", "cocoa"})
         if (std::strcmp(driver, known) == 0) return true;
@@ -352,15 +352,15 @@ bool DesktopPointerKnown() {
 // and may move it): the pointer is read again, and a move is posted when it
 // now lies over another point of the picture. No button changes.
 void FollowPointer(State& s) {
-    if (!s.window || !s.renderer || !DesktopPointerKnown() || Sdl().SDL_GetMouseFocus() != s.window) return;
+    if (!s.window || !s.renderer || !DesktopPointerKnown() || SDL_GetMouseFocus() != s.window) return;
     int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
-    Sdl().SDL_GetGlobalMouseState(&gx, &gy);
-    Sdl().SDL_GetWindowPosition(s.window, &wx, &wy);
-    Sdl().SDL_GetWindowSize(s.window, &ww, &wh);
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(s.window, &wx, &wy);
+    SDL_GetWindowSize(s.window, &ww, &wh);
     const int x = gx - wx, y = gy - wy;
     if (x < 0 || y < 0 || x >= ww || y >= wh) return;
     float lx = 0, ly = 0;
-    Sdl().SDL_RenderWindowToLogical(s.renderer, x, y, &lx, &ly);
+    SDL_RenderWindowToLogical(s.renderer, x, y, &lx, &ly);
     const int px = ClampX(s, int(lx)), py = ClampY(s, int(ly));
     if (px != s.pointerX || py != s.pointerY) MoveMessage(s, px, py);
 }
@@ -378,7 +378,7 @@ void PumpWindowEvents() {
     if (!s.sdlVideo) return;
     SDL_Event e;
     bool closeAsked = false;
-    while (Sdl().SDL_PollEvent(&e)) {
+    while (SDL_PollEvent(&e)) {
         std::lock_guard<std::mutex> lock(s.mutex);
         switch (e.type) {
             case SDL_QUIT:
@@ -448,8 +448,8 @@ void PumpWindowEvents() {
             case SDL_MOUSEWHEEL: {
                 int mx = 0, my = 0;
                 float lx = 0, ly = 0;
-                Sdl().SDL_GetMouseState(&mx, &my);
-                Sdl().SDL_RenderWindowToLogical(s.renderer, mx, my, &lx, &ly);
+                SDL_GetMouseState(&mx, &my);
+                SDL_RenderWindowToLogical(s.renderer, mx, my, &lx, &ly);
                 int delta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
                 uintptr_t wp = (uintptr_t(uint16_t(int16_t(delta))) << 16) | ModifierKeys(s);
                 PushMessage(Msg{kMainWindow, WM_MOUSEWHEEL, wp, MakeLParam(ClampX(s, int(lx)), ClampY(s, int(ly))), GetTime()});
@@ -487,14 +487,12 @@ Wnd CreateMainWindow(const WindowDesc& desc) {
     s.minWidth = s.minHeight = s.maxWidth = s.maxHeight = 0;
     int hz = 60;
     if (!IsHeadless()) {
-        // SDL is loaded here, the first time a window is wanted: a process
-        // that cannot load it goes on as one whose window system would not start.
+        // A process whose window system does not start goes on without a window.
         std::string why;
-        const SdlApi* sdl = LoadSdl(&why);
-        if (sdl && sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            EndUnlessSeen(sdl->SDL_GetCurrentVideoDriver(), "");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            EndUnlessSeen(SDL_GetCurrentVideoDriver(), "");
             Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-            s.window = sdl->SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+            s.window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                              desc.width, desc.height, flags);
             if (s.window) {
                 // Where OpenGL is the software rasteriser, a picture this
@@ -502,36 +500,36 @@ Wnd CreateMainWindow(const WindowDesc& desc) {
                 // to a pool of workers woken for every present; a setting of
                 // the user's own stays.
                 setenv("LP_NUM_THREADS", "0", 0);
-                s.renderer = sdl->SDL_CreateRenderer(s.window, -1, 0);
-                if (s.renderer && !sdl->SDL_GetHint(SDL_HINT_RENDER_DRIVER) && SoftwareOpenGL(s.renderer)) {
+                s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+                if (s.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && SoftwareOpenGL(s.renderer)) {
                     // Drawing through OpenGL there costs the processor a
                     // texture upload and a rasterised copy of the whole window
                     // each present; SDL's own renderer writes the picture into
                     // the window's shared image directly.
-                    sdl->SDL_DestroyRenderer(s.renderer);
-                    sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-                    s.renderer = sdl->SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-                    if (!s.renderer) s.renderer = sdl->SDL_CreateRenderer(s.window, -1, 0);
+                    SDL_DestroyRenderer(s.renderer);
+                    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+                    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
                 }
-                if (!s.renderer) s.renderer = sdl->SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+                if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
             }
             if (s.window && s.renderer) {
-                sdl->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+                SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
                 SDL_DisplayMode mode;
-                if (sdl->SDL_GetCurrentDisplayMode(std::max(0, sdl->SDL_GetWindowDisplayIndex(s.window)), &mode) == 0 &&
+                if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &mode) == 0 &&
                     mode.refresh_rate > 0 && mode.refresh_rate <= 500)
                     hz = mode.refresh_rate;
                 s.sdlVideo = true;
-                sdl->SDL_StartTextInput();
+                SDL_StartTextInput();
             } else {
-                why = sdl->SDL_GetError();
-                if (s.renderer) sdl->SDL_DestroyRenderer(s.renderer);
-                if (s.window) sdl->SDL_DestroyWindow(s.window);
+                why = SDL_GetError();
+                if (s.renderer) SDL_DestroyRenderer(s.renderer);
+                if (s.window) SDL_DestroyWindow(s.window);
                 s.renderer = nullptr;
                 s.window = nullptr;
             }
-        } else if (sdl) {
-            why = sdl->SDL_GetError();
+        } else {
+            why = SDL_GetError();
         }
         if (!s.sdlVideo) {
             EndUnlessSeen(nullptr, why);
@@ -565,8 +563,8 @@ void DestroyWindow(Wnd w) {
     s.exists = false;
     if (s.renderer && g_WindowOverlay.rendererGone) g_WindowOverlay.rendererGone(s.renderer);
     DetachRenderer();
-    if (s.renderer) Sdl().SDL_DestroyRenderer(s.renderer);
-    if (s.window) Sdl().SDL_DestroyWindow(s.window);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
     s.renderer = nullptr;
     s.window = nullptr;
 }
@@ -734,8 +732,8 @@ void ShowWindow(Wnd w, bool show) {
     bool was = s.shown;
     s.shown = show;
     if (s.window) {
-        if (show) { Sdl().SDL_ShowWindow(s.window); Sdl().SDL_RaiseWindow(s.window); }
-        else Sdl().SDL_HideWindow(s.window);
+        if (show) { SDL_ShowWindow(s.window); SDL_RaiseWindow(s.window); }
+        else SDL_HideWindow(s.window);
     }
     if (show && !was) {
         Post(kMainWindow, WM_ACTIVATEAPP, 1, 0);
@@ -748,7 +746,7 @@ void SetWindowTitle(Wnd w, const std::string& utf8) {
     State& s = S();
     if (w != kMainWindow) return;
     s.title = utf8;
-    if (s.window) Sdl().SDL_SetWindowTitle(s.window, utf8.c_str());
+    if (s.window) SDL_SetWindowTitle(s.window, utf8.c_str());
 }
 
 void GetClientSize(Wnd, int* width, int* height) {
@@ -768,14 +766,14 @@ void SetClientSizeLimits(Wnd w, int minWidth, int minHeight, int maxWidth, int m
     s.minWidth = std::max(0, minWidth), s.minHeight = std::max(0, minHeight);
     s.maxWidth = std::max(0, maxWidth), s.maxHeight = std::max(0, maxHeight);
     if (!s.window || !s.resizable) return;
-    if (s.minWidth > 0 && s.minHeight > 0) Sdl().SDL_SetWindowMinimumSize(s.window, s.minWidth, s.minHeight);
-    if (s.maxWidth > 0 && s.maxHeight > 0) Sdl().SDL_SetWindowMaximumSize(s.window, s.maxWidth, s.maxHeight);
+    if (s.minWidth > 0 && s.minHeight > 0) SDL_SetWindowMinimumSize(s.window, s.minWidth, s.minHeight);
+    if (s.maxWidth > 0 && s.maxHeight > 0) SDL_SetWindowMaximumSize(s.window, s.maxWidth, s.maxHeight);
 }
 
 void SetWindowSize(Wnd w, int width, int height) {
     State& s = S();
     if (w != kMainWindow || !s.window || width <= 0 || height <= 0) return;
-    Sdl().SDL_SetWindowSize(s.window, width, height);
+    SDL_SetWindowSize(s.window, width, height);
 }
 
 uint8_t HeldModifiers() {
@@ -793,7 +791,7 @@ void SetLogicalSize(int width, int height) {
     s.modeHeight = height;
     if (s.window && !s.fullScreen) {
         const bool centred = StandsCentred(s.window);
-        Sdl().SDL_SetWindowSize(s.window, width, height);
+        SDL_SetWindowSize(s.window, width, height);
         PlaceAfterModeSwitch(s.window, centred);
     }
     ResizeDisplay(width, height);
@@ -802,13 +800,13 @@ void SetLogicalSize(int width, int height) {
 void SetFullScreen(bool on) {
     State& s = S();
     s.fullScreen = on;
-    if (s.window) Sdl().SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (s.window) SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool IsFullScreen() { return S().fullScreen; }
 
 void ShowPointer(bool show) {
-    if (S().sdlVideo) Sdl().SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    if (S().sdlVideo) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SetSystemPointer(int id) {
@@ -826,8 +824,8 @@ void SetSystemPointer(int id) {
     }
     s.pointerShape = id;
     if (!s.sdlVideo) return;
-    if (!s.systemCursors[which]) s.systemCursors[which] = Sdl().SDL_CreateSystemCursor(which);
-    if (s.systemCursors[which]) Sdl().SDL_SetCursor(s.systemCursors[which]);
+    if (!s.systemCursors[which]) s.systemCursors[which] = SDL_CreateSystemCursor(which);
+    if (s.systemCursors[which]) SDL_SetCursor(s.systemCursors[which]);
 }
 
 int SystemPointer() { return S().pointerShape; }
@@ -855,12 +853,12 @@ void WarpPointer(int x, int y) {
     if (s.window) {
         // The logical coordinates are scaled to the window by the renderer.
         int ww, wh;
-        Sdl().SDL_GetWindowSize(s.window, &ww, &wh);
+        SDL_GetWindowSize(s.window, &ww, &wh);
         int lw = DisplayWidth(), lh = DisplayHeight();
         float sx = float(ww) / float(lw), sy = float(wh) / float(lh);
         float scale = std::min(sx, sy);
         int ox = int((ww - lw * scale) / 2), oy = int((wh - lh * scale) / 2);
-        Sdl().SDL_WarpMouseInWindow(s.window, ox + int(x * scale), oy + int(y * scale));
+        SDL_WarpMouseInWindow(s.window, ox + int(x * scale), oy + int(y * scale));
     }
 }
 
@@ -871,8 +869,8 @@ void ConfinePointer(bool on) {
         s.confined = false;
     }
     if (s.window) {
-        if (!on) Sdl().SDL_SetWindowMouseRect(s.window, nullptr);
-        Sdl().SDL_SetWindowGrab(s.window, on ? SDL_TRUE : SDL_FALSE);
+        if (!on) SDL_SetWindowMouseRect(s.window, nullptr);
+        SDL_SetWindowGrab(s.window, on ? SDL_TRUE : SDL_FALSE);
     }
 }
 
@@ -888,18 +886,18 @@ void ConfinePointerTo(int left, int top, int right, int bottom) {
     if (!s.window) return;
     // The logical rectangle as the renderer scales it into the window.
     int ww, wh;
-    Sdl().SDL_GetWindowSize(s.window, &ww, &wh);
+    SDL_GetWindowSize(s.window, &ww, &wh);
     const int lw = DisplayWidth(), lh = DisplayHeight();
     const float scale = std::min(float(ww) / float(lw), float(wh) / float(lh));
     const int ox = int((ww - lw * scale) / 2), oy = int((wh - lh * scale) / 2);
     const SDL_Rect r{ox + int(left * scale), oy + int(top * scale), int((right - left) * scale),
                      int((bottom - top) * scale)};
-    Sdl().SDL_SetWindowMouseRect(s.window, &r);
-    Sdl().SDL_SetWindowGrab(s.window, SDL_TRUE);
+    SDL_SetWindowMouseRect(s.window, &r);
+    SDL_SetWindowGrab(s.window, SDL_TRUE);
 }
 
 void CapturePointer(bool on) {
-    if (S().sdlVideo) Sdl().SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+    if (S().sdlVideo) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
 void InjectKey(int vk, uint8_t scan, bool down, bool alt, bool repeat) {
@@ -934,7 +932,7 @@ void InjectCloseRequest() { Post(kMainWindow, WM_CLOSE, 0, 0); }
 void ActivateWindow(Wnd w) {
     State& s = S();
     if (w != kMainWindow || !s.window) return;
-    if (!(Sdl().SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS)) Sdl().SDL_RaiseWindow(s.window);
+    if (!(SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS)) SDL_RaiseWindow(s.window);
 }
 
 bool WindowSystemActive() { return S().sdlVideo; }
@@ -942,13 +940,13 @@ bool WindowSystemActive() { return S().sdlVideo; }
 SDL_Window* BoxOwnerWindow() {
     const State& s = S();
     if (!s.window || !IsMainThread()) return nullptr;
-    const Uint32 flags = Sdl().SDL_GetWindowFlags(s.window);
+    const Uint32 flags = SDL_GetWindowFlags(s.window);
     return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) ? s.window : nullptr;
 }
 
 bool WaitWindowEvent(uint32_t ms) {
     if (!S().sdlVideo || !IsMainThread()) return false;
-    Sdl().SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(ms, INT_MAX)));
+    SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(ms, INT_MAX)));
     return true;
 }
 
@@ -958,7 +956,7 @@ void WakeWindowEvents() {
     if (!S().sdlVideo) return;
     SDL_Event e{};
     e.type = SDL_USEREVENT;
-    Sdl().SDL_PushEvent(&e);   // wakes a wait in the main thread
+    SDL_PushEvent(&e);   // wakes a wait in the main thread
 }
 
 intptr_t DeliverToWindow(const Msg& m) {

@@ -15,6 +15,7 @@
 TeamRecord g_TeamTable[kSides];
 int16_t CurrentSide = 0;
 int16_t ViewingSide = 0;
+int16_t g_PlayerViewSide = 0;
 
 static_assert(offsetof(SideMember, soldier) == 4 && offsetof(SideMember, active) == 8);
 template <>
@@ -178,6 +179,6 @@ int16_t ApplyActionPayload(const uint8_t* payload, int32_t length) {
 
 void ResetTeamRecordsForTests() {
     std::memset(g_TeamTable, 0, sizeof g_TeamTable);
-    CurrentSide = ViewingSide = 0;
+    CurrentSide = ViewingSide = g_PlayerViewSide = 0;
 }
 KEZ_REGISTER_TEST_RESET(g_teamRecordsResetRegistered, Records, &ResetTeamRecordsForTests);

@@ -63,6 +63,10 @@ extern TeamRecord g_TeamTable[kSides];
 // The side whose turn it is, and the side whose view this machine shows.
 extern int16_t CurrentSide;
 extern int16_t ViewingSide;
+// The player's own view: the viewing side as it stands when the view does
+// not go with the computer's soldiers through their turns. What a step does
+// depends on whether the player sees it, never on where the view follows.
+extern int16_t g_PlayerViewSide;
 
 // Null for a side outside 0..39.
 inline TeamRecord* TeamAt(int32_t side) { return side >= 0 && side < kSides ? &g_TeamTable[side] : nullptr; }

@@ -298,7 +298,7 @@ void SetupMission() {
         it.startFireMode = it.fireMode;
     }
     LoadAllWeapons();
-    ViewingSide = NetworkGame() ? OwnSlot() : 0;
+    ViewingSide = g_PlayerViewSide = NetworkGame() ? OwnSlot() : 0;
     SetLayerFilter(GetNationOfTeam(ViewingSide));
     CurrentSide = 0;
     MissionTurnCount = 0;
@@ -408,7 +408,8 @@ int16_t StartMultiplayerMission() {
         const int16_t index = PLATOON_FindNthSelected(n);
         if (index >= 0) TransferPlatoonToMsnCharMulti(index);
     }
-    RulesHooks.NetPassMissionState();
+    // Machines that do not hold the same mission do not start it.
+    if (RulesHooks.NetPassMissionState() == 0) return -1;
     RulesHooks.NetBarrier();
     for (int16_t s = 0; s < kMissionSlots; ++s)
         if (g_PlayerRosterFlags[s]) RemoveCharacterFromMap(s);

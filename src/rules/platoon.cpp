@@ -55,6 +55,15 @@ const char* const kFrenchRanks[] = {"Resistance", "Marquis", "French_Army", null
 const char* const kItalianRanks[] = {"Private",    "Cpl_Major",      "Sergeant", "2nd_Lieutenant",
                                      "Lieutenant", "1st_Lieutenant", "Captain",  nullptr};
 
+const char* const* RanksOf(int16_t nationBit) {
+    return nationBit == 1    ? kAmericanRanks
+           : nationBit == 2  ? kGermanRanks
+           : nationBit == 4  ? kNeutralRanks
+           : nationBit == 8  ? kFrenchRanks
+           : nationBit == 16 ? kItalianRanks
+                             : nullptr;
+}
+
 template <size_t N>
 int16_t Lookup(const Word (&table)[N], const char* word) {
     for (const Word& w : table)
@@ -223,16 +232,18 @@ int16_t PlatoonClassCode(const char* word) { return Lookup(kClasses, word); }
 int16_t PlatoonSpriteType(const char* word) { return Lookup(kSprites, word); }
 
 int16_t PlatoonRankIndex(int16_t nationBit, const char* word) {
-    const char* const* ranks = nationBit == 1   ? kAmericanRanks
-                               : nationBit == 2 ? kGermanRanks
-                               : nationBit == 4 ? kNeutralRanks
-                               : nationBit == 8 ? kFrenchRanks
-                               : nationBit == 16 ? kItalianRanks
-                                                 : nullptr;
+    const char* const* ranks = RanksOf(nationBit);
     if (!ranks) return -1;
     for (int16_t r = 0; ranks[r]; ++r)
         if (std::strcmp(ranks[r], word) == 0) return r;
     return -1;
+}
+
+int16_t PlatoonRankCount(int16_t nationBit) {
+    const char* const* ranks = RanksOf(nationBit);
+    int16_t n = 0;
+    while (ranks && ranks[n]) ++n;
+    return n;
 }
 
 int16_t ReadPlatoonData() {

@@ -33,5 +33,7 @@ void PLATOON_RemoveEquipment10();
 int16_t PlatoonSquadType(const char* word);
 int16_t PlatoonNationalityBit(const char* word);
 int16_t PlatoonRankIndex(int16_t nationBit, const char* word);
+// How many ranks the roster knows for a nationality bit (0 for another bit).
+int16_t PlatoonRankCount(int16_t nationBit);
 int16_t PlatoonClassCode(const char* word);
 int16_t PlatoonSpriteType(const char* word);

@@ -68,9 +68,13 @@ struct RulesHookTable {
     // host always); 0 when a joiner has none, which has then left the network
     // game after its box (neutral: 1).
     int16_t (*NetSeedArrived)() = [] { return int16_t(1); };
-    // Waits until that player passed the mission state on.
+    // Takes the records the players up to that slot hand round, each
+    // player's all or none.
     void (*NetWaitStatePassed)(int16_t slot) = [](int16_t) {};
-    void (*NetPassMissionState)() = [] {};
+    // Hands this machine's records round and takes those of the players
+    // after it: 1 when every machine holds the same mission; 0 when they do
+    // not, and the network game has ended after its box (neutral: 1).
+    int16_t (*NetPassMissionState)() = [] { return int16_t(1); };
     // After another soldier was selected: the view redrawn without copying;
     // with the control panel shown, the view on his level and centred on
     // him beside the panel, the frame presented, the view, cursor and panel

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "core/log.h"
-#include "platform/files.h"
+#include "platform/midifile.h"
 #include "platform/platform.h"
 #include "sound/cdaudio.h"
-#include "sound/midifile.h"
 
 const char* const kDsTraceRows[4] = {
     "DS: DirectSoundCreate failed (%s)",
@@ -38,41 +37,7 @@ int32_t DsVolume(int32_t v) { return v * 50 - 5000; }
 // Why songs do not play on this machine is said once, not at every song.
 bool g_midiReported = false;
 
-// The whole file, when it is a regular file of a size a song can have.
-bool ReadSongFile(const std::string& path, std::vector<uint8_t>* out) {
-    const int fd = plat::FileOpen(path, plat::FileAccess::Read);
-    if (fd < 0) return false;
-    const int64_t size = plat::FileSeek(fd, 0, 2);
-    bool ok = size > 0 && uint64_t(size) <= kMidiFileMaxBytes && plat::FileSeek(fd, 0, 0) == 0;
-    if (ok) {
-        out->resize(size_t(size));
-        ok = plat::FileRead(fd, out->data(), size) == size;
-    }
-    plat::FileClose(fd);
-    return ok;
-}
-
 }  // namespace
-
-bool ChannelFormatForQuality(int32_t code, plat::AudioFormat* out) {
-    struct Row {
-        int32_t code;
-        uint32_t rate;
-        uint16_t bits, channels;
-    };
-    static const Row kRows[] = {{0, 11025, 8, 1},     {1, 11025, 8, 1},     {4095, 11025, 8, 1},
-                                {2, 11025, 8, 2},     {4, 11025, 16, 1},    {8, 11025, 16, 2},
-                                {16, 22050, 8, 1},    {32, 22050, 8, 2},    {64, 22050, 16, 1},
-                                {128, 22050, 16, 2},  {256, 44100, 8, 1},   {512, 44100, 8, 2},
-                                {1024, 44100, 16, 1}, {2048, 44100, 16, 2}};
-    for (const Row& r : kRows) {
-        if (r.code == code) {
-            *out = plat::AudioFormat{r.rate, r.bits, r.channels};
-            return true;
-        }
-    }
-    return false;
-}
 
 CSoundEngine* NewDirectSoundEngine() { return new (std::nothrow) CDSnd; }
 
@@ -106,7 +71,7 @@ int32_t CDSnd::InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_
     g_published = mixer_;
     // A quality code outside the table, or a buffer that cannot be cut into
     // four quarters of whole frames, is not a format this engine plays.
-    const bool formatOk = ChannelFormatForQuality(qualityCode, &format_);
+    const bool formatOk = plat::AudioFormatForQuality(qualityCode, &format_);
     const uint32_t align = format_.BlockAlign();
     if (!formatOk || maxWaveSize_ % (4 * align) != 0 || maxWaveSize_ > plat::kAudioMaxBufferBytes) {
         ReleaseBackEnd();
@@ -450,11 +415,8 @@ int32_t CDSnd::PlayMIDI(const char* path, int32_t repeat) {
     midiRepeats_ = repeat == -1 ? -1 : repeat - 1;
     // One device: a song still open would play on out of reach.
     CloseMIDI();
-    std::vector<uint8_t> bytes;
-    MidiSong parsed;
-    if (!mixer_ || !path || !ReadSongFile(path, &bytes) ||
-        !ParseMidiFile(bytes.data(), bytes.size(), plat::kAudioOutputRate, &parsed, nullptr))
-        return 0;
+    plat::MidiSong parsed;
+    if (!mixer_ || !path || !plat::LoadMidiFile(path, plat::kAudioOutputRate, &parsed, nullptr)) return 0;
     plat::AudioSong* song = nullptr;
     std::string why;
     if (mixer_->CreateSong(parsed.events, parsed.endFrame, &song, &why) != plat::AudioResult::Ok) {

@@ -109,7 +109,5 @@ private:
     bool released_ = false;
 };
 
-// The quality code's channel format; false for a code outside the table.
-bool ChannelFormatForQuality(int32_t code, plat::AudioFormat* out);
 // Tests: the line that says why songs do not play here is written again.
 void ResetMidiReportForTests();

@@ -1,104 +1,22 @@
+// The sound kit's back end: each channel keeps the kit's play record of its
+// sound, and the kit's sound number is the channel's play handle. Bank sounds
+// play from the cache buffers, whole WAVE files from the file's bytes (which
+// the channel holds until its sound is gone), sequences one behind the other
+// on one channel, and songs through the kit's MIDI calls. There are no
+// streams, no deferred starts and no ends reported to the engine.
 #include "sound/dwsound.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
-#include "core/files.h"
 #include "core/log.h"
-#include "platform/library.h"
-#include "platform/platform.h"
-
-// ---- The loader ------------------------------------------------------------------
-
-namespace {
-
-enum Entry : int {
-    kErrNo, kDetectHardWare, kInit, kKill, kXDig, kDPlay, kDSetInfo, kDGetInfo, kDGetRateFromDWD, kDDiscard,
-    kDDiscardAO, kDClear, kDPause, kDUnPause, kWAV2DWD, kMPlay, kMSongStatus, kMClear, kMPause, kMUnPause,
-    kUpdate, kEntryCount
-};
-constexpr const char* kEntryNames[kEntryCount] = {
-    "dws_ErrNo",   "dws_DetectHardWare", "dws_Init",     "dws_Kill",       "dws_XDig",    "dws_DPlay",
-    "dws_DSetInfo", "dws_DGetInfo",      "dws_DGetRateFromDWD", "dws_DDiscard", "dws_DDiscardAO", "dws_DClear",
-    "dws_DPause",  "dws_DUnPause",       "dws_WAV2DWD",  "dws_MPlay",      "dws_MSongStatus", "dws_MClear",
-    "dws_MPause",  "dws_MUnPause",       "dws_Update"};
-
-// The kit's own "not supported", which the loader reports for a missing library.
-constexpr int32_t kDwsNotSupported = 3;
-
-struct Loader {
-    bool tried = false;
-    void* library = nullptr;
-    void* entries[kEntryCount] = {};
-};
-Loader g_loader;
-
-// The entry point, loading the library at the first call; null when the
-// library or any entry point is missing.
-template <class F>
-F Kit(Entry e) {
-    if (!g_loader.tried) {
-        g_loader.tried = true;
-        g_loader.library = plat::OpenSharedLibrary(DwsLibraryName());
-        bool complete = g_loader.library != nullptr;
-        for (int k = 0; complete && k < kEntryCount; ++k) {
-            g_loader.entries[k] = plat::SharedLibrarySymbol(g_loader.library, kEntryNames[k]);
-            complete = g_loader.entries[k] != nullptr;
-        }
-        if (!complete) {
-            plat::CloseSharedLibrary(g_loader.library);
-            g_loader = Loader{};
-            g_loader.tried = true;
-        }
-    }
-    return reinterpret_cast<F>(g_loader.entries[e]);
-}
-
-template <class... A>
-int32_t CallKit(Entry e, A... a) {
-    using Fn = int32_t (*)(A...);
-    Fn f = Kit<Fn>(e);
-    return f ? f(a...) : 0;
-}
-
-}  // namespace
-
-const char* DwsLibraryName() { return "DWSW32.DLL"; }
-
-void DwsResetForTests() {
-    plat::CloseSharedLibrary(g_loader.library);
-    g_loader = Loader{};
-}
-KEZ_REGISTER_TEST_RESET(g_dwsResetRegistered, Sound, &DwsResetForTests);
-
-int32_t dws_ErrNo() {
-    using Fn = int32_t (*)();
-    Fn f = Kit<Fn>(kErrNo);
-    return f ? f() : kDwsNotSupported;
-}
-int32_t dws_DetectHardWare(DwsDetectRecord* hardware) { return CallKit(kDetectHardWare, hardware); }
-int32_t dws_Init(DwsDetectRecord* hardware, DwsIdeal* ideal) { return CallKit(kInit, hardware, ideal); }
-int32_t dws_Kill() { return CallKit(kKill); }
-int32_t dws_XDig(int32_t left, int32_t right) { return CallKit(kXDig, left, right); }
-int32_t dws_DPlay(DwsPlayRecord* play) { return CallKit(kDPlay, play); }
-int32_t dws_DSetInfo(DwsPlayRecord* in, DwsPlayRecord* out) { return CallKit(kDSetInfo, in, out); }
-int32_t dws_DGetInfo(DwsPlayRecord* in, DwsPlayRecord* out) { return CallKit(kDGetInfo, in, out); }
-int32_t dws_DGetRateFromDWD(const uint8_t* sound, int32_t* rate) { return CallKit(kDGetRateFromDWD, sound, rate); }
-int32_t dws_DDiscard(int32_t soundNumber) { return CallKit(kDDiscard, soundNumber); }
-int32_t dws_DDiscardAO(const uint8_t* sound) { return CallKit(kDDiscardAO, sound); }
-int32_t dws_DClear() { return CallKit(kDClear); }
-int32_t dws_DPause() { return CallKit(kDPause); }
-int32_t dws_DUnPause() { return CallKit(kDUnPause); }
-int32_t dws_WAV2DWD(const uint8_t* wave, int32_t* length, uint8_t* out) { return CallKit(kWAV2DWD, wave, length, out); }
-int32_t dws_MPlay(DwsMidiRecord* song) { return CallKit(kMPlay, song); }
-int32_t dws_MSongStatus(int32_t* status) { return CallKit(kMSongStatus, status); }
-int32_t dws_MClear() { return CallKit(kMClear); }
-int32_t dws_MPause() { return CallKit(kMPause); }
-int32_t dws_MUnPause() { return CallKit(kMUnPause); }
-int32_t dws_Update() { return CallKit(kUpdate); }
+#include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/sound_kit.h"
 
 const char* DwsErrorName(int32_t number) {
     struct Name {
@@ -125,17 +43,22 @@ const char* DwsErrorName(int32_t number) {
     return "";
 }
 
-// ---- The back end ---------------------------------------------------------------------
-
 namespace {
 
-constexpr uint32_t kBit(int n) { return 1u << n; }
+using plat::DwsPlayRecord;
+
 constexpr int32_t kWords = 32;
 constexpr int32_t kWordChars = 31;
-// How long a spoken sequence waits for one sound to end.
-constexpr auto kSequenceWait = std::chrono::seconds(10);
+// A WAVE file larger than the biggest sound buffer and its header is not read.
+constexpr int64_t kMaxWaveFileBytes = int64_t(plat::kAudioMaxBufferBytes) + 65536;
+// How often a sequence asks whether a sound has finished, and how long past
+// the sound's own length it waits at most (a held or lost device).
+constexpr auto kSequencePoll = std::chrono::milliseconds(1);
+constexpr auto kSequenceSlack = std::chrono::seconds(5);
 
 bool KitOk(int32_t r) { return (r & 0xFFFF) != 0; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 class CDWSSound : public CSoundEngine {
 public:
@@ -148,10 +71,9 @@ public:
             return 0;
         plays_.assign(size_t(channelCount_), DwsPlayRecord{});
         files_.assign(size_t(channelCount_), {});
-        if (!KitOk(dws_DetectHardWare(&hardware_))) return Fail("DetectHardware failed");
-        ideal_ = {0, 16, qualityCode, channels};
-        if (!KitOk(dws_Init(&hardware_, &ideal_))) return Fail("dws_Init failed");
-        initted_ = true;
+        if (!KitOk(plat::dws_DetectHardWare(&hardware_))) return Fail("DetectHardware failed");
+        ideal_ = plat::DwsIdeal{0, 16, qualityCode, channels};
+        if (!KitOk(plat::dws_Init(&hardware_, &ideal_))) return Fail("dws_Init failed");
         SetReady(true);
         return 1;
     }
@@ -160,13 +82,13 @@ public:
         if (!Ready("CS_PlaySound")) return 0;
         DwsPlayRecord& p = plays_[size_t(channel)];
         p = DwsPlayRecord{};
-        p.flags = kBit(31) | kBit(30);
+        p.flags = plat::kDwsSound | plat::kDwsCount;
         p.sound = cache_[cacheBuffer].data;
+        p.length = entries_[index].size;
         p.count = repeat;
-        if (!KitOk(dws_DPlay(&p))) return Refused("In dws_DPlay", "CS_PlaySound");
+        if (!KitOk(plat::dws_DPlay(&p))) return Refused("In dws_DPlay", "CS_PlaySound");
         SoundChannel& ch = channels_[channel];
         ch.handle = p.soundNumber;
-        ch.soundIndex = index;
         ch.cacheBuffer = cacheBuffer;
         ++cache_[cacheBuffer].useCount;
         cache_[cacheBuffer].refBit = 1;
@@ -176,13 +98,12 @@ public:
 
     void UpdateChannels() override {
         for (int32_t c = 0; c < channelCount_; ++c) {
-            SoundChannel& ch = channels_[c];
-            DwsPlayRecord ask{};
-            ask.flags = kBit(27);
-            ask.soundNumber = uint16_t(ch.handle);
-            DwsPlayRecord got{};
-            dws_DGetInfo(&ask, &got);
-            if (got.soundNumber == 0 && ch.handle) Release(c);
+            DwsPlayRecord ask;
+            ask.flags = plat::kDwsNumber;
+            ask.soundNumber = uint16_t(channels_[c].handle);
+            DwsPlayRecord got;
+            plat::dws_DGetInfo(&ask, &got);
+            if (got.soundNumber == 0 && channels_[c].handle) Release(c);
         }
     }
 
@@ -194,26 +115,27 @@ public:
 
     int32_t PlayWavFile(const char* path, int32_t priority, int32_t repeat) override {
         if (!IsReady()) return 0;
+        // The whole file as the kit is given it: a regular one, of a size a sound can have.
         std::vector<uint8_t> bytes;
-        if (!ReadWhole(path, &bytes)) {
+        if (!path || !plat::ReadPlainFile(path, kMaxWaveFileBytes, &bytes)) {
             lastError_ = kCsBadFileName;
-            LOG_MSG(ReportError(path));
+            LOG_MSG(ReportError(path ? path : ""));
             return 0;
         }
         UpdateChannels();
         const int32_t c = FindFreeChannel();
-        if (c < 0) {
-            lastError_ = kCsAllChannelsBusy;
-            return 0;
-        }
+        if (c < 0) return Error(kCsAllChannelsBusy);
         files_[size_t(c)] = std::move(bytes);
         DwsPlayRecord& p = plays_[size_t(c)];
         p = DwsPlayRecord{};
-        p.flags = kBit(31) | kBit(30);
+        p.flags = plat::kDwsSound | plat::kDwsCount;
         p.sound = files_[size_t(c)].data();
+        p.length = uint32_t(files_[size_t(c)].size());
+        p.wave = true;
         p.count = repeat;
-        channels_[c].priority = uint8_t(priority);
-        if (!KitOk(dws_DPlay(&p))) {
+        p.priority = uint8_t(priority & 0xFF);
+        channels_[c].priority = p.priority;
+        if (!KitOk(plat::dws_DPlay(&p))) {
             files_[size_t(c)].clear();
             return Refused("In dws_DPlay", path);
         }
@@ -224,12 +146,10 @@ public:
     int32_t KillPlayingSound(int32_t handle) override {
         if (!Ready("CS_KillPlayingSound")) return 0;
         const int32_t c = FindChannelByHandle(handle);
-        if (c < 0 || handle == 0) {
-            lastError_ = kCsGeneric;
-            return 0;
-        }
-        plays_[size_t(c)].flags = kBit(31);
-        if (!KitOk(dws_DDiscard(handle))) return Refused("dwsDDiscard in CS_KillPlayingSound", "CS_KillPlayingSound");
+        if (c < 0) return Error(kCsGeneric);
+        plays_[size_t(c)].flags = plat::kDwsSound;
+        if (!KitOk(plat::dws_DDiscard(handle)))
+            return Refused("dwsDDiscard in CS_KillPlayingSound", "CS_KillPlayingSound");
         Release(c);
         return 1;
     }
@@ -238,14 +158,18 @@ public:
 
     int32_t ChangeOverallVolume(int32_t volume, int32_t value) override {
         if (!Ready("CS_ChangeOverallVolume")) return 0;
-        if (!KitOk(dws_XDig(volume, value)))
+        if (!KitOk(plat::dws_XDig(volume, value)))
             return Refused("dws_XDig failed in CS_ChangeOverallVolume", "CS_ChangeOverallVolume");
         return 1;
     }
 
     int32_t SetSoundVolume(int32_t, int32_t) override { return 1; }
-    int32_t SetSoundRVolume(int32_t handle, int32_t value) override { return SetSide(handle, value, kBit(25)); }
-    int32_t SetSoundLVolume(int32_t handle, int32_t value) override { return SetSide(handle, value, kBit(26)); }
+    int32_t SetSoundRVolume(int32_t handle, int32_t value) override {
+        return SetSide(handle, value, plat::kDwsRightVolume);
+    }
+    int32_t SetSoundLVolume(int32_t handle, int32_t value) override {
+        return SetSide(handle, value, plat::kDwsLeftVolume);
+    }
 
     int32_t SetSoundPitch(int32_t handle, int32_t value) override {
         if (!Ready("CS_SetSoundPitch")) return 0;
@@ -253,25 +177,30 @@ public:
         for (int32_t c = 0; c < channelCount_; ++c) {
             if (channels_[c].handle != handle || handle == 0) continue;
             DwsPlayRecord& p = plays_[size_t(c)];
-            p.flags = kBit(31) | kBit(24);
+            p.flags = plat::kDwsSound | plat::kDwsPitch;
             p.pitch = uint16_t(value);
-            DwsPlayRecord out{};
-            result = dws_DSetInfo(&p, &out);
+            DwsPlayRecord out;
+            result = KitOk(plat::dws_DSetInfo(&p, &out)) ? 1 : 0;
         }
         return result;
     }
-    int32_t GetSoundRVolume(int32_t handle) override { return Query(handle, kBit(25), "CS_GetSoundRVolume"); }
-    int32_t GetSoundLVolume(int32_t handle) override { return Query(handle, kBit(26), "CS_GetSoundLVolume"); }
-    int32_t GetSoundPitch(int32_t handle) override { return Query(handle, kBit(24), "CS_GetSoundPitch"); }
+    int32_t GetSoundRVolume(int32_t handle) override {
+        return Query(handle, plat::kDwsRightVolume, "CS_GetSoundRVolume").rightVolume;
+    }
+    int32_t GetSoundLVolume(int32_t handle) override {
+        return Query(handle, plat::kDwsLeftVolume, "CS_GetSoundLVolume").leftVolume;
+    }
+    int32_t GetSoundPitch(int32_t handle) override { return Query(handle, plat::kDwsPitch, "CS_GetSoundPitch").pitch; }
 
     int32_t UnPauseAllSounds() override {
         if (!Ready("CS_UnPauseAllSounds")) return 0;
-        if (!KitOk(dws_DUnPause())) return Refused("dwsDUnPause failed in CS_UnPauseAllSounds", "CS_UnPauseAllSounds");
+        if (!KitOk(plat::dws_DUnPause()))
+            return Refused("dwsDUnPause failed in CS_UnPauseAllSounds", "CS_UnPauseAllSounds");
         return 1;
     }
     int32_t PauseAllSounds() override {
         if (!Ready("CS_PauseAllSounds")) return 0;
-        if (!KitOk(dws_DPause())) return Refused("dwsDPause failed in CS_PauseAllSounds", "CS_PauseAllSounds");
+        if (!KitOk(plat::dws_DPause())) return Refused("dwsDPause failed in CS_PauseAllSounds", "CS_PauseAllSounds");
         return 1;
     }
     int32_t StartDeferredSounds() override { return 0; }
@@ -280,11 +209,11 @@ public:
         if (!Ready("CS_PlayMIDI")) return 0;
         std::snprintf(midi_.path, sizeof midi_.path, "%s", path ? path : "");
         midi_.count = repeat;
-        if (!KitOk(dws_MPlay(&midi_))) return Refused("dws_MPlay failed in CS_PlayMIDI", "CS_PlayMIDI");
+        if (!KitOk(plat::dws_MPlay(&midi_))) return Refused("dws_MPlay failed in CS_PlayMIDI", "CS_PlayMIDI");
         return 1;
     }
     int32_t KillMIDI() override {
-        if (!KitOk(dws_MClear())) return Refused("dws_MClear During Kill", "CS_KillMIDI");
+        if (!KitOk(plat::dws_MClear())) return Refused("dws_MClear During Kill", "CS_KillMIDI");
         return 1;
     }
     int32_t PauseMIDI() override { return 0; }
@@ -292,6 +221,9 @@ public:
     int32_t SetMIDIVolume(int32_t) override { return 0; }
     int32_t GetMIDIVolume() override { return 0; }
 
+    // The sounds play back to back on one channel. Each is queued behind the
+    // one before it while that one plays, so at most two are in the kit at a
+    // time: before the next but one goes in, the sound two back must be done.
     int32_t SequenceSounds(const int32_t* indexes, int32_t count, int32_t) override {
         if (!Ready("CS_SequenceSounds")) return 0;
         if (!indexes || count < 2) return Error(kCsGeneric);
@@ -300,12 +232,14 @@ public:
         UpdateChannels();
         const int32_t c = FindFreeChannel();
         if (c < 0) return Error(kCsAllChannelsBusy);
-        int32_t previous = -1;
-        int32_t previousNumber = 0;
+        uint16_t twoBack = 0, previous = 0;   // the sound numbers
+        int32_t previousBuffer = -1;
         int32_t result = 1;
         for (int32_t k = 0; k < count && result; ++k) {
-            if (k >= 2 && !WaitForEnd(c, previousNumber)) result = Error(kCsGeneric);
-            if (!result) break;
+            if (k >= 2 && !WaitForEnd(c, twoBack, indexes[k - 2])) {
+                result = Error(kCsGeneric);
+                break;
+            }
             if (cacheMap_[indexes[k]] < 0 && !CS_LoadWavIntoBuffer(indexes[k])) {
                 result = Error(kCsGeneric);
                 break;
@@ -314,16 +248,18 @@ public:
             cache_[b].freeWord = 0;
             DwsPlayRecord& p = plays_[size_t(c)];
             p = DwsPlayRecord{};
-            p.flags = k == 0 ? kBit(31) : kBit(31) | kBit(28);
+            p.flags = k == 0 ? plat::kDwsSound : plat::kDwsSound | plat::kDwsAfter;
             p.sound = cache_[b].data;
-            if (k > 0) p.soundNumber = uint16_t(previousNumber);
-            if (!KitOk(dws_DPlay(&p))) {
-                result = Error(kCsGeneric);
+            p.length = entries_[indexes[k]].size;
+            p.soundNumber = previous;
+            if (!KitOk(plat::dws_DPlay(&p))) {
+                result = Refused("In dws_DPlay", "CS_SequenceSounds");
                 break;
             }
-            if (previous >= 0) cache_[previous].freeWord = 1;
-            previous = b;
-            previousNumber = p.soundNumber;
+            if (previousBuffer >= 0 && previousBuffer != b) cache_[previousBuffer].freeWord = 1;
+            previousBuffer = b;
+            twoBack = previous;
+            previous = p.soundNumber;
             channels_[c].handle = p.soundNumber;
         }
         for (int32_t b = 0; b < cacheCount_; ++b) cache_[b].freeWord = 1;
@@ -347,13 +283,11 @@ public:
         if (!text) return Error(kCsGeneric);
         int32_t indexes[kWords];
         int32_t n = 0;
-        const char* s = text;
-        while (*s) {
-            while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\v' || *s == '\f') ++s;
+        for (const char* s = text; *s;) {
+            while (IsBlank(*s)) ++s;
             if (!*s) break;
             const char* end = s;
-            while (*end && !(*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r' || *end == '\v' || *end == '\f'))
-                ++end;
+            while (*end && !IsBlank(*end)) ++end;
             const size_t length = size_t(end - s);
             if (length > size_t(kWordChars) || n >= kWords) return Error(kCsGeneric);
             int32_t found = -1;
@@ -375,9 +309,11 @@ public:
     int32_t NextTicket() override { return 0; }
 
     void ReleaseBackEnd() override {
+        if (released_) return;
+        released_ = true;
         SetReady(false);
-        if (initted_) dws_Kill();
-        initted_ = false;
+        // Also closes a device the detection opened for a set-up that failed later.
+        plat::dws_Kill();
         files_.clear();
         plays_.clear();
     }
@@ -388,17 +324,20 @@ private:
         char word[kWordChars + 1] = {};
     };
 
-    // A kit refusal: the trace line with the kit's error name, the error set.
-    int32_t Refused(const char* what, const char* operation) {
+    // The trace line of a kit refusal: the kit's name of its error, then the text.
+    static void TraceKit(const char* what) {
         char line[256];
-        std::snprintf(line, sizeof line, "%s: %s", DwsErrorName(dws_ErrNo()), what);
+        std::snprintf(line, sizeof line, "%s: %s", DwsErrorName(plat::dws_ErrNo()), what);
         LOG_MSG(line);
+    }
+    int32_t Refused(const char* what, const char* operation) {
+        TraceKit(what);
         lastError_ = kCsGeneric;
-        LOG_MSG(ReportError(operation));
+        LOG_MSG(ReportError(operation ? operation : ""));
         return 0;
     }
     int32_t Fail(const char* what) {
-        LOG_MSG(what);
+        TraceKit(what);
         FreeTables();
         lastError_ = kCsInitFailed;
         LOG_MSG(ReportError("CS_InitSoundEngine"));
@@ -414,77 +353,72 @@ private:
         LOG_MSG(ReportError(operation));
         return false;
     }
+    // The channel's sound is gone: the file it played from goes, or its bank
+    // sound's cache buffer is used once less.
     void Release(int32_t c) {
         SoundChannel& ch = channels_[c];
         ch.handle = 0;
         if (!files_[size_t(c)].empty()) {
-            files_[size_t(c)].clear();
+            files_[size_t(c)] = {};
         } else if (ch.cacheBuffer >= 0 && ch.cacheBuffer < cacheCount_ && cache_[ch.cacheBuffer].useCount > 0) {
             --cache_[ch.cacheBuffer].useCount;
         }
     }
     int32_t SetSide(int32_t handle, int32_t value, uint32_t side) {
-        if (!Ready("CS_SetSoundVolume")) return 0;
+        const char* operation = side == plat::kDwsRightVolume ? "CS_SetSoundRVolume" : "CS_SetSoundLVolume";
+        if (!Ready(operation)) return 0;
         const int32_t c = FindChannelByHandle(handle);
-        if (c < 0 || handle == 0) return Error(kCsBadSoundId);
+        if (c < 0) return Error(kCsBadSoundId);
         DwsPlayRecord& p = plays_[size_t(c)];
-        p.flags = kBit(27) | side;
-        const uint16_t v = uint16_t(value == -1 ? 256 : value);
-        if (side == kBit(25))
-            p.rightVolume = v;
-        else
-            p.leftVolume = v;
-        DwsPlayRecord out{};
-        if (!KitOk(dws_DSetInfo(&p, &out))) {
-            LOG_MSG("dws_DSetInfo failed in CS_SetSoundVolume");
+        p.flags = plat::kDwsNumber | side;
+        const uint16_t v = uint16_t(value == -1 ? plat::kDwsUnity : value);
+        (side == plat::kDwsRightVolume ? p.rightVolume : p.leftVolume) = v;
+        DwsPlayRecord out;
+        if (!KitOk(plat::dws_DSetInfo(&p, &out))) {
+            TraceKit("dws_DSetInfo failed in CS_SetSoundVolume");
             return Error(kCsBadVolume);
         }
         return 1;
     }
-    int32_t Query(int32_t handle, uint32_t what, const char* operation) {
-        if (!Ready(operation)) return 0;
-        int32_t result = 0;
+    // The kit's record of the sound on the channels with the handle (the
+    // last of them), an empty one when none holds it.
+    DwsPlayRecord Query(int32_t handle, uint32_t what, const char* operation) {
+        DwsPlayRecord got;
+        got.leftVolume = got.rightVolume = got.pitch = 0;
+        if (!Ready(operation)) return got;
         for (int32_t c = 0; c < channelCount_; ++c) {
             if (channels_[c].handle != handle || handle == 0) continue;
             DwsPlayRecord ask = plays_[size_t(c)];
-            ask.flags = kBit(31) | what;
-            DwsPlayRecord got{};
-            result = dws_DGetInfo(&ask, &got);
+            ask.flags = plat::kDwsSound | what;
+            plat::dws_DGetInfo(&ask, &got);
         }
-        return result;
+        return got;
     }
-    // Asks the kit until the sound has ended, for at most kSequenceWait.
-    bool WaitForEnd(int32_t c, int32_t number) {
-        const auto until = std::chrono::steady_clock::now() + kSequenceWait;
+    // Asks the kit until the sound has finished, copying its answers into the
+    // channel; false when the kit refuses, or the sound runs far past its
+    // length (the device held or gone).
+    bool WaitForEnd(int32_t c, uint16_t number, int32_t index) {
+        plat::AudioFormat format;
+        if (!plat::AudioFormatForQuality(qualityCode_, &format)) return false;
+        const auto length = std::chrono::milliseconds(uint64_t(entries_[index].size) * 1000 / format.BytesPerSecond());
+        const auto until = std::chrono::steady_clock::now() + length + kSequenceSlack;
         for (;;) {
-            DwsPlayRecord ask{};
-            ask.flags = kBit(27);
-            ask.soundNumber = uint16_t(number);
-            DwsPlayRecord got{};
-            if (!KitOk(dws_DGetInfo(&ask, &got))) return false;
+            DwsPlayRecord ask;
+            ask.flags = plat::kDwsNumber;
+            ask.soundNumber = number;
+            DwsPlayRecord got;
+            if (!KitOk(plat::dws_DGetInfo(&ask, &got))) return false;
             plays_[size_t(c)] = got;
             channels_[c].handle = got.soundNumber;
             if (got.soundNumber == 0) return true;
             if (std::chrono::steady_clock::now() >= until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(kSequencePoll);
         }
     }
-    static bool ReadWhole(const char* path, std::vector<uint8_t>* out) {
-        if (!path) return false;
-        std::FILE* f = CoreOpenTextFile(path);
-        if (!f) return false;
-        uint8_t block[4096];
-        size_t n;
-        while ((n = std::fread(block, 1, sizeof block, f)) > 0) out->insert(out->end(), block, block + n);
-        const bool ok = !std::ferror(f);
-        std::fclose(f);
-        return ok && !out->empty();
-    }
-
-    DwsDetectRecord hardware_;
-    DwsIdeal ideal_;
-    DwsMidiRecord midi_;
-    bool initted_ = false;
+    plat::DwsDetectRecord hardware_;
+    plat::DwsIdeal ideal_;
+    plat::DwsMidiRecord midi_;
+    bool released_ = false;
     std::vector<DwsPlayRecord> plays_;
     std::vector<std::vector<uint8_t>> files_;
     Word words_[kWords];
@@ -493,4 +427,4 @@ private:
 
 }  // namespace
 
-CSoundEngine* NewDiamondWareEngine() { return new CDWSSound(); }
+CSoundEngine* NewDiamondWareEngine() { return new (std::nothrow) CDWSSound(); }

@@ -16,6 +16,7 @@
 #include "sound/ambient.h"
 #include "sound/dwsound.h"
 #include "sound/voices.h"
+#include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -302,10 +303,23 @@ int32_t CSoundEngine::LoadWavFileIntoBuffer(const char* path) {
     WaveFormat* format = nullptr;
     std::unique_ptr<uint8_t[]> samples;
     const uint32_t r = LoadWaveFile(path, &bytes, &format, &samples);
-    delete format;
+    const std::unique_ptr<WaveFormat> owned(format);
     if (r != 0 || bytes >= maxWaveSize_) return 0;
+    // The samples go to a channel as they are: of another format they would
+    // play as noise.
+    plat::AudioFormat channel;
+    if (!plat::AudioFormatForQuality(qualityCode_, &channel) || format->formatTag != kWaveFormatPcm ||
+        format->samplesPerSec != channel.rate || format->bitsPerSample != channel.bits ||
+        format->channels != channel.channels) {
+        LOG_MSG((std::string("Wave format differs from the channels': ") + path).c_str());
+        return 0;
+    }
+    // Whole frames only: the sound is placed at the end of the channel's
+    // buffer, where a part frame would put every frame off its boundary.
+    bytes -= bytes % channel.BlockAlign();
+    if (bytes == 0) return 0;
     const int32_t b = PickCacheBuffer();
-    if (bytes) std::memcpy(cache_[b].data, samples.get(), bytes);
+    std::memcpy(cache_[b].data, samples.get(), bytes);
     lastFileBuffer_ = b;
     lastFileBytes_ = bytes;
     return 1;
@@ -461,7 +475,9 @@ int32_t CS_InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_t ca
     if (!e) return 0;
     g_engine = e;
     std::lock_guard<std::mutex> lock(e->mutex);
-    return e->InitSoundEngine(bankName, maxWaveSize, cacheBuffers, channels, qualityCode, queueLength, window);
+    // The kit's back end is given no window: it reports nothing to one.
+    return e->InitSoundEngine(bankName, maxWaveSize, cacheBuffers, channels, qualityCode, queueLength,
+                              kind == 1 ? 0 : window);
 }
 
 int32_t CS_CloseSoundEngine() {

@@ -15,8 +15,8 @@ uint32_t CdCommand(uint16_t command, uint16_t a, uint16_t b, uint16_t c);
 
 // ---- The engine -------------------------------------------------------------
 // kind 0: the DirectSound back end over the platform mixer; kind 1 the sound
-// kit's back end (its library is missing here: set-up fails). Returns 1 when the
-// engine is ready; on 0 the caller closes it and goes on silent.
+// kit's back end (no program chooses it). Returns 1 when the engine is ready;
+// on 0 the caller closes it and goes on silent.
 int32_t CS_InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_t cacheBuffers, int32_t channels,
                            int32_t qualityCode, int32_t queueLength, plat::Wnd window, int32_t kind);
 // Shuts the engine down and deletes it; 1 (also when there is none).

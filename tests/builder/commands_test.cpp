@@ -208,7 +208,7 @@ TEST_F(CommandTest, NewClosesThePaletteWindows) {
     EXPECT_FALSE(IsMenuItemChecked(40028));
 }
 
-TEST_F(CommandTest, ExitAsksToSaveAndOnlyAFailedSaveKeepsTheBuilderOpen) {
+TEST_F(CommandTest, ExitAsksToSaveAndACancelledOrFailedSaveKeepsTheBuilderOpen) {
     struct Case {
         const char* name;
         int answer;
@@ -218,7 +218,7 @@ TEST_F(CommandTest, ExitAsksToSaveAndOnlyAFailedSaveKeepsTheBuilderOpen) {
         bool saved;
     } cases[] = {
         {"no", plat::IDNO, false, false, 1, false},
-        {"yes, dialog cancelled", plat::IDYES, false, false, 1, false},
+        {"yes, dialog cancelled", plat::IDYES, false, false, 0, false},
         {"yes, saved", plat::IDYES, true, false, 1, true},
         {"yes, save failed", plat::IDYES, true, true, 0, false},
     };

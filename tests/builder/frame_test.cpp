@@ -24,7 +24,7 @@
 #include "support/sample_root.h"
 #include "support/test_support.h"
 #include "platform/dialog.h"
-#include "platform/sdl_api.h"
+#include <SDL.h>
 #include "platform/window_overlay.h"
 
 namespace {
@@ -98,7 +98,7 @@ protected:
     bool WindowSystem() const { return plat::WindowSystemActive() && !testsupport::ShotRun(); }
     static void PushSdl(const SDL_Event& e) {
         SDL_Event copy = e;
-        ASSERT_EQ(plat::Sdl().SDL_PushEvent(&copy), 1);
+        ASSERT_EQ(SDL_PushEvent(&copy), 1);
     }
 };
 

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "builder/builder.h"
@@ -22,6 +24,7 @@
 #include "builder/palettes.h"
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
+#include "core/commands.h"
 #include "core/dataroot.h"
 #include "display/ports.h"
 #include "mkdata/sample_map.h"
@@ -34,6 +37,7 @@
 #include "map/vehicles.h"
 #include "menu/menu.h"
 #include "platform/child_window.h"
+#include "platform/window_overlay.h"
 #include "rules/equipment.h"
 #include "rules/map_rules.h"
 #include "rules/mapfiles.h"
@@ -181,6 +185,12 @@ protected:
         ClickAt(400, 330);
         *p = FindReinforcementPointAtCell(x, y, 0);
         ASSERT_GE(*p, 0);
+    }
+    // File > Save As to the path, as the designer saves.
+    void SaveAs(const std::string& path) {
+        plat::SetDialogScript({{true, path}});
+        ChooseMenu({"menu:File", "cmd:40145"});
+        ASSERT_EQ(GetBuilderDocument().path, path);
     }
     // The cell under a screen position, as the mouse step makes it.
     void CellUnder(int x, int y, int16_t* cx, int16_t* cy) {
@@ -529,6 +539,45 @@ TEST_F(RealInput, TheCellInspectorsButtonsWorkThroughTheBuildersWindow) {
     ASSERT_TRUE(plat::IsModelessOpen(kCellInspectorWindow));
     ASSERT_TRUE(ClickItem("DB:close"));
     EXPECT_FALSE(plat::IsModelessOpen(kCellInspectorWindow));
+}
+
+// "Set" shows the cell it wrote at once: the window holds the view as the
+// inspector's redraw left it when the builder's window procedure has taken
+// the button's command, before any pass of the builder's loop could copy it.
+TEST_F(RealInput, TheCellInspectorsSetShowsTheCellAtOnce) {
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    ChooseMenu({"menu:File", "cmd:40142"});
+    int16_t x = 0, y = 0;
+    CellUnder(820, 560, &x, &y);
+    ASSERT_TRUE(SlotPresent(g_MapCells[0][y][x].slot[0]));
+    Keys('U', "u");
+    KeyPasses();
+    ASSERT_TRUE(ClickItem("0-Surface"));   // the ground taken off the cell
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(plat::DialogItemCentre("Set", &sx, &sy));
+    const CommandTaken before = LastCommandTaken();
+    plat::InjectMouseMove(sx, sy);
+    plat::InjectMouseButton(1, true, sx, sy, 1);
+    plat::InjectMouseButton(1, false, sx, sy, 1);
+    for (int i = 0; i < 30 && LastCommandTaken().serial == before.serial; ++i) {
+        CorePumpMessage();
+        plat::FlushPresent();
+    }
+    ASSERT_EQ(LastCommandTaken().id, kInspSet);
+    ASSERT_FALSE(SlotPresent(g_MapCells[0][y][x].slot[0])) << "Set wrote the cell";
+    // The view as drawn into the screen port against the window's picture.
+    const ViewBlock& v = g_ViewState.view;
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const size_t shownPitch = size_t(DisplayPort.width);
+    ASSERT_GE(shown.size(), shownPitch * size_t(v.top + v.height));
+    const uint8_t* drawn = PortLock(&ScreenPort);
+    ASSERT_NE(drawn, nullptr);
+    int differ = 0;
+    for (int row = v.top; row < v.top + v.height; ++row)
+        differ += std::memcmp(drawn + size_t(row) * size_t(ScreenPort.pitch) + v.left,
+                              shown.data() + size_t(row) * shownPitch + v.left, size_t(v.width)) != 0;
+    PortUnlock(&ScreenPort);
+    EXPECT_EQ(differ, 0) << "rows of the view the window does not show as drawn";
 }
 
 // A long mission description typed into Mission Setup breaks into lines
@@ -1464,8 +1513,9 @@ TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
     SetMapName("Msn02");
     ReadInMissionFlcs("Msn02");
     mkdata::BuildSampleMap();
+    // Saved as the designer saves it: nothing is left to ask about at Open.
     const std::string good = dir.path() + "/Good.MAP";
-    ASSERT_EQ(SaveMAP(good.c_str()), 1);
+    SaveAs(good);
     const std::string whole = testsupport::ReadFile(good);
     ASSERT_GT(whole.size(), 100u);
     // 400 bytes of the compressed body flipped, spread over it.
@@ -1509,6 +1559,7 @@ TEST_F(RealInput, OpeningAPipeOrADeviceSaysWhyItDidNotOpen) {
     SetMapName("Msn02");
     ReadInMissionFlcs("Msn02");
     mkdata::BuildSampleMap();
+    SaveAs(dir.path() + "/Built.MAP");
     const std::string pipe = dir.path() + "/Pipe.MAP";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     const std::string zero = dir.path() + "/Zero.MAP";
@@ -2204,5 +2255,238 @@ TEST_F(RealInput, ScreenShotsOfTheDropDownTheLockerAndTheMenus) {
     ASSERT_TRUE(ClickItem("cmd:40127"));
     EXPECT_NE(IsMenuItemChecked(40127), shown);
 }
+
+// ---- The designer's unsaved work --------------------------------------------------------------
+// The builder in its window as on a desktop: its questions are boxes drawn
+// in the window, answered with the mouse like its dialogs. Each test opens
+// the designer's copy of the sample map with File > Open first.
+class UnsavedWork : public RealInput {
+protected:
+    // The smallest display mode: every frame goes through the window's
+    // renderer here, and the questions and dialogs fit it.
+    void OpenWindow() override {
+        setenv("KEZ_HEADLESS", "0", 1);
+        ASSERT_EQ(DisplayOpenForTests(640, 480, true), 1);
+        setenv("KEZ_HEADLESS", "1", 1);
+    }
+    void SetUp() override {
+        RealInput::SetUp();
+        if (!plat::WindowSystemActive() || testsupport::ShotRun()) GTEST_SKIP() << "no window under this video driver";
+        env_.Set("KEZ_HEADLESS", "0");
+        plat::ShowWindow(g_MainWindow, true);
+        ASSERT_TRUE(plat::DialogsInteractive());
+        g_exits = 0;
+        SetBuilderExitForTests([] { ++g_exits; });
+        designed_ = dir.path() + "/Designed.MAP";
+        std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.MAP", designed_);
+        std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.txt", dir.path() + "/Designed.txt");
+        testsupport::DialogUser person;
+        person.Install();
+        TypeName(&person, 1, designed_);
+        ChooseMenu({"menu:File", "cmd:40142"});
+        user_.Install();   // the frame hook must not outlive the person above
+        ASSERT_TRUE(person.Done());
+        ASSERT_EQ(GetBuilderDocument().path, designed_);
+        ASSERT_FALSE(Asked()) << "the map the builder started with was not changed";
+        CellUnder(500, 400, &mineX_, &mineY_);
+        ASSERT_EQ(IsCellMine(mineX_, mineY_, 0), 0);
+    }
+    void TearDown() override {
+        SetBuilderExitForTests(nullptr);
+        RealInput::TearDown();
+    }
+    // The name typed into the file dialog that is the n-th dialog met (once
+    // its name field has the keyboard, a frame after it shows), and OK.
+    static void TypeName(testsupport::DialogUser* person, int n, const std::string& path) {
+        person->Then([person, n] { return person->DialogsMet() == n && testsupport::Visible("Name"); }, [] {});
+        person->Then([] { return true; }, [path] { plat::InjectText(path); });
+        person->Then([] { return true; }, [] { testsupport::Click("OK"); });
+    }
+    // Whether the save question was asked, as the builder's own Yes/No box.
+    static bool Asked() {
+        for (const plat::BoxRecord& b : plat::MessageBoxLog())
+            if (b.text == TextLine(259) && (b.flags & 0x0F) == plat::MB_YESNO) return true;
+        return false;
+    }
+    // A land mine laid with the mouse: Ctrl+L, a click on the map.
+    void LayMine() {
+        Keys('L', nullptr, true);
+        KeyPasses();
+        ClickAt(500, 400);
+        ASSERT_EQ(IsCellMine(mineX_, mineY_, 0), 1);
+    }
+    // A title typed into Mission Setup (Ctrl+B) and kept with "&Done".
+    void TypeTitle() {
+        const std::string before = g_MissionText.title;
+        user_.Install();
+        user_.Then([] { return testsupport::Visible("1010"); }, [] {
+            testsupport::Click("1010");
+            plat::InjectText(" at dusk");
+        });
+        auto waited = std::make_shared<int>(0);
+        user_.Then([waited] { return ++*waited > 4; }, [] { testsupport::Click("1114"); });
+        Keys('B', nullptr, true);
+        RunUser();
+        ASSERT_NE(g_MissionText.title, before);
+    }
+    // File > New with Map Size's Done and the chooser's first set, from the
+    // n-th dialog met on.
+    static void NewMapFrom(testsupport::DialogUser* person, int n) {
+        person->Then([person, n] { return person->DialogsMet() == n && testsupport::Visible("1241"); },
+                     [] { testsupport::Click("1241"); });
+        for (const char* c : {"1227:0", "1114"})
+            person->Then([person, n, c] { return person->DialogsMet() == n + 1 && testsupport::Visible(c); },
+                         [c] { testsupport::Click(c); });
+    }
+    static int g_exits;
+    testsupport::ScopedEnv env_;
+    std::string designed_;
+    int16_t mineX_ = 0, mineY_ = 0;
+};
+int UnsavedWork::g_exits = 0;
+
+// An edit, then New, Open or Exit: the save question comes first. Its Yes
+// with the Save As dialog cancelled goes back to the map with the edit and
+// nothing else happens; No goes on without saving; Yes with a name saves
+// there before the command goes on.
+enum class Edit { Mine, Title };
+enum class Answer { YesThenCancel, No, YesSavedAs };
+struct QuestionCase {
+    const char* name;
+    Edit edit;
+    const char* command;   // the File menu's entry
+    Answer answer;
+};
+void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
+const QuestionCase kQuestionCases[] = {
+    {"MineThenNewYesCancel", Edit::Mine, "cmd:40141", Answer::YesThenCancel},
+    {"TitleThenOpenYesCancel", Edit::Title, "cmd:40142", Answer::YesThenCancel},
+    {"MineThenExitYesCancel", Edit::Mine, "cmd:40146", Answer::YesThenCancel},
+    {"MineThenNewNo", Edit::Mine, "cmd:40141", Answer::No},
+    {"TitleThenOpenYesSavedAs", Edit::Title, "cmd:40142", Answer::YesSavedAs},
+};
+
+class SaveQuestion : public UnsavedWork, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(SaveQuestion, ComesBeforeAnEditedMapIsGivenUp) {
+    const QuestionCase& c = GetParam();
+    if (c.edit == Edit::Mine) ASSERT_NO_FATAL_FAILURE(LayMine());
+    else ASSERT_NO_FATAL_FAILURE(TypeTitle());
+    const std::string title = g_MissionText.title;
+    const std::string name = MapName();
+    const std::string savedAs = dir.path() + "/Kept.MAP";
+
+    testsupport::DialogUser person;
+    const char* answer = c.answer == Answer::No ? "box:No" : "box:Yes";
+    person.Then([answer] { return testsupport::Visible(answer); }, [answer] { testsupport::Click(answer); });
+    int dialogs = 2;   // the question, and the dialog its answer or the command brings
+    switch (c.answer) {
+    case Answer::YesThenCancel:
+        person.Then([&person] { return person.DialogsMet() == 2 && testsupport::Visible("Cancel"); },
+                    [] { testsupport::Click("Cancel"); });
+        break;
+    case Answer::No:
+        NewMapFrom(&person, 2);
+        dialogs = 3;
+        break;
+    case Answer::YesSavedAs:
+        TypeName(&person, 2, savedAs);
+        TypeName(&person, 3, designed_);
+        dialogs = 3;
+        break;
+    }
+    person.Install();
+    plat::ClearMessageBoxLog();
+    ChooseMenu({"menu:File", c.command});
+    KeyPasses();
+    EXPECT_TRUE(person.Done());
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_TRUE(Asked());
+    EXPECT_EQ(person.DialogsMet(), dialogs) << "what came after the answer";
+    EXPECT_EQ(g_exits, 0);
+
+    switch (c.answer) {
+    case Answer::YesThenCancel:
+        EXPECT_EQ(IsCellMine(mineX_, mineY_, 0), c.edit == Edit::Mine ? 1 : 0) << "the edit is kept";
+        EXPECT_EQ(g_MissionText.title, title);
+        EXPECT_EQ(std::string(MapName()), name);
+        EXPECT_EQ(GetBuilderDocument().path, designed_);
+        EXPECT_FALSE(std::filesystem::exists(savedAs));
+        break;
+    case Answer::No:
+        EXPECT_EQ(GetBuilderDocument().title, TextLine(261)) << "the new map";
+        EXPECT_EQ(IsCellMine(mineX_, mineY_, 0), 0);
+        break;
+    case Answer::YesSavedAs:
+        EXPECT_EQ(GetBuilderDocument().path, designed_) << "opened after the save";
+        EXPECT_NE(g_MissionText.title, title);
+        ASSERT_EQ(ReadMissionText(CompanionTextPath(savedAs).c_str()), 1) << "the edit was saved";
+        EXPECT_EQ(g_MissionText.title, title);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SaveQuestion, ::testing::ValuesIn(kQuestionCases),
+                         [](const ::testing::TestParamInfo<QuestionCase>& i) { return std::string(i.param.name); });
+
+// Nothing to lose: File > New asks nothing right after the map was opened,
+// after the designer only looked around it (scrolled, raised the cursor,
+// chose a tool, hid a layer), after an edit was saved with Ctrl+S, and
+// after a tile laid was undone.
+enum class Since { Nothing, LookingAround, EditSaved, EditUndone };
+class NoSaveQuestion : public UnsavedWork, public ::testing::WithParamInterface<Since> {};
+
+TEST_P(NoSaveQuestion, WhenTheMapIsAsOpenedOrSaved) {
+    switch (GetParam()) {
+    case Since::Nothing: break;
+    case Since::LookingAround:
+        Keys(plat::VK_DOWN);
+        Keys('A', "a");
+        KeyPasses();
+        Keys('L', nullptr, true);
+        KeyPasses();
+        ChooseMenu({"menu:View", "menu:View/View", "cmd:40131"});
+        break;
+    case Since::EditSaved:
+        ASSERT_NO_FATAL_FAILURE(LayMine());
+        Keys('S', nullptr, true);
+        KeyPasses();
+        break;
+    case Since::EditUndone: {
+        // A tile from the Tiles window (F5) laid with the mouse: the tools
+        // the undo ring records are the tile tools.
+        const uint16_t ground = g_MapCells[0][mineY_][mineX_].slot[0];
+        Keys(plat::VK_F1 + 4);
+        KeyPasses();
+        const PaletteWindowState& w = PaletteWindow(kTilesWindow);
+        ClickAt(w.x + 60, w.y + 150);
+        ClickAt(500, 400);
+        ASSERT_NE(g_MapCells[0][mineY_][mineX_].slot[0], ground);
+        Keys('Z', nullptr, true);
+        KeyPasses();
+        ASSERT_EQ(g_MapCells[0][mineY_][mineX_].slot[0], ground);
+        break;
+    }
+    }
+    plat::ClearMessageBoxLog();
+    testsupport::DialogUser person;
+    NewMapFrom(&person, 1);
+    person.Install();
+    ChooseMenu({"menu:File", "cmd:40141"});
+    KeyPasses();
+    EXPECT_TRUE(person.Done());
+    EXPECT_FALSE(Asked());
+    EXPECT_EQ(person.DialogsMet(), 2) << "Map Size and the set chooser, nothing before them";
+    EXPECT_EQ(GetBuilderDocument().title, TextLine(261)) << "the new map";
+}
+
+std::string SinceName(const ::testing::TestParamInfo<Since>& i) {
+    static const char* const kNames[] = {"RightAfterOpening", "AfterLookingAround", "AfterAnEditSaved",
+                                         "AfterAnEditUndone"};
+    return kNames[int(i.param)];
+}
+INSTANTIATE_TEST_SUITE_P(New, NoSaveQuestion,
+                         ::testing::Values(Since::Nothing, Since::LookingAround, Since::EditSaved, Since::EditUndone),
+                         SinceName);
 
 }  // namespace

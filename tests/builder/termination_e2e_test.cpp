@@ -21,7 +21,7 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/sdl_api.h"
+#include <SDL.h>
 #include "startup/startup.h"
 #include "support/dialog_user.h"
 #include "support/fixture.h"
@@ -48,13 +48,13 @@ void Started(ChildSteps* s) {
 int16_t g_cellX = -1, g_cellY = -1;
 
 // Where the builder stands, said before it is met there: the Exit question,
-// an OK box, the Map Size dialog, the soldier laid; and whether SDL came
-// into the process on the way (only a window brings it).
+// an OK box, the Map Size dialog, the soldier laid; and whether SDL
+// started on the way (only a window starts it).
 void SayWhere() {
     const bool soldier = g_cellX >= 0 && FindCharacterAtCell(g_cellX, g_cellY, 0) >= 0;
     std::printf("WHERE question %d ok %d dialog %d soldier %d sdl %d\n", Visible("box:Yes") ? 1 : 0,
                 Visible("box:OK") ? 1 : 0, Visible("1261") ? 1 : 0, soldier ? 1 : 0,
-                testsupport::SdlInProcess() ? 1 : 0);
+                testsupport::SdlStarted() ? 1 : 0);
     std::fflush(stdout);
     testsupport::SignalReady();
 }
@@ -104,7 +104,7 @@ void ExitQuestion(ChildSteps* s) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = SDL_WINDOWEVENT_CLOSE;
-        plat::Sdl().SDL_PushEvent(&e);
+        SDL_PushEvent(&e);
     });
     s->Then([] { return Visible("box:Yes"); }, SayWhere);
 }

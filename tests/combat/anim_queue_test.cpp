@@ -1,6 +1,7 @@
 // Playing the queue with the fake clock: pacing, single steps, the missing
-// frame and the view shake. Frames are placed off the view, so
-// nothing needs a display.
+// frame and the view shake; on the real clock, what the pump waits for while
+// the queue and a walk play. Frames are placed off the view or drawn into
+// the map port alone, so nothing needs a display.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "display/ports.h"
 #include "display/random.h"
 #include "platform/platform.h"
+#include "platform/wait_source.h"
 #include "map/view.h"
 #include "map/characters.h"
 #include "map/cells.h"
@@ -131,6 +133,59 @@ TEST_F(AnimQueueTest, ShakeStaysInItsRange) {
     QueueBlast(41);
     StepAnimQueue();
     EXPECT_EQ(testsupport::CountHookCalls("ScrollView"), 1);
+}
+
+// The waits the pump's passes ask for on the real clock: the platform's
+// wait source hears of each before the usual wait follows.
+std::vector<uint32_t> g_waits;
+bool NoteWait(uint32_t maxMs, int) {
+    g_waits.push_back(maxMs);
+    return false;
+}
+
+// On the real clock the queue's wait for its step and a seen soldier's walk
+// keep the pump to their own pacing: no pass sleeps to the clock's next tick
+// meanwhile, and the passes of frames off the view do not wait at all.
+TEST_F(AnimQueueTest, OnTheRealClockThePumpWaitsOnlyForTheAnimationsPacing) {
+    testsupport::StopClockEachPass();
+    plat::UseFakeClock(false);
+    g_AnimPacing = 10;
+    plat::SetWaitSource(NoteWait);
+    g_waits.clear();
+    QueueBlast(41);
+    const int32_t first = AnimEngineGetCurrFrame(41);
+    ASSERT_EQ(StepAnimQueue(), 1);   // the next step is 10 ms away
+    RunAnimQueue(1);
+    EXPECT_EQ(AnimEngineGetCurrFrame(41), first + 2);
+    for (uint32_t w : g_waits) EXPECT_LE(w, 10u) << "the queue's step waited past its time";
+
+    // He walks from (119, 95) to (120, 95), his frames drawn where his
+    // object starts: at the view's corner, or at his cell far off the view.
+    int32_t offX = 0, offY = 0;
+    CellToScreenUnzoomed(119, 95, 0, &offX, &offY);
+    const struct {
+        const char* what;
+        AnimTriple start;
+        bool paced;
+    } cases[] = {{"in the view", {200, 300, 0}, true}, {"off the view", {offX, offY, 0}, false}};
+    for (const auto& k : cases) {
+        g_waits.clear();
+        PlaceSoldier(0, 120, 95, 0, 4, 3);
+        MsnCharAt(0)->prevCell[0] = 119;
+        MsnCharAt(0)->prevCell[1] = 95;
+        MsnCharAt(0)->team = ViewingSide;
+        g_TeamTable[ViewingSide].seenMask = 1u;
+        AnimEngineAnimObjSetPos(0, 1, &k.start);
+        SetCharAnim(0, 1, 0, 3, 0, 1);
+        AnimEngineSetIdleState(0, 0, 0);
+        EXPECT_EQ(AnimateCharacter(0, 0), 0) << k.what;
+        EXPECT_EQ(AnimEngineGetIdleState(0), 1) << k.what;
+        if (!k.paced) {
+            EXPECT_EQ(g_waits.size(), 0u) << k.what << ": an unpaced frame waited";
+        }
+        for (uint32_t w : g_waits) EXPECT_LE(w, 10u) << k.what << ": a frame waited past its time";
+    }
+    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
 int g_sounds = 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -287,6 +288,80 @@ TEST_F(PathTest, ComputerFormsMayEndOnASoldier) {
     ExpectRestored();
     ASSERT_EQ(Run(FindPathEx, 5, 10, 9, 10), 1);
     ExpectRestored();
+}
+
+// A series of searches finds and leaves exactly what the same searches find
+// and leave one by one: each search's chain, node count and cell cursor,
+// and once the series closes every cell's flags and the whole blocking
+// grid. The soldiers make the sight passes matter: one the searching side
+// has not seen stands in the corridor (a full search goes through him, a
+// simple one does not), a seen one blocks, two stand one above the other,
+// the shown side is another (the post-pass follows its sightings), and the
+// map starts with drawing marks the passes do not leave as they were. A
+// target holding a soldier and a simple search come between the others.
+TEST_F(PathTest, ASeriesFindsAndLeavesWhatItsSearchesDoAlone) {
+    struct Search {
+        int16_t (*form)(PathNode*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
+                        int16_t);
+        int16_t x, y, level;
+    };
+    const std::vector<Search> searches = {
+        {FindPathEx, 12, 10, 0}, {FindPathEx, 19, 14, 0}, {FindPath, 18, 6, 0},  {FindPathEx, 17, 12, 1},
+        {FindPathEx, 12, 10, 0}, {FindPathEx, 14, 10, 0}, {FindPathEx, 20, 15, 0}, {FindPathSimple, 12, 10, 0},
+        {FindPath, 13, 8, 0},    {FindPathEx, 30, 30, 0}, {FindPathEx, 16, 12, 0}, {FindPathEx, 19, 5, 0},
+        {FindPath, 12, 10, 0},   {FindPathEx, 18, 10, 0},
+    };
+    struct Outcome {
+        std::vector<std::string> searches;
+        std::vector<uint32_t> flags, columns;
+    };
+    auto play = [&](bool series) {
+        StartAgain();
+        Ground(5, 10, 20, 10, 0);
+        Ground(12, 5, 20, 15, 0);
+        Ground(16, 12, 17, 12, 1);
+        RebuildGrids();
+        PlaceSoldier(1, 8, 10, 0, 4, 7, 1);    // unseen, in the corridor
+        PlaceSoldier(2, 14, 10, 0, 4, 7, 1);   // seen
+        PlaceSoldier(3, 16, 12, 0, 1, 2, 1);   // prone, under soldier 4
+        PlaceSoldier(4, 16, 12, 1, 4, 2, 1);
+        PlaceSoldier(5, 13, 9, 0, 2, 5, 0);    // the mover's comrade, kneeling
+        SightMatrix[0][2] = 3;
+        SightMatrix[1][0] = SightMatrix[1][5] = 3;
+        CurrentSide = 0;
+        ViewingSide = 1;
+        for (int16_t n : {0, 1, 4}) SetCellOccupied(g_MsnChar[n].cell[0], g_MsnChar[n].cell[1], g_MsnChar[n].cell[2], 1);
+        SB_RebuildGrid();
+        Outcome out;
+        {
+            std::unique_ptr<PathSearchSeries> open(series ? new PathSearchSeries : nullptr);
+            for (const Search& s : searches) {
+                const int16_t r = s.form(pool_.data(), kPool, 5, 10, 0, 3, s.x, s.y, s.level, 4, 0);
+                std::string line = std::to_string(r) + " nodes " + std::to_string(PathLastNodeCount()) + " cursor " +
+                                   std::to_string(g_CurrentCell.x) + "," + std::to_string(g_CurrentCell.y) + "," +
+                                   std::to_string(g_CurrentCell.level) + ":";
+                for (const Step& st : r == 1 ? Chain() : std::vector<Step>{})
+                    line += " " + std::to_string(st.x) + "," + std::to_string(st.y) + "," + std::to_string(st.level) +
+                            "/" + std::to_string(st.height) + "/" + std::to_string(st.g);
+                out.searches.push_back(line);
+            }
+        }
+        for (int l = 0; l < kMapLevels; ++l)
+            for (int y = 0; y < kMapHeight; ++y)
+                for (int x = 0; x < kMapWidth; ++x) out.flags.push_back(CellFlagsAt(int16_t(x), int16_t(y), int16_t(l)));
+        for (int x = 0; x < kSubX; ++x)
+            for (int y = 0; y < kSubY; ++y) out.columns.push_back(BlockingGrid->Column(x, y));
+        return out;
+    };
+    const Outcome alone = play(false), together = play(true);
+    // The map is one the searches make use of: paths found and not found,
+    // the unseen soldier passed.
+    EXPECT_EQ(alone.searches[0].substr(0, 2), "1 ");
+    EXPECT_EQ(alone.searches[7].substr(0, 3), "-1 ");
+    EXPECT_EQ(alone.searches[9].substr(0, 3), "-1 ");
+    for (size_t i = 0; i < searches.size(); ++i) EXPECT_EQ(together.searches[i], alone.searches[i]) << "search " << i;
+    EXPECT_TRUE(together.flags == alone.flags);
+    EXPECT_TRUE(together.columns == alone.columns);
 }
 
 TEST(PathRankTest, RanksAreExactFloats) {

@@ -1,10 +1,14 @@
-// The pump pass, timer 1 and the countdown clocks, on a fake clock.
+// The pump pass, timer 1 and the countdown clocks, on a fake clock; the
+// waits of an idle pass and of a paced loop's passes, on the real one.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "core/core.h"
 #include "core/display.h"
 #include "core/hooks.h"
 #include "platform/platform.h"
+#include "platform/wait_source.h"
 #include "support/fixture.h"
 #include "support/hook_doubles.h"
 
@@ -215,6 +219,74 @@ TEST_F(PumpTest, QuitEndsThroughTheExitRoutineWithItsParameter) {
             CorePumpMessage();
         },
         ::testing::ExitedWithCode(0), "CALLS: exit\nEXIT: 0");
+}
+
+// The waits the passes ask for, on the real clock: the platform's wait
+// source hears of each before the usual wait follows.
+std::vector<uint32_t> g_waits;
+bool NoteWait(uint32_t maxMs, int) {
+    g_waits.push_back(maxMs);
+    return false;
+}
+
+int g_nestedPasses = 0;
+
+class PumpPacingTest : public PumpTest {
+protected:
+    void SetUp() override {
+        PumpTest::SetUp();
+        plat::UseFakeClock(false);
+        g_waits.clear();
+        plat::SetWaitSource(NoteWait);
+    }
+};
+
+// A loop paced by the millisecond clock is not held to the tick: its passes
+// wait for its next step at most, and not at all once the step is due or
+// for a pass made on the way; outside it an idle pass sleeps to the tick.
+TEST_F(PumpPacingTest, PassesWaitNoLongerThanThePacedLoopsNextStep) {
+    {
+        CorePumpPacing pacing;
+        pacing.DueNow();
+        for (int i = 0; i < 20; ++i) CorePumpMessage();
+        EXPECT_EQ(g_waits.size(), 0u) << "a step that is due waited for the tick";
+
+        const uint32_t due = CoreGetTime() + 5;
+        pacing.DueAt(due);
+        while (int32_t(CoreGetTime() - due) < 0) CorePumpMessage();
+        for (uint32_t w : g_waits) EXPECT_LE(w, 5u) << "a wait past the next step";
+
+        // An inner loop's pacing ends with it; the outer one's holds again.
+        g_waits.clear();
+        pacing.DueNow();
+        {
+            CorePumpPacing inner;
+            inner.DueAt(CoreGetTime() + 60000);
+        }
+        for (int i = 0; i < 20; ++i) CorePumpMessage();
+        EXPECT_EQ(g_waits.size(), 0u) << "the inner loop's pacing outlived it";
+
+        // A loop that one of its passes opens (a dialog over the walk)
+        // waits as an idle loop does.
+        g_nestedPasses = 0;
+        CoreHooks.TestPumpPass = [] {
+            if (g_nestedPasses > 0) return;
+            while (g_waits.empty() && ++g_nestedPasses < 10) CorePumpMessage();
+        };
+        CorePumpMessage();
+        CoreHooks.TestPumpPass = nullptr;
+        EXPECT_FALSE(g_waits.empty()) << "a loop opened inside a paced pass did not sleep";
+        g_waits.clear();
+    }
+    // A pass on the way waits for nothing, and still takes what is queued.
+    plat::PostMessage(g_MainWindow, plat::WM_USER, 0, 0);
+    for (int i = 0; i < 5; ++i) CorePumpPass();
+    EXPECT_EQ(g_CorePumpMsg.message, uint32_t(plat::WM_USER));
+    EXPECT_EQ(g_waits.size(), 0u) << "a pass on the way waited";
+    // Outside every paced loop an idle pass sleeps again (a pass that
+    // finds the tick due does not, the next one does).
+    for (int i = 0; i < 10 && g_waits.empty(); ++i) CorePumpMessage();
+    EXPECT_FALSE(g_waits.empty()) << "the idle passes no longer sleep";
 }
 
 }  // namespace

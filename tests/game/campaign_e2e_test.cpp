@@ -109,6 +109,9 @@ struct Player {
     int waitTurns = 0;           // the turns the squad holds at each mission's start (KEZ_CAMPAIGN_WAIT)
     int waitedTurn = -1;         // the last of them ended
     int moveShotMission = 0;     // the last mission whose computer soldier was shot moving
+    bool awardFilmShot = false;  // an award's film was shot playing
+    int recordsShot = 0;         // the last mission whose administration table was shot
+    int landedShotMission = 0;   // the last mission whose squad's hit was shot as it landed
     int16_t mover = -1, moverCell[2] = {-1, -1};   // the computer's acting soldier and his cell
     int follow = -1;             // the game settings: not visited (-1), "Follow computer" left off (0) or on (1)
     bool settingsDone = false;   // the game settings visited (or never to be)
@@ -742,6 +745,13 @@ void Decide() {
         ClickItem(2, 13);
         return;
     }
+    if (menu1 == "Information") {
+        // What lies on a cell, shown on the way, or the squad leader's
+        // objective as the mission asks for its first orders: its OK.
+        g.unknownWaits = 0;
+        ClickItem(2, 9);
+        return;
+    }
     if (g.inputDepth > 0) {
         GiveOrder();
         return;
@@ -757,11 +767,6 @@ void Decide() {
     const int16_t top = TopScreen();
     g.unknownWaits = top == 0 ? g.unknownWaits : 0;
     if (top != 0) Mark("screen " + ScreenNow());
-    if (menu1 == "Information") {
-        // What lies on a cell, shown on the way: its OK.
-        ClickItem(2, 9);
-        return;
-    }
     if ((menu1 == "Background" && menu2 == "Row1") || menu1 == "Row1") {
         // The fallen of the mission (the graveyard after a won mission, the
         // death screen after a lost one): a click anywhere goes on.
@@ -773,8 +778,24 @@ void Decide() {
         // The administration table: its close button. Under a display, the
         // table after each mission (the menu's name outlives the table into
         // the next mission's start, which shows something else).
-        if (TopScreen() == kScreenStartMission)
+        if (TopScreen() == kScreenStartMission && g.recordsShot != g.missionsWon) {
+            g.recordsShot = g.missionsWon;
             WriteShot("campaign_mission" + std::to_string(g.missionsWon) + "_platoon_records_640x480.png");
+            // Under a display, the first time a row shows an award: its
+            // film, with the medal come to rest (its first second brings
+            // it in); the click on the close button afterwards ends it.
+            const char* shots = std::getenv("KEZ_SHOT_DIR");
+            for (int16_t row = 1; row <= 4 && shots && *shots && !plat::IsHeadless() && !g.awardFilmShot; ++row) {
+                int16_t shown = 0;
+                MenuGetAttr(3, int16_t(4 * row + 7), kAttrHoverHelp, &shown);
+                if (shown != 1) continue;
+                g.awardFilmShot = true;
+                ClickItem(3, int16_t(4 * row + 7));
+                g.queue.push_back(
+                    {250, [] { WriteShot("campaign_mission" + std::to_string(g.missionsWon) + "_award_film_640x480.png"); }});
+                return;
+            }
+        }
         ClickItem(2, 2);
         return;
     }
@@ -989,8 +1010,20 @@ void WatchMissionFire() {
     f.fresh = false;
 }
 
+// Under a display: the screen once a mission as the squad's fire strikes
+// the enemy it was aimed at, with him in the view.
+void ShootTheSquadsShotLanding() {
+    const MsnChar* e = MsnCharAt(g_shotAt);
+    if (!e || g.landedShotMission == g.missionsWon + 1 || g.lastDamage < 0 || e->damage <= g.lastDamage ||
+        !ShownInView(g_shotAt))
+        return;
+    g.landedShotMission = g.missionsWon + 1;
+    WriteShot("campaign_mission" + std::to_string(g.landedShotMission) + "_squad_hit_lands_640x480.png");
+}
+
 void PlayerPass() {
     g_scriptPass();
+    ShootTheSquadsShotLanding();
     WatchPanelPlace();
     WatchComputerFire();
     WatchMissionFire();
@@ -1216,7 +1249,7 @@ TEST_F(CampaignScript, AnotherSeedEndsCleanly) {
 // The draws of the whole campaign's run. The script plays plainly (each
 // soldier straight for the goal), so many draws lose a mission even after
 // its restarts; this one wins them all, with losses on the way.
-const char* const kWholeCampaignSeed = "1017";
+const char* const kWholeCampaignSeed = "1035";
 
 // The whole campaign, as a player plays it from the begin menu: every
 // stage won in order, with a special mission after Monte Cassino, after

@@ -24,6 +24,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "game/outfit.h"
 #include "step_doubles.h"
 #include "game/preview.h"
 #include "game/screens.h"
@@ -326,6 +327,30 @@ void MarkTactical() {
     CoreExitWithCode(0);
 }
 
+// A mission whose squad leader carries its objective tells it in a box as
+// it begins: read and closed, when there is one, before the first orders.
+bool g_ordersAsked = false, g_boxClosed = false;
+void WatchFirstOrders() {
+    static StepDoubles before;
+    before = g_StepDoubles;
+    g_ordersAsked = g_boxClosed = false;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
+        g_ordersAsked = true;
+        return before.TacticalInputLoop();
+    };
+}
+bool OpeningBoxShown() { return std::string(g_MenuTable[1].name) == "Information" && !PaletteBlack; }
+void CloseOpeningBox() {
+    g_boxClosed = OpeningBoxShown();
+    if (g_boxClosed) Press<2, 9>();
+}
+void AddOpeningBoxClosed(std::vector<ScriptStep>* steps) {
+    steps->push_back({nullptr, 5, CloseOpeningBox, [] { return g_ordersAsked || OpeningBoxShown(); }});
+    steps->push_back({nullptr, 4, [] {
+                          if (g_boxClosed) Release();
+                      }});
+}
+
 // From the begin menu: a new campaign with three soldiers, outfitting done.
 void AddCampaignClicks(std::vector<ScriptStep>* steps) {
     AddClick<3, 1>(steps, nullptr, 5);
@@ -336,6 +361,9 @@ void AddCampaignClicks(std::vector<ScriptStep>* steps) {
     AddClick<1, 7>(steps, nullptr, 5);
     AddClick<1, 2>(steps, nullptr, 5);
     AddClick<4, 1>(steps, nullptr, 300);
+    // The mission begins with the box telling the squad leader's objective.
+    steps->push_back({nullptr, 5, Press<2, 9>, OpeningBoxShown});
+    steps->push_back({nullptr, 4, Release});
 }
 void AddCampaignStart(std::vector<ScriptStep>* steps, void (*atBegin)()) {
     steps->push_back({"frontend", 400, atBegin});
@@ -598,6 +626,7 @@ void AddSaveRun(std::vector<ScriptStep>* out) {
     // A custom mission: its map's own soldiers, no squad choice.
     steps.push_back({"frontend", 400, [] {
                          InstallSaveMarkers();
+                         WatchFirstOrders();
                          g_FlowDoubles.StartMission = g_real.StartMission;
                          ScriptMark("begin");
                      }});
@@ -607,6 +636,7 @@ void AddSaveRun(std::vector<ScriptStep>* out) {
     AddClick<2, 6>(&steps, nullptr, 5);
     AddClick<3, 1>(&steps, nullptr, 300);
     AddClick<2, 2>(&steps, nullptr, 5);
+    AddOpeningBoxClosed(&steps);
     steps.push_back({nullptr, 1500, AskForSave});
     steps.push_back({nullptr, 300, MarkAndShoot<kSaveShot, kSaveMark>});
     AddClick<3, 1>(&steps, nullptr, 5);   // the new slot
@@ -987,6 +1017,58 @@ TEST_F(FrontEndScript, SingleScenarioSquadBackReturnsToTheChooser) {
                 "Single Scenario:[0-9a-f]+/[0-9]+,Choose Your Squad:[0-9a-f]+/[0-9]+,Single Scenario:[0-9a-f]+/[0-9]+,"
                 "Choose Your Squad:[0-9a-f]+/[0-9]+,outfit:[0-9a-f]+/[0-9]+,"
                 "loaded Scenario: Kasserine Pass stage 0:[0-9a-f]+/[0-9]+,mission mode 3 squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// "Back" on the outfitting screen, in the first campaign mission and in a
+// single scenario: the squad screen comes back with the map as it was (its
+// title, changed while the outfitting showed, stays: no briefing and no
+// loading ran between); the squad then accepted again goes to its kit and
+// the mission on that map.
+bool OutfittingShown() { return OutfitCurrent().open && !PaletteBlack; }
+void MarkOutfitAndTouchTheMap() {
+    ScriptMark("outfit");
+    g_MissionText.title = "Kept";
+}
+template <int16_t Choice, int16_t Scenario>
+void AddOutfittingBackAndAgain(std::vector<ScriptStep>* steps) {
+    steps->push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddNewGame<Choice>(steps);
+    if (Scenario > 0) {
+        steps->push_back({nullptr, 5, [] {}, TitleShown<1, kScenarioTitle>});
+        AddClick<3, Scenario>(steps, nullptr, 5);
+        AddClick<2, 2>(steps, nullptr, 5);
+    }
+    steps->push_back({nullptr, 5, [] {}, TitleShown<2, kSquadTitle>});
+    AddClick<1, 9>(steps, nullptr, 5);
+    AddClick<1, 10>(steps, nullptr, 5);
+    AddClick<1, 2>(steps, nullptr, 5);
+    steps->push_back({nullptr, 5, MarkOutfitAndTouchTheMap, OutfittingShown});
+    AddClick<4, 4>(steps, nullptr, 5);   // back
+    steps->push_back({nullptr, 5, [] { ScriptMark(ItemText(2) + " map " + g_MissionText.title); },
+                      TitleShown<2, kSquadTitle>});
+    AddClick<1, 2>(steps, nullptr, 5);
+    steps->push_back({nullptr, 5, [] { ScriptMark("outfit again"); }, OutfittingShown});
+    AddClick<4, 1>(steps, nullptr, 5);
+}
+
+TEST_F(FrontEndScript, OutfittingBackReturnsToTheSquadWithTheMapKept) {
+    struct Case {
+        const char* name;
+        void (*add)(std::vector<ScriptStep>*);
+        const char* mode;
+    } cases[] = {
+        {"campaign", AddOutfittingBackAndAgain<3, 0>, "1"},
+        {"single scenario", AddOutfittingBackAndAgain<4, 1>, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScriptStep> steps;
+        c.add(&steps);
+        EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                    std::string("outfit:[0-9a-f]+/[0-9]+,Choose Your Squad map Kept:[0-9a-f]+/[0-9]+,"
+                                "outfit again:[0-9a-f]+/[0-9]+,loaded Kept stage 0:[0-9a-f]+/[0-9]+,mission mode ") +
+                        c.mode + " squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
+    }
 }
 
 // The begin menu's multiplayer entry: the colours faded out as the begin
@@ -1787,6 +1869,7 @@ void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string&
                              ScriptMark("starting " + path.substr(path.find_last_of("\\/") + 1));
                              return g_real.StartMission(map);
                          };
+                         WatchFirstOrders();
                          ScriptMark("begin");
                      }});
     AddNewGame<5>(&steps);   // custom mission
@@ -1794,6 +1877,7 @@ void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string&
     steps.push_back({nullptr, entry > 10 ? 5 : 300, PressPickedRow});
     steps.push_back({nullptr, 4, Release});
     AddClick<2, 2>(&steps, nullptr, 5);
+    AddOpeningBoxClosed(&steps);
     steps.push_back({nullptr, 1500, MarkCustomPlay});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "starting " + name + "\\.MAP:[0-9a-f]+/[0-9]+,playing Panel ours " + ours + " theirs " + theirs + " unarmed " +

@@ -25,7 +25,7 @@
 #include "map/engine_reset.h"
 #include "map/map.h"
 #include "menu/menu_internal.h"
-#include "platform/sdl_api.h"
+#include <SDL.h>
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
 #include "records/game_tables.h"
@@ -849,7 +849,7 @@ protected:
     FrontEndOnADesktop() { onDesktop_ = true; }
     static std::pair<int, int> WindowPlace() {
         std::pair<int, int> at{-1, -1};
-        if (SDL_Window* w = plat::BoxOwnerWindow()) plat::Sdl().SDL_GetWindowPosition(w, &at.first, &at.second);
+        if (SDL_Window* w = plat::BoxOwnerWindow()) SDL_GetWindowPosition(w, &at.first, &at.second);
         return at;
     }
 };
@@ -865,11 +865,11 @@ TEST_F(FrontEndOnADesktop, TheWindowStaysCentredThroughTheResolutionButtons) {
     SDL_Window* window = plat::BoxOwnerWindow();
     ASSERT_NE(window, nullptr);
     SDL_Rect desk{};
-    const int display = std::max(0, plat::Sdl().SDL_GetWindowDisplayIndex(window));
-    ASSERT_EQ(plat::Sdl().SDL_GetDisplayUsableBounds(display, &desk), 0);
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(display, &desk), 0);
     if (desk.w < 1024 || desk.h < 768) GTEST_SKIP() << "the desktop is smaller than the largest mode";
     const auto centre = [&](int w, int h) { return std::pair(desk.x + (desk.w - w) / 2, desk.y + (desk.h - h) / 2); };
-    plat::Sdl().SDL_SetWindowPosition(window, centre(640, 480).first, centre(640, 480).second);
+    SDL_SetWindowPosition(window, centre(640, 480).first, centre(640, 480).second);
     g_places.clear();
     auto where = [] { g_places.push_back(WindowPlace()); };
     StartActs({Look(where), ClickOn(5, 3), Look(where), ClickOn(5, 1), Look(where), ClickOn(5, 2), Look(where),

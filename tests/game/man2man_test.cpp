@@ -228,6 +228,9 @@ TEST_F(ExchangeScreen, AnExchangeRepeatsOnTheOtherMachines) {
                                    ReceivingMachine::kPeer + 1), 0);
         EXPECT_EQ(NetReceivePacket(), PKT_EVENT) << "event " << e[0];
     }
+    // They are applied where the exchanging player stood: before his next
+    // order, each judged on the tables as the ones before it left them.
+    EXPECT_EQ(NetApplyEventsOf(0), int32_t(sent.size()));
     EXPECT_EQ(NetDroppedPeerCount(), 0);
     EXPECT_TRUE(Tables() == after) << "the second machine's tables differ from the first's";
 }

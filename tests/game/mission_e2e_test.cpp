@@ -19,7 +19,9 @@
 
 #include "core/core.h"
 #include "combat/anim_slots.h"
+#include "combat/combat.h"
 #include "core/hooks.h"
+#include "display/palette.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
@@ -34,6 +36,7 @@
 #include "startup/startup.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/rules_hooks.h"
 #include "program_child.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
@@ -710,3 +713,259 @@ TEST_F(MissionScript, TheFirstClickAfterADoubleClickWhileWalkingMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// The popup of orders takes a click that comes right behind the pointer's
+// move onto an entry: the move, the press and the release queued at once,
+// as a quick hand gives them. A press the window system counts as the
+// second or third of a series (a click soon after another one nearby, made
+// before the popup opened) is a click on the popup all the same: nothing
+// of that series belongs to the popup, which opened on the right button.
+struct StanceClick {
+    int16_t item;      // the popup's entry: 1 stand, 2 kneel, 4 prone
+    int clicks;        // the press's count in the window system's series
+    int16_t posture;   // the stance the order gives
+};
+const StanceClick kStanceClicks[] = {{2, 1, kPostureKneeling}, {4, 2, kPostureProne}, {1, 3, kPostureStanding},
+                                     {2, 2, kPostureKneeling}};
+size_t g_stanceCase = 0;
+int16_t g_stanceSoldier = -1;
+
+int16_t SelectedSoldier() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    return t ? t->soldier : int16_t(-1);
+}
+bool PlayerTurnShown() {
+    return g_PanelState == 2 && TeamAt(CurrentSide) && TeamAt(CurrentSide)->control == kControlHuman &&
+           SelectedSoldier() >= 0 && !PaletteBlack;
+}
+bool PopupShown() { return std::strcmp(g_MenuTable[1].name, "Orders") == 0; }
+void RightClickOnSelected() {
+    g_stanceSoldier = SelectedSoldier();
+    RightClickOnSoldier(g_stanceSoldier);
+    plat::InjectMouseButton(3, false, g_x, g_y, 1);
+}
+void MoveAndClickEntry() {
+    const StanceClick& c = kStanceClicks[g_stanceCase];
+    int x = 1, y = 1;
+    testsupport::MenuItemCentre(2, c.item, &x, &y);
+    // A few steps from where the popup opened, then at once the click.
+    for (int k = 1; k <= 4; ++k) plat::InjectMouseMove(g_x + (x - g_x) * k / 4, g_y + (y - g_y) * k / 4);
+    plat::InjectMouseButton(1, true, x, y, c.clicks);
+    plat::InjectMouseButton(1, false, x, y, c.clicks);
+}
+bool StanceTaken() {
+    const MsnChar* s = MsnCharAt(g_stanceSoldier);
+    return !PopupShown() && PlayerTurnShown() && s && s->posture == kStanceClicks[g_stanceCase].posture;
+}
+void MarkStance() {
+    Mark("stance " + std::to_string(kStanceClicks[g_stanceCase].posture) + " from entry " +
+         std::to_string(kStanceClicks[g_stanceCase].item));
+    ++g_stanceCase;
+}
+
+}  // namespace
+
+TEST_F(MissionScript, ChildClicksPopupEntriesRightAfterMoving) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by APopupClickRightAfterAMoveIsTaken";
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { Mark("begin"); }});
+    testsupport::AddNewCampaignClicks(&steps);
+    for (size_t k = 0; k < std::size(kStanceClicks); ++k) {
+        steps.push_back({nullptr, 5, RightClickOnSelected, PlayerTurnShown});
+        steps.push_back({nullptr, 1, MoveAndClickEntry, PopupShown});
+        steps.push_back({nullptr, 1, MarkStance, StanceTaken});
+    }
+    steps.push_back({nullptr, 5, QuitNow});
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, APopupClickRightAfterAMoveIsTaken) {
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildClicksPopupEntriesRightAfterMoving";
+    ExpectChildMarkers("ChildClicksPopupEntriesRightAfterMoving",
+                       "stance 2 from entry 2 [a-z]+:[0-9a-f]+/[0-9]+,stance 1 from entry 4 [a-z]+:[0-9a-f]+/[0-9]+,"
+                       "stance 4 from entry 1 [a-z]+:[0-9a-f]+/[0-9]+,stance 2 from entry 2 ");
+}
+
+namespace {
+
+// The soldier walking toward a German is shot down by the German's reaction
+// (his fatal hit dealt through the death routine the shot would run), in
+// the player's own turn. When the turn comes back, the orders go to a
+// soldier who is still there: the panel shows him with its Save and Menu
+// buttons, and the portrait's round of the squad never picks the fallen.
+int16_t g_fallen = -1;
+bool g_inOrders = false;
+int g_portraitClicks = 0, g_fallenPicked = 0;
+std::string g_backState;
+
+// The player's order loop, noted while it runs; `entered` is told each
+// time it begins, `ordered` each time it ends with an order.
+void (*g_ordersEntered)() = nullptr;
+void (*g_ordered)() = nullptr;
+void WatchOrdersLoop(void (*entered)(), void (*ordered)() = [] {}) {
+    g_ordersEntered = entered;
+    g_ordered = ordered;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
+        g_ordersEntered();
+        g_inOrders = true;
+        const int16_t r = g_realSteps.TacticalInputLoop();
+        g_inOrders = false;
+        g_ordered();
+        return r;
+    };
+}
+
+bool ItemShown(int16_t menu, int16_t item) {
+    int16_t on = 0;
+    return MenuGetAttr(menu, item, kAttrEnabled, &on) && on != 0;
+}
+bool WaitingForOrders() { return g_inOrders && !PaletteBlack; }
+// Orders are taken, or a box of the mission's waits for its OK.
+bool OrdersOrABox() {
+    return WaitingForOrders() || std::strcmp(g_MenuTable[1].name, "Information") == 0 ||
+           std::strcmp(g_MenuTable[1].name, "Message") == 0;
+}
+bool BackToThePlayer() { return WaitingForOrders() && g_fallen >= 0 && !g_backState.empty(); }
+
+void NoteTurnBack() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (!t || t->control != kControlHuman || t->reactionTurn || g_fallen < 0 || !g_backState.empty()) return;
+    char shown[64] = {};
+    MenuGetItemText(2, 51, shown, sizeof shown);
+    const MsnChar* c = MsnCharAt(t->soldier);
+    g_backState = std::string(t->soldier == g_fallen ? "the fallen selected" : "another selected") +
+                  (c && IsSoldierSelectable(t->soldier, CurrentSide, 0) ? " selectable" : " unselectable") +
+                  (c && std::string(shown) == c->name ? " shown" : " not shown") + " save " +
+                  (ItemShown(2, 2) ? "on" : "off") + " menu " + (ItemShown(2, 5) ? "on" : "off");
+}
+
+void InstallFallMarkers() {
+    g_realSteps = g_StepDoubles;
+    g_StepDoubles.RunAITurn = [](int32_t side) {
+        const TeamRecord* t = TeamAt(int16_t(side));
+        if (t && t->reactionTurn && g_fallen < 0) {
+            for (const TeamRecord& other : g_TeamTable)
+                if (other.inPlay && other.control == kControlHuman && other.soldier >= 0) g_fallen = other.soldier;
+            if (g_fallen >= 0) {
+                KillSoldier(g_fallen);
+                ScriptMark("shot down");
+            }
+        }
+        g_realSteps.RunAITurn(side);
+    };
+    WatchOrdersLoop(NoteTurnBack);
+}
+
+void WalkUnlessFallen() {
+    if (g_fallen < 0) WalkTowardGerman();
+}
+void ReleaseUnlessFallen() {
+    if (g_fallen < 0) ReleaseLeft();
+}
+void MarkBack() { ScriptMark("back: " + g_backState); }
+void ClickPortrait() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (t && t->soldier == g_fallen) ++g_fallenPicked;
+    ++g_portraitClicks;
+    PressItem<2, 26>();
+}
+void MarkPortraitRound() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (t && t->soldier == g_fallen) ++g_fallenPicked;
+    ScriptMark("portrait clicks " + std::to_string(g_portraitClicks) + " fallen picked " + std::to_string(g_fallenPicked));
+    plat::ExitProcess(0);
+}
+
+}  // namespace
+
+TEST_F(MissionScript, ChildIsShotDownInHisOwnTurn) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by ASoldierShotDownInHisOwnTurnIsNoLongerSelected";
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] {
+                         g_fallen = -1;
+                         InstallFallMarkers();
+                     }});
+    testsupport::AddNewCampaignClicks(&steps);
+    for (int walk = 0; walk < 12; ++walk) {
+        steps.push_back({nullptr, 20, WalkUnlessFallen, OrdersOrABox});
+        steps.push_back({nullptr, 4, ReleaseUnlessFallen});
+    }
+    steps.push_back({nullptr, 1, MarkBack, BackToThePlayer});
+    for (int k = 0; k < 4; ++k) {
+        steps.push_back({nullptr, 5, ClickPortrait, WaitingForOrders});
+        steps.push_back({nullptr, 4, ReleaseLeft});
+    }
+    steps.push_back({nullptr, 5, MarkPortraitRound, WaitingForOrders});
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, ASoldierShotDownInHisOwnTurnIsNoLongerSelected) {
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildIsShotDownInHisOwnTurn";
+    ExpectChildMarkers("ChildIsShotDownInHisOwnTurn",
+                       "shot down:[0-9a-f]+/[0-9]+,back: another selected selectable shown save on menu on:[0-9a-f]+/[0-9]+,"
+                       "portrait clicks 4 fallen picked 0:");
+}
+
+namespace {
+
+// The squad leader's objective is told as the mission begins: its box is up
+// before the player gives his first order (as the first orders are asked),
+// and the leader's first walk shows it no more.
+int g_boxes = 0, g_leaderBoxes = 0;
+std::string g_firstSeen;
+int16_t (*g_realDialog1)(int16_t, int16_t, int16_t, const char*) = nullptr;
+
+void InstallLeaderMarkers() {
+    g_realSteps = g_StepDoubles;
+    g_realDialog1 = RulesHooks.RunDialog1;
+    RulesHooks.RunDialog1 = [](int16_t a, int16_t b, int16_t c, const char* text) -> int16_t {
+        ++g_boxes;
+        if (text && std::strstr(text, "squad leader")) ++g_leaderBoxes;
+        if (g_firstSeen.empty()) g_firstSeen = "a box";
+        return g_realDialog1(a, b, c, text);
+    };
+    WatchOrdersLoop([] {}, [] {
+        if (g_firstSeen.empty()) g_firstSeen = "an order";
+    });
+}
+void MarkBegun() { ScriptMark("begun with " + g_firstSeen + " leader boxes " + std::to_string(g_leaderBoxes)); }
+void WalkTheLeader() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    g_mover = t ? t->soldier : int16_t(-1);
+    g_boxes = 0;
+    ClickToMove();
+}
+bool LeaderWalked() { return WaitingForOrders() && MoverMoved(); }
+void MarkWalked() {
+    ScriptMark("walked, boxes " + std::to_string(g_boxes) + " leader boxes " + std::to_string(g_leaderBoxes));
+    plat::ExitProcess(0);
+}
+
+}  // namespace
+
+TEST_F(MissionScript, ChildSeesTheLeadersObjectiveAsTheMissionBegins) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by TheLeadersObjectiveIsToldAsTheMissionBegins";
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] {
+                         g_firstSeen.clear();
+                         g_boxes = g_leaderBoxes = 0;
+                         InstallLeaderMarkers();
+                     }});
+    testsupport::AddNewCampaignClicks(&steps);
+    steps.push_back({nullptr, 5, MarkBegun, WaitingForOrders});
+    steps.push_back({nullptr, 5, WalkTheLeader, WaitingForOrders});
+    steps.push_back({nullptr, 4, ReleaseLeft});
+    steps.push_back({nullptr, 5, MarkWalked, LeaderWalked});
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, TheLeadersObjectiveIsToldAsTheMissionBegins) {
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildSeesTheLeadersObjectiveAsTheMissionBegins";
+    ExpectChildMarkers("ChildSeesTheLeadersObjectiveAsTheMissionBegins",
+                       "begun with a box leader boxes 1:[0-9a-f]+/[0-9]+,walked, boxes 0 leader boxes 1:");
+}

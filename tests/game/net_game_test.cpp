@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -57,7 +58,10 @@
 #include "map/view.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
 #include "rules/rules.h"
+#include "rules/rules_hooks.h"
 #include "mkdata/mkdata.h"
 #include "net/connect_screen.h"
 #include "net/lobby.h"
@@ -114,9 +118,11 @@ struct ChildConfig {
     bool exact = false;
     bool statusExit = false;   // a guest whose join fails says what the screen says, and ends
     bool report = false;       // says where it stands, which slots dropped and its boxes at the end
+    bool groundItem = false;   // the mission has an item lying far from slot 2's soldiers
 };
 int g_gamesEnded = 0;
 ChildConfig g_cfg;
+bool g_missionStarting = false;   // the mission start has run
 
 void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -746,12 +752,42 @@ int16_t ItemCarriedBy(int16_t soldier) {
     return -1;
 }
 
+// The acts after which the cheat plays on honestly, as if nothing had been.
+bool PlaysOnAfter(const std::string& act) {
+    return act == "order-7-guest-only" || act == "split-orders" || act == "step-flood" || act == "take-far-item" ||
+           act == "far-item-mark";
+}
+
+// The acts of the hand-round: the cheat's own records are not what a
+// soldier can hold, or the machine dies half-way through its turn.
+bool HandRoundAct(const std::string& act) { return act == "impossible-soldier" || act == "die-mid-handround"; }
+
+// An item lying on the ground farthest from the soldiers of the side.
+int16_t FarGroundItem(int32_t side) {
+    int16_t best = -1;
+    int32_t bestDistance = -1;
+    for (int16_t i = 0; i < kItemInstances; ++i) {
+        const ItemInstance& it = g_ItemTable[i];
+        int16_t x = 0, y = 0, l = 0;
+        if (it.locKind != kItemOnCell || !UnpackCellIndex(it.location, &x, &y, &l)) continue;
+        int32_t nearest = INT32_MAX;
+        for (int16_t s = 0; s < kMissionSlots; ++s)
+            if (g_MsnChar[s].team == side && IsPlacementSlotUsed(s))
+                nearest = std::min(nearest, std::max(std::abs(g_MsnChar[s].cell[0] - x), std::abs(g_MsnChar[s].cell[1] - y)));
+        if (nearest > bestDistance) best = i, bestDistance = nearest;
+    }
+    return best;
+}
+
 // The machine's player cheats in his first own turn: instead of an order
 // he sends packets an honest machine never sends, made with the game's own
 // packet makers from the tables as they stand, to every other player or to
-// the host alone. Then he waits until the others have closed every link to
-// him, and ends.
+// the host or the guest alone. Then he waits until the others have closed
+// every link to him, and ends; or, after some acts, plays on honestly.
 void HostileAct() {
+    static bool done = false;
+    if (done || HandRoundAct(g_cfg.hostile)) return;
+    done = true;
     const int32_t own = g_NetOwnSlot;
     const std::string& act = g_cfg.hostile;
     int32_t to = 0;
@@ -806,6 +842,31 @@ void HostileAct() {
     else if (act == "event-mesh") event(NET_EV_CLEARMESHITEM, {0, hisMan, 0, hisItem});
     else if (act == "event-into-mesh") event(NET_EV_PLACEINMESH, {hisMan, 0, 0, 0, myItem});
     else if (act == "event-take-item") event(NET_EV_ITEMLOCATION, {0, hisItem, myMan});
+    else if (act == "order-7-guest-only") order(own, 7, myMan), to = g_NetPlayerSlot[1].playerId;
+    else if (act == "split-orders") {
+        // The host is told of a load, the guest of a turn on the spot.
+        order(own, ACTION_LOAD, myMan);
+        NetSendPacket(NetLocalPlayerId(), g_NetPlayerSlot[0].playerId, packets.back().data(), int32_t(packets.back().size()));
+        packets.clear();
+        TeamRecord t = g_TeamTable[own];
+        t.action = ACTION_TURN;
+        t.soldier = myMan;
+        t.direction = int16_t((g_MsnChar[myMan].facing + 2) % 8);
+        uint8_t rec[kTeamRecordSize];
+        EncodeTeamRecord(t, rec);
+        packets.push_back(NetMakeAction(own, NetNextSequence(), own, rec));
+        to = g_NetPlayerSlot[1].playerId;
+    } else if (act == "step-flood") {
+        for (int i = 0; i < 4096; ++i) event(NET_EV_STEPRESULT, {i & 1});
+    } else if (act == "take-far-item") {
+        const int16_t item = FarGroundItem(own);
+        event(NET_EV_ITEMLOCATION, {0, item, myMan});
+        event(NET_EV_ITEMLOCKIND, {0, item, kItemCarried});
+    } else if (act == "far-item-mark") {
+        int16_t x = 0, y = 0, l = 0;
+        UnpackCellIndex(g_ItemTable[FarGroundItem(own)].location, &x, &y, &l);
+        event(NET_EV_CELLCANISTER, {x, y, l, 1});
+    }
     else if (act == "order-his-soldier") order(own, ACTION_MOVE, hisMan);
     else if (act == "order-other-side") order(1, ACTION_MOVE, FirstSoldierOf(1));
     else if (act.rfind("order-", 0) == 0) order(own, int16_t(std::atoi(act.c_str() + 6)), myMan);
@@ -814,6 +875,7 @@ void HostileAct() {
     else ADD_FAILURE() << "no such act: " << act;
     for (const std::vector<uint8_t>& p : packets) NetSendPacket(NetLocalPlayerId(), to, p.data(), int32_t(p.size()));
     Say("HOSTILE SENT " + act);
+    if (PlaysOnAfter(act)) return;
     g_waitingIn = "the wait to be left alone";
     while (QNDPlaySession() && QNDPlaySession()->Players().size() > 1) CorePumpMessage();
     Say("ALONE");
@@ -947,6 +1009,12 @@ void InstallPlayer() {
     g_FlowDoubles.RunFrontEnd = [] {
         // Back from a game that ended: the player's way starts again, or
         // the judged game's machine has seen what it came for.
+        if (g_missionStarting && g_cfg.report && !g_cfg.judge) {
+            // The game ended before its turns were played: the boxes say why.
+            for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
+            Say("ENDED AFTER " + std::to_string(g_turnsDone) + " TURNS");
+            CoreExitWithCode(0);
+        }
         if (g_stage == Stage::Mission && g_cfg.judge) {
             for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
             Say("GAME OVER");
@@ -961,12 +1029,42 @@ void InstallPlayer() {
     };
     g_FlowDoubles.StartMultiplayerMission = []() -> int16_t {
         plat::SetFakeTime((plat::GetTime() / kMissionClockStride + 1) * kMissionClockStride);
+        g_missionStarting = true;
+        static int16_t (*handRound)() = nullptr;
+        if (HandRoundAct(g_cfg.hostile)) {
+            handRound = RulesHooks.NetPassMissionState;
+            RulesHooks.NetPassMissionState = []() -> int16_t {
+                const int32_t own = g_NetOwnSlot;
+                if (g_cfg.hostile == "die-mid-handround") {
+                    // The host gets the items and two soldiers; nobody else
+                    // gets anything: then the program is killed.
+                    NetSendAllItems(0);
+                    NetSendCharacter(0, 8 * own);
+                    NetSendCharacter(0, 8 * own + 1);
+                    Say("DYING IN THE HAND-ROUND");
+                    kill(getpid(), SIGKILL);
+                }
+                MsnChar& c = g_MsnChar[8 * own];
+                c.BS = c.AG = c.baseAP = 255;
+                c.ENC = 999;
+                c.damage = -500;
+                Say("HOSTILE SENT " + g_cfg.hostile);
+                return handRound();
+            };
+        }
         return g_realFlow.StartMultiplayerMission();
     };
     // The test's mission: the sample map with what the orders need laid
     // out around the soldiers as they stand, alike on every machine.
     g_FlowDoubles.MissionTurnLoop = []() -> int16_t {
         orderscript::LayOutStations();
+        if (g_cfg.groundItem) {
+            // Eleven cells from slot 2's first soldier, on his level.
+            const int16_t s = FirstSoldierOf(2);
+            const MsnChar& c = g_MsnChar[s];
+            const int16_t x = int16_t(c.cell[0] + 11 < kMapWidth ? c.cell[0] + 11 : c.cell[0] - 11);
+            DropItemIntoCanister(kCatEquipment, kEquipmentWireCutters, x, c.cell[1], c.cell[2]);
+        }
         tabledigest::RememberCells();
         return g_realFlow.MissionTurnLoop();
     };
@@ -1001,7 +1099,9 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.exact = std::getenv("KEZ_NETGAME_EXACT") != nullptr;
     g_cfg.statusExit = std::getenv("KEZ_NETGAME_STATUS_EXIT") != nullptr;
     g_cfg.report = std::getenv("KEZ_NETGAME_REPORT") != nullptr;
+    g_cfg.groundItem = std::getenv("KEZ_NETGAME_GROUND_ITEM") != nullptr;
     g_gamesEnded = 0;
+    g_missionStarting = false;
     g_chat = ChatCheck{};
     g_reactionWatch = ReactionWatch{};
     plat::NetSetLoopbackOnly(true);
@@ -1507,14 +1607,30 @@ TEST_P(NetHostGone, TheGuestsAreToldAndGoBackToTheBeginMenu) {
 
 // Three machines: the host (slot 0), an honest guest (slot 1) and a cheat
 // (slot 2), who in his first own turn sends what an honest machine never
-// sends (HostileAct). Each row is one act: the honest machines refuse it
-// and drop the cheat (the host, when he alone was sent it, for everyone),
-// their tables stay alike turn by turn, and the host's screen, mission and
-// soldiers are as they were, with no box to click away.
+// sends (HostileAct), or cheats in the hand-round. Each row is one act.
+// After some acts the cheat waits to be left alone: the honest machines
+// refuse the act and drop the cheat (who refused it tells the other), their
+// tables stay alike turn by turn, and the host's screen, mission and
+// soldiers are as they were, with no box to click away. After the others he
+// plays on as if nothing had been, and the honest machines either play on
+// with equal tables at every game turn's end, or all show the same box in
+// the same game turn and end the game; a machine that plays on alone fails
+// the row. Where the act is refused alike everywhere they must play on
+// alike without him. The rows of a machine killed half-way through the
+// hand-round (no cheat at all) are judged as these, in 3- and 4-player games.
+enum class Outcome {
+    Dropped,                // the cheat waits to be left alone
+    PlaysOnAlike,           // the cheat plays on; the others drop him and play on alike
+    OneGameOrOneMessage,    // either of the two outcomes
+};
 struct HostileRow {
     const char* act;
     int32_t type;   // the packet refused
     bool hostOnly;  // sent to the host alone
+    Outcome outcome = Outcome::Dropped;
+    int players = 3;
+    bool groundItem = false;   // an item lies on the ground far from the cheat's soldiers
+    const char* name = nullptr;
 };
 class NetHostile : public ::testing::TestWithParam<HostileRow> {};
 
@@ -1551,39 +1667,88 @@ void ExpectPlayedOnUnchanged(const testsupport::ChildProcess& kid, const std::st
     EXPECT_EQ(standing[0], standing[1]) << "the screen or the mission changed";
 }
 
+// The honest machines' outputs: "played on" when each played every turn to
+// its end with no box and the digests of every turn equal; "stopped" when
+// each ended with the same network box, after the same turns, their
+// digests equal up to there; else what is wrong.
+std::string OneGameOrOneMessage(const std::vector<std::string>& outs, int turns) {
+    std::vector<std::string> boxes, digests, ends;
+    for (const std::string& out : outs) {
+        std::string box;
+        for (const std::string& line : LinesOf(out, "BOX Network Message!")) box += line + "\n";
+        boxes.push_back(box);
+        std::string d;
+        for (const std::string& line : Digests(out)) d += line + "\n";
+        digests.push_back(d);
+        ends.push_back(out.find("DONE") != std::string::npos ? "done" : LinesOf(out, "ENDED AFTER").empty() ? "neither" : "ended");
+    }
+    for (size_t i = 1; i < outs.size(); ++i)
+        if (boxes[i] != boxes[0] || digests[i] != digests[0] || ends[i] != ends[0])
+            return "machine " + std::to_string(i) + " played another game than machine 0: " + ends[i] + " after\n" +
+                   digests[i] + boxes[i] + "against " + ends[0] + " after\n" + digests[0] + boxes[0];
+    if (ends[0] == "done" && boxes[0].empty() && Digests(outs[0]).size() == size_t(turns)) return "played on";
+    if (ends[0] == "ended" && !boxes[0].empty()) return "stopped";
+    return "neither outcome: " + ends[0] + "\n" + digests[0] + boxes[0];
+}
+
 TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
     if (std::getenv("KEZ_NETGAME_CHILD") || std::getenv("KEZ_RAWPEER")) GTEST_SKIP();
     const HostileRow& row = GetParam();
-    constexpr int kTurns = 3;
+    const int turns = row.outcome == Outcome::Dropped ? 3 : 4;
     testsupport::TempDir dir;
     const auto deadline = Clock::now() + std::chrono::seconds(270);
     std::vector<testsupport::ChildProcess> kids;
-    const std::string stuck = PlayGame(dir.path(), 3, [&](int i) {
-        std::vector<std::string> env = {"KEZ_NETGAME_TURNS=" + std::to_string(kTurns), "KEZ_NETGAME_REPORT=1"};
+    const std::string stuck = PlayGame(dir.path(), row.players, [&](int i) {
+        std::vector<std::string> env = {"KEZ_NETGAME_TURNS=" + std::to_string(turns), "KEZ_NETGAME_REPORT=1"};
         if (i == 2) env.push_back("KEZ_NETGAME_HOSTILE=" + std::string(row.act));
+        if (row.groundItem) env.push_back("KEZ_NETGAME_GROUND_ITEM=1");
         return env;
     }, &kids, deadline, 1, {}, true);
     ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
     if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("%s", AllOutput(kids).c_str());
     const std::string cheat = testsupport::ReadFile(kids[2].out);
-    EXPECT_NE(cheat.find("HOSTILE SENT"), std::string::npos) << cheat;
+    std::vector<size_t> honest;
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (i != 2) honest.push_back(i);
+    if (std::string(row.act) == "die-mid-handround") {
+        EXPECT_NE(cheat.find("DYING IN THE HAND-ROUND"), std::string::npos) << cheat;
+        EXPECT_EQ(kids[2].status, 128 + SIGKILL);
+    } else {
+        EXPECT_NE(cheat.find("HOSTILE SENT"), std::string::npos) << cheat;
+    }
+    if (row.outcome != Outcome::Dropped) {
+        std::vector<std::string> outs;
+        for (size_t i : honest) {
+            outs.push_back(testsupport::ReadFile(kids[i].out));
+            EXPECT_EQ(kids[i].status, 0) << outs.back();
+        }
+        const std::string outcome = OneGameOrOneMessage(outs, turns);
+        EXPECT_TRUE(outcome == "played on" || outcome == "stopped") << outcome << "\n" << AllOutput(kids);
+        if (row.outcome == Outcome::PlaysOnAlike) {
+            EXPECT_EQ(outcome, "played on") << AllOutput(kids);
+            for (const std::string& out : outs) EXPECT_EQ(LinesOf(out, "DROPPED"), std::vector<std::string>{"DROPPED 2"});
+        }
+        return;
+    }
     EXPECT_NE(cheat.find("ALONE"), std::string::npos) << cheat;
     const std::string refusal = "packet " + std::to_string(row.type) + " from player ";
+    const std::string told = "refused what slot 2 sent (packet " + std::to_string(row.type);
     std::vector<std::string> digests[2];
     for (int i : {0, 1}) {
         const std::string out = testsupport::ReadFile(kids[size_t(i)].out);
         SCOPED_TRACE("player " + std::to_string(i) + ":\n" + out);
         ExpectPlayedOnUnchanged(kids[size_t(i)], out);
         EXPECT_EQ(LinesOf(out, "DROPPED"), std::vector<std::string>{"DROPPED 2"});
-        // The host refused the packet. The guest refused it too when it came
-        // to him, unless the host's word that the cheat is gone came first;
-        // sent to the host alone, it never reached him.
+        // The host refused the packet, or heard that the guest had. The
+        // guest refused it too when it came to him, unless the host's word
+        // that the cheat is gone came first; sent to the host alone, it
+        // never reached him.
         const bool refused = out.find(refusal) != std::string::npos;
-        if (i == 0) { EXPECT_TRUE(refused) << refusal; }
+        if (i == 0) { EXPECT_TRUE(refused || out.find(told) != std::string::npos) << refusal; }
         if (i == 1 && row.hostOnly) { EXPECT_FALSE(refused) << refusal; }
         digests[i] = Digests(out);
     }
-    EXPECT_EQ(digests[0].size(), size_t(kTurns));
+    EXPECT_EQ(digests[0].size(), size_t(turns));
     EXPECT_EQ(digests[0], digests[1]);
 }
 
@@ -1600,9 +1765,17 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileRow{"order-58", PKT_ACTION, false}, HostileRow{"order-60", PKT_ACTION, false},
                       HostileRow{"order-97", PKT_ACTION, false}, HostileRow{"order-98", PKT_ACTION, false},
                       HostileRow{"order-99", PKT_ACTION, false}, HostileRow{"order-100", PKT_ACTION, false},
-                      HostileRow{"seed", PKT_RANDNUM, false}, HostileRow{"relay-signal", PKT_GENERIC, false}),
+                      HostileRow{"seed", PKT_RANDNUM, false}, HostileRow{"relay-signal", PKT_GENERIC, false},
+                      HostileRow{"order-7-guest-only", PKT_ACTION, false, Outcome::OneGameOrOneMessage},
+                      HostileRow{"split-orders", PKT_ACTION, false, Outcome::OneGameOrOneMessage},
+                      HostileRow{"step-flood", PKT_EVENT, false, Outcome::PlaysOnAlike},
+                      HostileRow{"take-far-item", PKT_EVENT, false, Outcome::PlaysOnAlike, 3, true},
+                      HostileRow{"far-item-mark", PKT_EVENT, false, Outcome::PlaysOnAlike, 3, true},
+                      HostileRow{"impossible-soldier", PKT_CHARACTER, false, Outcome::PlaysOnAlike},
+                      HostileRow{"die-mid-handround", 0, false, Outcome::PlaysOnAlike, 3, false, "die_mid_handround_of_3"},
+                      HostileRow{"die-mid-handround", 0, false, Outcome::PlaysOnAlike, 4, false, "die_mid_handround_of_4"}),
     [](const ::testing::TestParamInfo<HostileRow>& i) {
-        std::string n = i.param.act;
+        std::string n = i.param.name ? i.param.name : i.param.act;
         for (char& ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;

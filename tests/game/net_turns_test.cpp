@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "records/team.h"
 #include "rules/rules_hooks.h"
+#include "records/game_tables.h"
 #include "rules/turns.h"
 
 namespace missiontest {
@@ -56,11 +57,23 @@ protected:
         };
         g_StepDoubles.CheckMissionEnd = []() -> int16_t { return --g_roundsLeft > 0 ? 0 : 1; };
         plat::ClearMessageBoxLog();
+        // The other players end each game turn with the tables this machine
+        // has: their table checks come once it waits for them.
+        g_checkedTurn = g_TurnState.turn;
+        CoreHooks.TestPumpPass = [] {
+            if (g_TurnState.turn == g_checkedTurn) return;
+            g_checkedTurn = g_TurnState.turn;
+            const NetTableDigest d = NetDigestTables(RandomMainDrawCount(), NetDigestOf::SharedFields);
+            for (int32_t s = 0; s < kNetSlots; ++s)
+                if (s != g_NetOwnSlot && NetSlotLive(s)) From(s, NetMakeTableCheck(s, 9, NET_CHECK_TURN, g_checkedTurn, d));
+        };
     }
     void TearDown() override {
+        CoreHooks.TestPumpPass = nullptr;
         NetClose();
         MissionTest::TearDown();
     }
+    static inline int32_t g_checkedTurn = 0;
     // Players in the slots, this machine in `own`, all in the mission.
     static void Seat(int32_t own, int32_t players) {
         for (int32_t s = 0; s < players; ++s) {

@@ -124,8 +124,9 @@ void Pass() {
         g_step = 0;
     }
     if (!g_clicks.empty() || g_stagePasses < 100) return;
-    if (g_mission && MenuNamed("Information")) {
-        // A message a soldier's step brings up (a token he found): its OK.
+    if ((g_mission || g_stage == Stage::Outfit) && MenuNamed("Information")) {
+        // A message of the mission (the squad leader's objective as it
+        // begins, a token a soldier's step found): its OK.
         if (Click(2, 9)) g_stagePasses = 0;
         return;
     }

@@ -22,43 +22,17 @@
 
 namespace tabledigest {
 
-uint64_t Fnv(const uint8_t* p, size_t n, uint64_t h) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
+uint64_t Fnv(const uint8_t* p, size_t n, uint64_t h) { return NetFnv(p, n, h); }
 
 namespace {
 
-// Some fields of a side record are each machine's own: the control word
-// (who plays that side here), and what this machine's view notes for the
-// side it shows while the others play: the seen mask and the order in which
-// enemies were first seen (the panel's list). Nothing but the display reads
-// those; the owner's next order carries his to every machine.
-TeamRecord Shared(const TeamRecord& record) {
-    TeamRecord t = record;
-    t.control = 0;
-    t.seenMask = 0;
-    t.nextSighting = 0;
-    for (int16_t& o : t.sightingOrder) o = -1;
-    return t;
-}
-
-// A cell's bytes as every machine has them. Three flags are each machine's
-// own: the occupied mark follows what the local side sees, the path marks
-// are the local player's path display and a search's scratch. So are the
-// layer marks: what this machine's viewer has uncovered of a hidden inside,
-// read only by the drawing (the view, the minimap).
-constexpr uint32_t kLocalCellFlags = CELL_OCCUPIED | CELL_PATH_SHOWN | CELL_PATH_VISITED;
-
-void SharedCell(const MapCell& c, uint8_t out[16]) {
-    for (int i = 0; i < 4; ++i) {
-        out[2 * i] = uint8_t(c.slot[i]);
-        out[2 * i + 1] = uint8_t(c.slot[i] >> 8);
-    }
-    out[8] = 0;
-    for (int i = 0; i < 3; ++i) out[9 + i] = c.reserved[i];
-    const uint32_t f = c.flags & ~kLocalCellFlags;
-    for (int i = 0; i < 4; ++i) out[12 + i] = uint8_t(f >> (8 * i));
+TeamRecord Shared(const TeamRecord& record) { return NetSharedTeamRecord(record); }
+void SharedCell(const MapCell& c, uint8_t out[16]) { NetSharedCellBytes(c, out); }
+// What the dump leaves out of a cell's flags: the bytes every machine shares.
+uint32_t SharedFlags(const MapCell& c) {
+    uint8_t b[16];
+    SharedCell(c, b);
+    return uint32_t(b[12]) | uint32_t(b[13]) << 8 | uint32_t(b[14]) << 16 | uint32_t(b[15]) << 24;
 }
 
 std::vector<MapCell> g_rememberedCells;
@@ -70,60 +44,9 @@ void RememberCells() {
     g_rememberedCells.assign(first, first + kMapCellCount);
 }
 
-uint64_t Digests::All() const {
-    const uint64_t parts[7] = {teams, soldiers, items, placements, generator, cells, vehicles};
-    return Fnv(reinterpret_cast<const uint8_t*>(parts), sizeof parts);
-}
+uint64_t Digests::All() const { return NetTableDigest(*this).All(); }
 
-Digests DigestTables() {
-    Digests d;
-    uint64_t h = 1469598103934665603ull;
-    for (int32_t s = 0; s < kSides; ++s) {
-        uint8_t b[kTeamRecordBytes];
-        EncodeTeamRecord(Shared(g_TeamTable[s]), b);
-        h = Fnv(b, sizeof b, h);
-    }
-    d.teams = h;
-    std::vector<uint8_t> soldiers(kSoldierBlockBytes);
-    EncodeSoldierBlock(soldiers.data());
-    d.soldiers = Fnv(soldiers.data(), soldiers.size());
-    std::vector<uint8_t> items(kItemTableBytes);
-    EncodeItemTable(items.data());
-    d.items = Fnv(items.data(), items.size());
-    h = 1469598103934665603ull;
-    for (int32_t i = 0; i < kMissionSlots; ++i) {
-        uint8_t p[kPlacementSize];
-        NetEncodePlacement(i, p);
-        h = Fnv(p, sizeof p, h);
-    }
-    d.placements = h;
-    const int32_t* table = RandomTable();
-    h = Fnv(reinterpret_cast<const uint8_t*>(table), sizeof(int32_t) * kRandomTableSize);
-    const int32_t extra[3] = {RandomIndex(), RandomMainDrawCount(), int32_t(g_GameTurnCounter)};
-    d.generator = Fnv(reinterpret_cast<const uint8_t*>(extra), sizeof extra, h);
-    h = 1469598103934665603ull;
-    for (const auto& level : g_MapCells)
-        for (const auto& row : level)
-            for (const MapCell& c : row) {
-                uint8_t b[16];
-                SharedCell(c, b);
-                h = Fnv(b, sizeof b, h);
-            }
-    d.cells = h;
-    h = 1469598103934665603ull;
-    for (const Vehicle& v : g_Vehicles) {
-        std::vector<int32_t> fields = {v.inUse, v.ammo, v.crewCount, v.resetWord, v.crewPercent, v.facing, v.loaded,
-                                       v.disabled};
-        for (int16_t m : v.crew) fields.push_back(m);
-        for (const VehicleCell& c : v.cells) fields.push_back(c.cell), fields.push_back(c.sprite);
-        for (int32_t f : fields) {
-            const uint8_t b[4] = {uint8_t(f), uint8_t(f >> 8), uint8_t(f >> 16), uint8_t(f >> 24)};
-            h = Fnv(b, sizeof b, h);
-        }
-    }
-    d.vehicles = h;
-    return d;
-}
+Digests DigestTables() { return Digests(NetDigestTables(RandomMainDrawCount())); }
 
 std::string Line(const Digests& d) {
     char line[224];
@@ -206,7 +129,7 @@ void DumpTables(int turn) {
         const MapCell& c = now[i];
         std::printf("REC %d cell %d,%d,%d slots %04x %04x %04x %04x flags %08x\n", turn, int(i % kMapWidth),
                     int(i / kMapWidth % kMapHeight), int(i / kCellsPerLevel), c.slot[0], c.slot[1], c.slot[2],
-                    c.slot[3], unsigned(c.flags & ~kLocalCellFlags));
+                    c.slot[3], unsigned(SharedFlags(c)));
     }
 }
 

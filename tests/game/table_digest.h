@@ -8,18 +8,16 @@
 #include <map>
 #include <string>
 
+#include "net/net.h"
+
 namespace tabledigest {
 
 uint64_t Fnv(const uint8_t* p, size_t n, uint64_t h = 1469598103934665603ull);
 
-struct Digests {
-    uint64_t teams = 0;        // the side records, each machine's own view fields left out
-    uint64_t soldiers = 0;     // the soldier block
-    uint64_t items = 0;        // the item table
-    uint64_t placements = 0;   // the placement records as the network sends them
-    uint64_t generator = 0;    // the main stream's table, index and draw count, and the game turn
-    uint64_t cells = 0;        // the map's cells: tiles (doors, cut wire, blasts) and the shared flags
-    uint64_t vehicles = 0;     // the vehicle table: crews, guns, footprints
+// The shared tables' digests, as the network's turn check takes them.
+struct Digests : NetTableDigest {
+    Digests() = default;
+    explicit Digests(const NetTableDigest& d) : NetTableDigest(d) {}
     uint64_t All() const;
 };
 Digests DigestTables();

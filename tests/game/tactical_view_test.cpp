@@ -131,6 +131,19 @@ TEST_F(ViewPan, PanningToACellBringsItIntoViewAndRefusesCellsOffTheMap) {
         EXPECT_EQ(g_ViewState.view.originX, before.originX) << r.x << "," << r.y << "," << r.level << " speed " << r.speed;
         EXPECT_EQ(g_ViewState.view.originY, before.originY);
     }
+    // A map whose playable area ends before the map's last column: a cell
+    // past it is off the map too.
+    const MapBounds keep = g_MapBounds;
+    g_MapBounds.x_max = 100;
+    for (int16_t smooth : {0, 1}) {
+        GameOptions.toggle6 = smooth;
+        CentreViewOnCell(40, 40, 0);
+        const auto before = g_ViewState.view;
+        EXPECT_EQ(EnsureCellVisible(110, 40, 0), 1);
+        EXPECT_EQ(g_ViewState.view.originX, before.originX) << "smooth " << smooth;
+        EXPECT_EQ(g_ViewState.view.originY, before.originY);
+    }
+    g_MapBounds = keep;
 }
 
 TEST_F(ViewPan, ACellInViewStaysPutOneUnderThePanelOrOffViewIsBroughtIn) {

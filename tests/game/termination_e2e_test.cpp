@@ -80,11 +80,11 @@ void Type(ChildSteps* s, int16_t menu, int16_t item, const std::string& text) {
 }
 
 // Where the program stands, said before it is met there; and whether SDL
-// came into the process on the way (only a window brings it).
+// started on the way (only a window starts it).
 void Ready() {
     std::printf("WHERE menu %s tactical %d lobby %d box %d sdl %d\n", g_MenuTable[1].name, g_tactical ? 1 : 0,
                 NetLobbyRunning() ? 1 : 0, testsupport::Visible("box:OK") ? 1 : 0,
-                testsupport::SdlInProcess() ? 1 : 0);
+                testsupport::SdlStarted() ? 1 : 0);
     testsupport::SignalReady();
 }
 
@@ -118,6 +118,9 @@ void Mission(ChildSteps* s) {
     Click(s, 1, 7);
     Click(s, 1, 2);
     Click(s, 4, 1, 300);
+    // The squad leader's objective, told as the mission begins: its OK.
+    s->Then([] { return MenuLoaded("Information"); }, [] {});
+    Click(s, 2, 9);
     s->Then([] { return g_tactical; }, [] {});
     s->After(50, Ready);
 }

@@ -32,6 +32,7 @@
 #include "platform/net.h"
 #include "rules/mapfiles.h"
 #include "rules/rules.h"
+#include "sprite/cursor.h"
 #include "support/raw_peer.h"
 #include "support/test_support.h"
 #include "net/install.h"
@@ -1966,6 +1967,26 @@ TEST_F(Connect, CancelLeavesWithoutASession) {
     };
     EXPECT_EQ(QNNetSpy(), 0);
     EXPECT_EQ(QNDPlaySession(), nullptr);
+}
+
+// However the screen ends (cancelled, or a game hosted), the pointer's
+// sprites are there afresh from "cursors.cur" for the screens that follow.
+TEST_F(Connect, TheScreenEndsWithTheCursorSpritesLoadedAgain) {
+    for (const bool hosting : {false, true}) {
+        SCOPED_TRACE(hosting ? "hosted" : "cancelled");
+        NextCase();
+        ASSERT_EQ(g_CursorCount, 0);
+        if (hosting) {
+            HostByTyping("Game", "127.0.0.1:0");
+        } else {
+            g_watch = [&](int) {
+                if (g_clicks.empty()) Click(24, 2);
+            };
+            EXPECT_EQ(QNNetSpy(), 0);
+        }
+        EXPECT_GT(g_CursorCount, 0);
+        EXPECT_NE(CursorSprite(0), nullptr);
+    }
 }
 
 TEST_F(Connect, AddressesAreReadAsHostAndPort) {

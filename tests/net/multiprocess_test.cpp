@@ -201,6 +201,10 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
         std::snprintf(c.name, sizeof c.name, "S%d", 8 * own + i);
         c.team = int16_t(own);
         c.rosterLink = int16_t(i);   // from the player's roster
+        // An American private as the roster rolls him (no statistics read).
+        c.nationBit = 1;
+        c.PT = 5;
+        c.ST = 1;
         PlaceCharacterAtCell(int16_t(8 * own + i), int16_t(i), int16_t(own), 0);
     }
     g_TeamTable[own].control = kControlHuman;

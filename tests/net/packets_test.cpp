@@ -17,12 +17,14 @@
 #include "net/net.h"
 #include "net/qnlm.h"
 #include "net_fixture.h"
+#include "records/game_tables.h"
 #include "records/item_codec.h"
 #include "records/items.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
+#include "rules/stats.h"
 #include "support/hook_doubles.h"
 
 namespace {
@@ -47,6 +49,14 @@ void Seat() {
     for (int32_t n = 0; n < kMissionSlots; ++n) g_MsnChar[n].team = int16_t(n < 32 ? n / 8 : -1);
 }
 
+// A soldier standing on the map at the cell.
+void Stand(int16_t soldier, int16_t x, int16_t y, int16_t l) {
+    PlaceCharacterAtCell(soldier, x, y, l);
+    g_MsnChar[soldier].cell[0] = x;
+    g_MsnChar[soldier].cell[1] = y;
+    g_MsnChar[soldier].cell[2] = l;
+}
+
 std::vector<uint8_t> Args(int32_t code, int32_t slot, std::initializer_list<int32_t> a) {
     int32_t v[5] = {};
     int i = 0;
@@ -69,9 +79,14 @@ std::vector<uint8_t> ValidTeam(uint8_t mark) {
     return out;
 }
 
+// A soldier as the roster rolls him with no statistics read: an American
+// private with the least training.
 std::vector<uint8_t> ValidCharacter(char mark) {
     MsnChar c{};
     c.name[0] = mark;
+    c.nationBit = 1;
+    c.PT = 5;
+    c.ST = 1;
     c.heldItem = -1;
     c.rosterLink = -1;
     c.portrait = -1;
@@ -300,7 +315,8 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         {"seed from the host in the relay", NetMakeRandNum(5, 1), kHost, NetVerdict::Apply, kRelay},
         {"seed from the host in the turns", NetMakeRandNum(5, 1), kHost, NetVerdict::DropPeer},
         {"seed from a guest", NetMakeRandNum(5, 1), kGuest, NetVerdict::DropPeer, kSetup},
-        {"relay signal from a player after this one", stateOfOwn, kGuest, NetVerdict::DropPeer, kRelay},
+        {"the end of a player's records", stateOfOwn, kGuest, NetVerdict::Apply, kRelay},
+        {"the end of a player's records in the turns", stateOfOwn, kGuest, NetVerdict::DropPeer},
         {"acknowledgement before the first barrier", NetMakeGeneric(3, 1, 1), kGuest, NetVerdict::DropPeer, kSetup},
         {"barrier arrival before this machine's", NetMakeGeneric(7, 1, 1), kGuest, NetVerdict::Apply, kSetup},
         {"action in the relay", NetMakeAction(1, 1, 1, team.data()), kGuest, NetVerdict::DropPeer, kRelay},
@@ -309,37 +325,73 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         {"a stale lobby record", lobby, kGuest, NetVerdict::LobbyRecord},
         {"an unknown type", unknown, kGuest, NetVerdict::Ignore},
         {"event 1", Args(1, 1, {0, 9, 7, 1699}), kGuest, NetVerdict::Apply},
-        {"event 1 on the host's soldier", Args(1, 1, {0, 2, 7, 1699}), kGuest, NetVerdict::DropPeer},
-        {"event 1 on the host's soldier's item", Args(1, 1, {0, 9, 7, 20}), kGuest, NetVerdict::DropPeer},
         {"event 1 before the turns", Args(1, 1, {0, 9, 7, 1699}), kGuest, NetVerdict::DropPeer, kRelay},
         {"event 1 soldier 40", Args(1, 1, {0, 40, 0, 0}), kGuest, NetVerdict::DropPeer},
         {"event 1 location 8", Args(1, 1, {0, 0, 8, 0}), kGuest, NetVerdict::DropPeer},
         {"event 1 item 1700", Args(1, 1, {0, 0, 0, 1700}), kGuest, NetVerdict::DropPeer},
         {"event 2 no item", Args(2, 1, {0, 12, -1}), kGuest, NetVerdict::Apply},
-        {"event 2 the host's soldier's hand", Args(2, 1, {0, 5, -1}), kGuest, NetVerdict::DropPeer},
         {"event 2 an item in hand", Args(2, 1, {0, 12, 21}), kGuest, NetVerdict::DropPeer},
         {"event 2 item -2", Args(2, 1, {0, 12, -2}), kGuest, NetVerdict::DropPeer},
         {"event 3 a mark set", Args(3, 1, {1, 1, 1, 1}), kGuest, NetVerdict::DropPeer},
         {"event 3 a mark cleared", Args(3, 1, {1, 1, 1, 0}), kGuest, NetVerdict::Apply},
-        {"event 5 the host's soldier's item", Args(5, 1, {0, 20, 0}), kGuest, NetVerdict::DropPeer},
-        {"event 5 its own item", Args(5, 1, {0, 21, 0}), kGuest, NetVerdict::Apply},
-        {"event 5 carried, the ground item's location the host's 3", Args(5, 1, {0, 1698, 5}), kGuest,
-         NetVerdict::DropPeer},
-        {"event 5 carried, the ground item's location its own 11", Args(5, 1, {0, 1697, 5}), kGuest,
-         NetVerdict::Apply},
-        {"event 5 on a cell, the ground item's location the host's 3", Args(5, 1, {0, 1698, 0}), kGuest,
-         NetVerdict::Apply},
-        {"event 6 its item to the host's soldier", Args(6, 1, {0, 21, 3}), kGuest, NetVerdict::DropPeer},
-        {"event 6 its item to its own soldier", Args(6, 1, {0, 21, 11}), kGuest, NetVerdict::Apply},
-        {"event 7 the host's soldier's item to a cell", Args(7, 1, {20, 1, 1, 1}), kGuest, NetVerdict::DropPeer},
-        {"event 9 into the host's soldier's mesh", Args(9, 1, {4, 0, 0, 0, 1699}), kGuest, NetVerdict::DropPeer},
-        {"event 9 the host's item into its own mesh", Args(9, 1, {10, 0, 0, 0, 20}), kGuest, NetVerdict::DropPeer},
-        {"event 9 a ground item into its own mesh", Args(9, 1, {10, 0, 0, 0, 1699}), kGuest, NetVerdict::Apply},
         {"event 3 cell off the map", Args(3, 1, {130, 0, 0, 1}), kGuest, NetVerdict::DropPeer},
         {"event 4 level 7", Args(4, 1, {0, 0, 7, 1}), kGuest, NetVerdict::DropPeer},
         {"event 4 flag 2", Args(4, 1, {1, 1, 1, 2}), kGuest, NetVerdict::DropPeer},
         {"event 5 kind 3", Args(5, 1, {0, 10, 3}), kGuest, NetVerdict::DropPeer},
-        {"event 6 packed cell", Args(6, 1, {0, 10, 32767}), kGuest, NetVerdict::Apply},
+        {"event 6 a cell's number", Args(6, 1, {0, 10, 32767}), kGuest, NetVerdict::DropPeer},
+        {"event 6 into a hand", Args(6, 1, {0, 10, -1}), kGuest, NetVerdict::Apply},
+        {"event 6 to a soldier", Args(6, 1, {0, 10, 39}), kGuest, NetVerdict::Apply},
+        {"event 5 made carried", Args(5, 1, {0, 10, 5}), kGuest, NetVerdict::Apply},
+        {"table check of this turn", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 6, {}), kGuest, NetVerdict::Apply},
+        {"table check of the next turn", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 7, {}), kGuest, NetVerdict::Apply},
+        {"table check two turns on", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 8, {}), kGuest, NetVerdict::DropPeer},
+        {"table check of the turn before", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 5, {}), kGuest, NetVerdict::DropPeer},
+        {"table check of the hand-round", NetMakeTableCheck(1, 1, NET_CHECK_HANDROUND, 0, {}), kGuest, NetVerdict::Apply,
+         kRelay},
+        {"table check of the hand-round with a turn", NetMakeTableCheck(1, 1, NET_CHECK_HANDROUND, 3, {}), kGuest,
+         NetVerdict::DropPeer, kRelay},
+        {"table check of the hand-round in the turns", NetMakeTableCheck(1, 1, NET_CHECK_HANDROUND, 0, {}), kGuest,
+         NetVerdict::DropPeer},
+        {"table check 3", NetMakeTableCheck(1, 1, 3, 6, {}), kGuest, NetVerdict::DropPeer},
+        {"refusal of the host", NetMakeRefusal(1, 1, 0, 100, "why"), kGuest, NetVerdict::Apply},
+        {"refusal before the first barrier", NetMakeRefusal(1, 1, 0, 100, "why"), kGuest, NetVerdict::Apply, kSetup},
+        {"refusal of itself", NetMakeRefusal(1, 1, 1, 100, "why"), kGuest, NetVerdict::DropPeer},
+        {"refusal of slot 4", NetMakeRefusal(1, 1, 4, 100, "why"), kGuest, NetVerdict::DropPeer},
+        {"word on the host's records", NetMakeHandRound(1, 1, 0, 1), kGuest, NetVerdict::Apply, kRelay},
+        {"word before the first barrier", NetMakeHandRound(1, 1, 0, 0), kGuest, NetVerdict::Apply, kSetup},
+        {"word 2", NetMakeHandRound(1, 1, 0, 2), kGuest, NetVerdict::DropPeer, kRelay},
+        {"word on slot 4", NetMakeHandRound(1, 1, 4, 1), kGuest, NetVerdict::DropPeer, kRelay},
+        {"word in the turns", NetMakeHandRound(1, 1, 0, 1), kGuest, NetVerdict::DropPeer},
+        {"character a German of rank 18", characterWith([](MsnChar& c) { c.nationBit = 2, c.rank = 18; }), kGuest,
+         NetVerdict::Apply, kRelay},
+        {"character an American of rank 9", characterWith([](MsnChar& c) { c.rank = 9; }), kGuest,
+         NetVerdict::DropPeer, kRelay},
+        {"character a corporal's BS at the top of his range",
+         characterWith([](MsnChar& c) { c.rank = 1, c.BS = 4, c.BSINT = 4; }), kGuest, NetVerdict::Apply, kRelay},
+        {"character a corporal's BS above his range",
+         characterWith([](MsnChar& c) { c.rank = 1, c.BS = 5, c.BSINT = 5; }), kGuest, NetVerdict::DropPeer, kRelay},
+        {"character a corporal's BS below his range", characterWith([](MsnChar& c) { c.rank = 1; }), kGuest,
+         NetVerdict::DropPeer, kRelay},
+        {"character BS 255", characterWith([](MsnChar& c) { c.BS = 255, c.BSINT = 255; }), kGuest, NetVerdict::DropPeer,
+         kRelay},
+        {"character AG 255", characterWith([](MsnChar& c) { c.AG = 255; }), kGuest, NetVerdict::DropPeer, kRelay},
+        {"character BSINT not BS + INT", characterWith([](MsnChar& c) { c.BSINT = 1; }), kGuest, NetVerdict::DropPeer,
+         kRelay},
+        {"character training 11", characterWith([](MsnChar& c) { c.PT = 11; }), kGuest, NetVerdict::DropPeer, kRelay},
+        {"character second training 0", characterWith([](MsnChar& c) { c.ST = 0; }), kGuest, NetVerdict::DropPeer,
+         kRelay},
+        {"character base action points 90", characterWith([](MsnChar& c) { c.baseAP = 90, c.ap = 90; }), kGuest,
+         NetVerdict::Apply, kRelay},
+        {"character base action points 255", characterWith([](MsnChar& c) { c.baseAP = 255; }), kGuest,
+         NetVerdict::DropPeer, kRelay},
+        {"character action points 91", characterWith([](MsnChar& c) { c.ap = 91; }), kGuest, NetVerdict::DropPeer,
+         kRelay},
+        {"character ENC 32", characterWith([](MsnChar& c) { c.ENC = 32; }), kGuest, NetVerdict::Apply, kRelay},
+        {"character ENC 999", characterWith([](MsnChar& c) { c.ENC = 999; }), kGuest, NetVerdict::DropPeer, kRelay},
+        {"character dead", characterWith([](MsnChar& c) { c.damage = 100; }), kGuest, NetVerdict::Apply, kRelay},
+        {"character damage -500", characterWith([](MsnChar& c) { c.damage = -500; }), kGuest, NetVerdict::DropPeer,
+         kRelay},
+        {"character damage 101", characterWith([](MsnChar& c) { c.damage = 101; }), kGuest, NetVerdict::DropPeer, kRelay},
         {"event 6 location -2", Args(6, 1, {0, 10, -2}), kGuest, NetVerdict::DropPeer},
         {"event 7 cell y 100", Args(7, 1, {10, 0, 100, 0}), kGuest, NetVerdict::DropPeer},
         {"event 8", Args(8, 1, {-5, -5, -5, -5, -5}), kGuest, NetVerdict::Apply},
@@ -362,25 +414,125 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
     for (int32_t i = 1600; i < 1650; ++i) g_ItemTable[i] = ItemInstance{kItemFree, {}, -1, 0, -1, -1, 0, 0, 0, {}, 0};
     for (int32_t i = 100; i < 104; ++i) g_ItemTable[i] = ItemInstance{kItemFree, {}, -1, 0, -1, -1, 0, 0, 0, {}, 0};
     DecodeMsnChar(character.data(), &g_MsnChar[15]);
+    // An American corporal rolls BS from 2 to 4; the game is in its sixth turn.
+    g_StatRangeTable[0][1].BS = {2, 4};
+    g_TurnState.turn = 6;
     for (const Row& r : rows) {
         NetSetMissionPhase(r.phase);
         const char* why = nullptr;
         EXPECT_EQ(NetCheckPacket(r.packet.data(), r.packet.size(), r.from, &why), r.verdict) << r.what << ": " << why;
     }
-    // The relay's signal comes from the player just before this one.
-    g_NetOwnSlot = 2;
-    g_NetPlayerSlot[2].playerId = 4;
-    g_NetPlayerSlot[2].state = kSlotOccupied;
-    NetSetMissionPhase(kNetPhaseRelay);
-    EXPECT_EQ(NetCheckPacket(stateOfOwn.data(), stateOfOwn.size(), kGuest, nullptr), NetVerdict::Apply);
-    g_NetOwnSlot = 0;
-    NetSetMissionPhase(kNetPhasePlay);
+
     // The next side's ACTION and events may come while this machine still
     // waits for the current side: they are taken, not refused.
     CurrentSide = 0;
     EXPECT_EQ(NetCheckPacket(rows[6].packet.data(), rows[6].packet.size(), kGuest, nullptr), NetVerdict::Apply);
     const std::vector<uint8_t> ev = Args(8, 1, {});
     EXPECT_EQ(NetCheckPacket(ev.data(), ev.size(), kGuest, nullptr), NetVerdict::Apply);
+}
+
+// A remote event of the guest's (slot 1) against the tables where he stood
+// when he sent it: his own soldiers, items none of the host's carries, an
+// item taken only from his soldier's cell or the one beside and handed only
+// to a soldier of his within a cell, an item mark only where one of his
+// soldiers stands.
+TEST_F(Packets, ARemoteEventIsJudgedOnTheTablesWhereItsSenderStood) {
+    Seat();
+    // The guest's 9 on (20, 20, 0) carrying 21, his 10 beside him, his 11
+    // five cells away; the host's 2 on (40, 40, 0) carrying 20. Items lie
+    // on 9's cell (1699), beside it (1698) and eleven cells away (1697);
+    // 1696 is free.
+    Stand(9, 20, 20, 0);
+    Stand(10, 21, 20, 0);
+    Stand(11, 25, 20, 0);
+    Stand(2, 40, 40, 0);
+    g_ItemTable[20] = ItemInstance{kItemCarried, {}, 2, 0, 1, 1, 0, 0, 0, {}, 0};
+    g_ItemTable[21] = ItemInstance{kItemCarried, {}, 9, 0, 1, 1, 0, 0, 0, {}, 0};
+    g_ItemTable[1699] = ItemInstance{kItemOnCell, {}, PackCellIndex(20, 20, 0), 0, 1, 1, 0, 0, 0, {}, 0};
+    g_ItemTable[1698] = ItemInstance{kItemOnCell, {}, PackCellIndex(21, 21, 0), 0, 1, 1, 0, 0, 0, {}, 0};
+    g_ItemTable[1697] = ItemInstance{kItemOnCell, {}, PackCellIndex(31, 20, 0), 0, 1, 1, 0, 0, 0, {}, 0};
+    g_ItemTable[1696] = ItemInstance{kItemFree, {}, -1, 0, -1, -1, 0, 0, 0, {}, 0};
+    struct Row {
+        const char* what;
+        int32_t code;
+        std::vector<int32_t> args;
+        bool admitted;
+    };
+    const Row rows[] = {
+        {"his soldier's item lifted from his mesh", NET_EV_CLEARMESHITEM, {0, 9, 0, 21}, true},
+        {"the host's soldier's mesh", NET_EV_CLEARMESHITEM, {0, 2, 0, 20}, false},
+        {"the host's item from his soldier's mesh", NET_EV_CLEARMESHITEM, {0, 9, 0, 20}, false},
+        {"his soldier's hand emptied", NET_EV_SETHELDITEM, {0, 9, -1}, true},
+        {"the host's soldier's hand emptied", NET_EV_SETHELDITEM, {0, 2, -1}, false},
+        {"an item taken from his soldier's cell", NET_EV_ITEMLOCATION, {0, 1699, -1}, true},
+        {"an item taken from the cell beside", NET_EV_ITEMLOCATION, {0, 1698, -1}, true},
+        {"an item taken eleven cells away", NET_EV_ITEMLOCATION, {0, 1697, -1}, false},
+        {"an item on the ground given to his soldier", NET_EV_ITEMLOCATION, {0, 1697, 9}, false},
+        {"an item on the ground made carried", NET_EV_ITEMLOCKIND, {0, 1697, 5}, false},
+        {"a free item given to his soldier", NET_EV_ITEMLOCATION, {0, 1696, 9}, false},
+        {"his item handed to his soldier beside", NET_EV_ITEMLOCATION, {0, 21, 10}, true},
+        {"his item handed to his soldier five cells away", NET_EV_ITEMLOCATION, {0, 21, 11}, false},
+        {"his item handed to the host's soldier", NET_EV_ITEMLOCATION, {0, 21, 2}, false},
+        {"the host's item given to his soldier", NET_EV_ITEMLOCATION, {0, 20, 9}, false},
+        {"his item into the mesh of his soldier beside", NET_EV_PLACEINMESH, {10, 0, 0, 0, 21}, true},
+        {"his item into the mesh of his soldier five cells away", NET_EV_PLACEINMESH, {11, 0, 0, 0, 21}, false},
+        {"his item into the host's soldier's mesh", NET_EV_PLACEINMESH, {2, 0, 0, 0, 21}, false},
+        {"the host's item into his soldier's mesh", NET_EV_PLACEINMESH, {9, 0, 0, 0, 20}, false},
+        {"his carried item made carried again", NET_EV_ITEMLOCKIND, {0, 21, 5}, true},
+        {"his carried item put on the ground kind", NET_EV_ITEMLOCKIND, {0, 21, 0}, false},
+        {"his item put down on his soldier's cell", NET_EV_PLACECANISTER, {21, 20, 20, 0}, true},
+        {"his item put down on an empty cell beside", NET_EV_PLACECANISTER, {21, 20, 21, 0}, false},
+        {"the host's item put down by the host's soldier", NET_EV_PLACECANISTER, {20, 40, 40, 0}, false},
+        {"an item mark on his soldier's cell", NET_EV_CELLCANISTER, {20, 20, 0, 1}, true},
+        {"an item mark eleven cells away", NET_EV_CELLCANISTER, {31, 20, 0, 1}, false},
+        {"an item mark on the host's soldier's cell", NET_EV_CELLCANISTER, {40, 40, 0, 1}, false},
+        {"a mark cleared on his soldier's cell", NET_EV_CANISTERFLAG, {20, 20, 0, 0}, true},
+        {"a mark cleared far away", NET_EV_CANISTERFLAG, {31, 20, 0, 0}, false},
+        {"the item code on his soldier's cell", NET_EV_CELLCODEGROUP, {21, 20, 0, 3, 0}, true},
+        {"the item code far away", NET_EV_CELLCODEGROUP, {31, 20, 0, 3, 0}, false},
+    };
+    for (const Row& r : rows) {
+        int32_t a[5] = {};
+        for (size_t i = 0; i < r.args.size(); ++i) a[i] = r.args[i];
+        const char* why = nullptr;
+        EXPECT_EQ(NetAdmitEvent(1, r.code, a, &why), r.admitted) << r.what << ": " << (why ? why : "");
+        NetRulesForgetLifts();
+    }
+}
+
+// What the exchange sends to take an item from the ground into a mesh,
+// through the dispatch and the guest's turn here: taken from his soldier's
+// cell, it may go to the soldier beside, but not to one two cells from
+// where it lay; that drops the guest, with the item still in a hand.
+TEST_F(Packets, AnItemTakenFromTheGroundGoesOnlyToASoldierBesideWhereItLay) {
+    for (const int16_t to : {10, 11}) {
+        SCOPED_TRACE(to);
+        StartAgain();
+        Seat();
+        Stand(9, 20, 20, 0);
+        Stand(10, 21, 20, 0);
+        Stand(11, 22, 20, 0);
+        g_ItemTable[1699] = ItemInstance{kItemOnCell, {}, PackCellIndex(20, 20, 0), 0, 1, 1, 0, 0, 0, {}, 0};
+        const std::vector<std::vector<uint8_t>> exchange = {
+            Args(NET_EV_ITEMLOCATION, 1, {0, 1699, -1}), Args(NET_EV_PLACEINMESH, 1, {to, 0, 0, 0, 1699}),
+            Args(NET_EV_ITEMLOCKIND, 1, {0, 1699, kItemCarried}), Args(NET_EV_ITEMLOCATION, 1, {0, 1699, to})};
+        for (const std::vector<uint8_t>& p : exchange) {
+            ASSERT_EQ(QNLMPostReceived(p.data(), int32_t(p.size()), kGuest, kHost), 0);
+            EXPECT_EQ(NetReceivePacket(), PKT_EVENT);
+        }
+        NetApplyEventsOf(1);
+        if (to == 10) {
+            EXPECT_EQ(NetDroppedPeerCount(), 0);
+            EXPECT_EQ(GetItemLocKind(1699), kItemCarried);
+            EXPECT_EQ(GetItemLocation(1699), 10);
+        } else {
+            EXPECT_EQ(NetDroppedPeerCount(), 1);
+            EXPECT_FALSE(NetSlotLive(1));
+            EXPECT_EQ(GetItemLocKind(1699), kItemOnCell);
+            EXPECT_EQ(GetItemLocation(1699), -1);
+            EXPECT_EQ(NetPendingEventCount(), 0);
+        }
+    }
 }
 
 // Placement records at the edges of each kind, from the guest (slot 1) for
@@ -439,6 +591,7 @@ TEST_F(Packets, APlacementAtTheEdgeOfItsKindIsTakenWholeOrLeavesThePlacementAsIt
         StartAgain();
         Seat();
         NetSetMissionPhase(kNetPhaseRelay);
+        NetSetHandTurn(1);
         *PlacementAt(12) = before;
         uint8_t rec[kPlacementSize] = {};
         NetPutS32(rec, r.second);
@@ -502,16 +655,24 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
         std::vector<uint8_t> packet;
         int32_t result;
     } const steps[] = {
-        {NetMakeCharacter(1, 5, 11, character.data()), 500},   // in the relay
+        {NetMakeCharacter(1, 5, 11, character.data()), 500},   // in the guest's turn of the hand-round
         {NetMakeGeneric(3, 1, 1), 1},
         {NetMakeGeneric(6, 1, 3), 1},
         {Args(10, 1, {5, 6, 1, 3, 0}), 4100},
-        {Args(6, 1, {0, 44, 0x10020}), 4100},   // the low 16 bits of the location
+        {Args(6, 1, {0, 44, 0x1000a}), 4100},   // the low 16 bits of the location
         {Args(11, 1, {1}), 4100},
         {NetMakeAction(1, 4, 1, team.data()), 100},
+        {Args(2, 1, {0, 10, -1}), 4100},        // after the order
         {NetMakeBlank(PKT_TURRET, 6), 1000},
     };
+    // The guest's soldier 9 stands on (5, 6, 1), carrying item 44, with 10
+    // beside him.
+    Stand(9, 5, 6, 1);
+    Stand(10, 6, 6, 1);
+    g_ItemTable[44] = ItemInstance{kItemCarried, {}, 9, 0, 1, 1, 0, 0, 0, {}, 0};
+    g_MsnChar[10].heldItem = 3;
     NetSetMissionPhase(kNetPhaseRelay);
+    NetSetHandTurn(1);
     for (const Step& s : steps) {
         ASSERT_EQ(QNLMPostReceived(s.packet.data(), int32_t(s.packet.size()), kGuest, kHost), 0);
         EXPECT_EQ(NetReceivePacket(), s.result);
@@ -522,9 +683,15 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     int16_t step = -1;
     EXPECT_TRUE(NetTakeStepResultOf(1, &step));
     EXPECT_EQ(step, 1);
-    // The remote events changed the cell's code and the item's location.
+    // The remote events wait for the guest's turn here: those before his
+    // order change the cell's code and the item's location; the one after
+    // it waits for the order after.
+    EXPECT_EQ(GetCellCode(5, 6, 1), 0);
+    EXPECT_EQ(NetApplyEventsOf(1), 2);
     EXPECT_EQ(GetCellCode(5, 6, 1), 3 * 16);
-    EXPECT_EQ(GetItemLocation(44), 32);
+    EXPECT_EQ(GetItemLocation(44), 10);
+    EXPECT_EQ(g_MsnChar[10].heldItem, 3);
+    EXPECT_EQ(NetPendingEventCount(), 1);
     EXPECT_EQ(g_MsnChar[11].name[0], 7);
     EXPECT_EQ(NetUnrecognisedCount(), 1);   // the TURRET, and no self-test started
     ASSERT_EQ(NetPendingActionCount(), 1);
@@ -533,6 +700,8 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     ASSERT_TRUE(NetTakePendingAction(&side, record));
     EXPECT_EQ(side, 1);
     EXPECT_EQ(record[26], 0x5a);   // the fuse word
+    EXPECT_EQ(NetApplyEventsOf(1), 1);
+    EXPECT_EQ(g_MsnChar[10].heldItem, -1);
 
     // A stale lobby record is no action; a refused record drops the sender.
     std::vector<uint8_t> lobby(kLobbyRecordSize, 0);
@@ -542,6 +711,7 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     EXPECT_EQ(NetPendingActionCount(), 0);
     const std::vector<uint8_t> refused = NetMakeCharacter(1, 7, 12, bad.data());
     NetSetMissionPhase(kNetPhaseRelay);
+    NetSetHandTurn(1);
     ASSERT_EQ(QNLMPostReceived(refused.data(), int32_t(refused.size()), kGuest, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 0);
     EXPECT_EQ(NetDroppedPeerCount(), 1);
@@ -798,6 +968,9 @@ TEST_F(Packets, AHostileGuestOrdersOnlyItsOwnSoldiersInItsTurn) {
     for (int32_t n = 0; n < kMissionSlots; ++n) g_MsnChar[n].team = int16_t(n < 8 ? 0 : n < 16 ? 1 : -1);
     g_ItemTable[5].locKind = kItemCarried;
     g_ItemTable[5].location = 9;
+    Stand(9, 20, 20, 0);
+    Stand(12, 21, 21, 0);
+    Stand(13, 22, 20, 0);
     CurrentSide = 1;
     // An ACTION packet of side 1: header, side, an unread word, the record
     // with the acting soldier at byte 4 and the order at byte 6.
@@ -856,8 +1029,9 @@ TEST_F(Packets, AHostileGuestOrdersOnlyItsOwnSoldiersInItsTurn) {
         {"game over (98)", action(9, 98, -1), false, Then::DroppedOnArrival},
         {"game menu (99)", action(9, 99, -1), false, Then::DroppedOnArrival},
         {"popup closed (100)", action(9, 100, -1), false, Then::DroppedOnArrival},
-        {"the host's soldier's hand emptied", event(2, {0, 0, -1}), false, Then::DroppedOnArrival},
-        {"a carried item moved to soldier 12", event(6, {0, 5, 12}), false, Then::Taken},
+        {"the host's soldier's hand emptied", event(2, {0, 0, -1}), false, Then::DroppedWhenApplied},
+        {"a carried item handed to soldier 12 beside him", event(6, {0, 5, 12}), false, Then::Taken},
+        {"a carried item handed to soldier 13 two cells away", event(6, {0, 5, 13}), false, Then::DroppedWhenApplied},
         {"a carried item's location 22136", event(6, {0, 5, 22136}), false, Then::DroppedOnArrival},
     };
     for (const Case& k : cases) {
@@ -881,10 +1055,15 @@ TEST_F(Packets, AHostileGuestOrdersOnlyItsOwnSoldiersInItsTurn) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         NetSetOwnOrderOpen(false);
+        // A remote event waits for its sender's turn to come here.
+        if (type == 4100 && k.then != Then::DroppedOnArrival) {
+            EXPECT_EQ(NetDroppedPeerCount(), droppedBefore);
+            EXPECT_EQ(NetApplyEventsOf(1), k.then == Then::Taken ? 1 : 0);
+        }
         if (k.then == Then::DroppedOnArrival) {
             EXPECT_EQ(NetDroppedPeerCount(), droppedBefore + 1);
             EXPECT_EQ(NetPendingActionCountOf(1), 0);
-        } else {
+        } else if (type == 100) {
             EXPECT_EQ(NetDroppedPeerCount(), droppedBefore);
         }
         if (type == 100 && k.then != Then::DroppedOnArrival) {
@@ -894,6 +1073,11 @@ TEST_F(Packets, AHostileGuestOrdersOnlyItsOwnSoldiersInItsTurn) {
         }
         if (k.then == Then::Taken && type == 100) {
             EXPECT_EQ(g_TeamTable[1].soldier, 9);
+        }
+        if (type == 4100 && k.then != Then::DroppedOnArrival) {
+            EXPECT_EQ(NetDroppedPeerCount(), droppedBefore + (k.then == Then::Taken ? 0 : 1));
+            EXPECT_EQ(g_ItemTable[5].location, k.then == Then::Taken ? 12 : 9);
+            g_ItemTable[5].location = 9;
         }
         if (k.then != Then::Taken) {
             EXPECT_EQ(g_TeamTable[1].soldier, sideBefore.soldier) << "nothing of the refused order applied";

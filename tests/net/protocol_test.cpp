@@ -21,6 +21,7 @@
 #include "map/characters.h"
 #include "net/net.h"
 #include "net_fixture.h"
+#include "records/game_tables.h"
 #include "records/item_codec.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
@@ -238,124 +239,331 @@ protected:
     std::vector<std::unique_ptr<Peer>> peers_;
 };
 
-// Every player hands his own records to every other player himself, then
-// the signal to the next: the host its items, its soldiers 0 to 7 with
-// their placements and the roster flags; slot 1, the last, the same of its
-// own, each record applied and acknowledged.
-TEST_F(Protocol, EachPlayerHandsItsOwnStateToEveryOtherAndSignalsTheNext) {
-    Seat(0, {1});
+// ---- The hand-round ----------------------------------------------------------------------
+
+// A scripted player's part in the hand-round: its own records (handed to
+// this machine in its turn, which comes once it has heard this machine's
+// word on the player before it); after how many of them it leaves (-1
+// never); its word on each owner's records (holds them all unless said);
+// and its answer to a table check (this machine's own digests, so its
+// tables agree, unless told to differ).
+struct HandPart {
+    int32_t before = -1;
+    std::vector<Packet> records;
+    int dieAfter = -1;
+    std::vector<std::pair<int32_t, int32_t>> words;   // owner, word (1 holds, 0 lacks)
+    bool differs = false;
+    bool started = false;
+    int32_t Word(int32_t owner) const {
+        for (const auto& [o, w] : words)
+            if (o == owner) return w;
+        return 1;
+    }
+};
+
+void OwnTurn(Peer& p, HandPart& part) {
+    part.started = true;
+    for (size_t i = 0; i < part.records.size(); ++i) {
+        if (part.dieAfter == int(i)) {
+            p.session->Close();
+            return;
+        }
+        p.Send(part.records[i]);
+    }
+    if (part.dieAfter == int(part.records.size())) {
+        p.session->Close();
+        return;
+    }
+    p.Generic(NET_GEN_STATEPASSED);
+    p.Send(NetMakeHandRound(p.slot, ++p.sequence, p.slot, 1));
+    if (part.dieAfter > int(part.records.size())) p.session->Close();
+}
+
+Script HandRoundPlayer(HandPart* part) {
+    return [part](Peer& p, const Packet& m) {
+        Acknowledge(p, m);
+        const NetPacketHeader h = NetGetHeader(m.data());
+        if (h.type == PKT_HANDROUND) {
+            const int32_t owner = NetGetS32(&m[16]);
+            if (owner != p.slot) p.Send(NetMakeHandRound(p.slot, ++p.sequence, owner, part->Word(owner)));
+            if (owner == part->before && !part->started) OwnTurn(p, *part);
+        }
+        if (h.type == PKT_TABLECHECK) {
+            Packet answer = m;
+            NetPutS32(&answer[8], p.slot);
+            if (part->differs) answer[24] ^= 1;
+            p.Send(answer);
+        }
+    };
+}
+
+// A player's own records of the hand-round as an honest machine sends them:
+// the item table as it stands here, his eight soldiers from his roster (an
+// American private as the roster rolls him, with the name given), their
+// placements and the roster flags as they stand.
+std::vector<Packet> OwnRecords(int32_t slot, char name) {
+    std::vector<Packet> out;
+    int32_t sequence = 100;
+    for (int32_t first = 0; first < kItemInstances; first += kItemBlockMax) {
+        uint8_t items[kItemBlockMax * kItemRecordBytes];
+        EncodeItemBlock(first, kItemBlockMax, items, sizeof items);
+        out.push_back(NetMakeItemBlock(slot, ++sequence, first, kItemBlockMax, items));
+    }
+    for (int32_t i = 8 * slot; i < 8 * slot + 8; ++i) {
+        MsnChar c = g_MsnChar[i];
+        c.rosterLink = int16_t(i - 8 * slot);
+        c.nationBit = 1;
+        c.PT = 5;
+        c.ST = 1;
+        c.name[0] = name;
+        uint8_t rec[kMsnCharSize];
+        EncodeMsnChar(c, rec);
+        out.push_back(NetMakeCharacter(slot, ++sequence, i, rec));
+    }
+    for (int32_t i = 8 * slot; i < 8 * slot + 8; ++i) {
+        uint8_t placement[kPlacementSize];
+        NetEncodePlacement(i, placement);
+        out.push_back(NetMakePlacement(slot, ++sequence, i, placement));
+    }
+    out.push_back(NetMakeRosterFlags(slot, ++sequence, g_PlayerRosterFlags));
+    return out;
+}
+
+// The host and one guest: the host hands its records to the guest, ends
+// them and gives its word; the guest's turn follows with his own, taken and
+// answered one by one, the host's word on them; last the tables are
+// compared.
+TEST_F(Protocol, EachPlayerHandsItsOwnRecordsToEveryOtherInHisTurn) {
+    HandPart guest;
+    guest.before = 0;
+    Seat(0, {1}, HandRoundPlayer(&guest));
+    NetSetMissionPhase(kNetPhaseRelay);
     g_MsnChar[3].name[0] = 'A';
     g_ItemTable[1699] = ItemInstance{5, {}, 3, 0, 2, 7, 0, 0, 0, {}, 0};
     g_PlayerRosterFlags[2] = 1;
+    guest.records = OwnRecords(1, 'Z');
+    guest.records.front() = [] {
+        // The guest's soldier 12 took item 7.
+        uint8_t items[kItemBlockMax * kItemRecordBytes];
+        EncodeItemBlock(0, kItemBlockMax, items, sizeof items);
+        ItemInstance it{5, {}, 12, 0, 1, 4, 0, 0, 0, {}, 0};
+        EncodeItemRecord(it, items + 7 * kItemRecordBytes);
+        return NetMakeItemBlock(1, 1, 0, kItemBlockMax, items);
+    }();
     ASSERT_EQ(NetPassMissionState(), 1);
     EXPECT_EQ(NetMissionPhase(), kNetPhaseFinal);
-    const auto expected = Join({Repeat("1100", 34), Repeat("500", 8), Repeat("1200", 8), {"1300", "1/5"}});
+    const auto expected = Join({Repeat("1100", 34), Repeat("500", 8), Repeat("1200", 8), {"1300", "1/5", "4700"},
+                                Repeat("1/3", 51), {"4700", "4500"}});
     PumpUntil([&] { return At(1).seen.size() >= expected.size(); });
     EXPECT_EQ(Str(Kinds(At(1).seen)), Str(expected));
     // What travelled is the records' own encoding.
     const Packet& ch = At(1).seen[34 + 3];
     EXPECT_EQ(NetGetS32(&ch[16]), 3);
     EXPECT_EQ(ch[24 + 24], 'A');
-    const Packet& lastBlock = At(1).seen[33];
-    EXPECT_EQ(NetGetS32(&lastBlock[16]), 1650);
-    EXPECT_EQ(NetGetS32(&lastBlock[20]), 50);
-    EXPECT_EQ(NetGetS32(&lastBlock[24 + 49 * 28 + 4]), 3);   // item 1699 carried by soldier 3
-    EXPECT_EQ(At(1).seen[50][16 + 4], 1);                      // roster flag 2
-
-    // Slot 1's own: the whole item table with the item its soldier 12 took,
-    // its soldiers 8 to 15 from its roster, their placements, the flags.
-    Peer& guest = At(1);
-    guest.script = nullptr;
-    ItemInstance table[kItemInstances];
-    std::copy(std::begin(g_ItemTable), std::end(g_ItemTable), table);
-    table[1600] = ItemInstance{5, {}, 12, 0, 1, 4, 0, 0, 0, {}, 0};
-    for (int32_t first = 0; first < 1700; first += 50) {
-        uint8_t items[50 * 28];
-        for (int32_t i = 0; i < 50; ++i) EncodeItemRecord(table[first + i], items + 28 * i);
-        guest.Send(NetMakeItemBlock(1, ++guest.sequence, first, 50, items));
-    }
-    for (int32_t i = 8; i < 16; ++i) {
-        MsnChar c = g_MsnChar[i];
-        c.rosterLink = int16_t(i - 8);
-        if (i == 12) {
-            c.name[0] = 'Z';
-            c.heldItem = 1600;
-            c.mesh[0][0][0] = 1600;
-        }
-        uint8_t rec[kMsnCharSize];
-        EncodeMsnChar(c, rec);
-        guest.Send(NetMakeCharacter(1, ++guest.sequence, i, rec));
-    }
-    uint8_t placement[kPlacementSize];
-    PlaceCharacterAtCell(4, 10, 20, 1);
-    NetEncodePlacement(4, placement);
-    const int32_t cell = g_CharacterPlacements[4].cell;
-    ClearCharacterPlacements();
-    for (int32_t i = 8; i < 16; ++i) guest.Send(NetMakePlacement(1, ++guest.sequence, i, placement));
-    int16_t flags[kRosterFlagCount] = {};
-    flags[2] = 1;   // the host's, as it stands
-    flags[9] = 1;
-    guest.Send(NetMakeRosterFlags(1, ++guest.sequence, flags));
-    const size_t before = guest.seen.size();
-    PumpUntil([&] { return guest.seen.size() >= before + 51; });
-    ASSERT_EQ(guest.seen.size(), before + 51);
-    for (size_t i = before; i < guest.seen.size(); ++i) EXPECT_EQ(Kinds({guest.seen[i]})[0], "1/3");
-    EXPECT_EQ(g_ItemTable[1600].location, 12);
+    EXPECT_EQ(NetGetS32(&At(1).seen[33][24 + 49 * 28 + 4]), 3);   // item 1699 carried by soldier 3
+    EXPECT_EQ(At(1).seen[50][16 + 4], 1);                           // roster flag 2
+    // The guest's are applied.
+    EXPECT_EQ(g_ItemTable[7].location, 12);
     EXPECT_EQ(g_MsnChar[12].name[0], 'Z');
-    EXPECT_EQ(g_MsnChar[12].heldItem, 1600);
-    EXPECT_EQ(g_CharacterPlacements[15].cell, cell);
-    EXPECT_EQ(GetCharacterPlacementType(15), kPlacementOnMap);
-    EXPECT_EQ(GetCharacterPlacementType(4), kPlacementFree);   // only its own came
-    EXPECT_EQ(g_PlayerRosterFlags[9], 1);
-    EXPECT_EQ(g_PlayerRosterFlags[2], 1);
+    EXPECT_EQ(g_MsnChar[3].name[0], 'A');
     EXPECT_EQ(NetDroppedPeerCount(), 0);
 }
 
-TEST_F(Protocol, TheSignalGoesToTheNextLivePlayerPastAnOpenSlot) {
-    // Slots 0, 2 and 3 (slot 1 open): both get the host's own state, slot 2
-    // the signal.
-    Seat(0, {2, 3});
-    ASSERT_EQ(NetPassMissionState(), 1);
-    PumpUntil([&] { return At(2).seen.size() >= 34 + 8 + 8 + 2 && At(3).seen.size() >= 34 + 8 + 8 + 1; });
-    EXPECT_EQ(Str(Kinds(At(2).seen)), "34x1100 8x500 8x1200 1x1300 1x1/5 ");
-    EXPECT_EQ(Str(Kinds(At(3).seen)), "34x1100 8x500 8x1200 1x1300 ");
-    EXPECT_EQ(NetGetS32(&At(3).seen[34][16]), 0);   // the host's soldiers 0 to 7
-}
-
-TEST_F(Protocol, TheLastPlayerHandsItsOwnStateRoundAndSignalsNobody) {
-    Seat(3, {0, 2});
-    ASSERT_EQ(NetPassMissionState(), 1);
-    const auto own = Join({Repeat("1100", 34), Repeat("500", 8), Repeat("1200", 8), {"1300"}});
-    EXPECT_EQ(Str(Kinds(At(0).seen)), Str(own));
-    EXPECT_EQ(Str(Kinds(At(2).seen)), Str(own));
-    EXPECT_EQ(NetGetS32(&At(0).seen[34][16]), 24);   // its soldiers 24 to 31
-    EXPECT_EQ(NetGetS32(&At(0).seen[34 + 7][16]), 31);
-}
-
-TEST_F(Protocol, AReceiverThatDropsMidRelayEndsTheWaitAndTheNextOneGetsTheSignal) {
-    // Slot 1 stops answering after two item blocks and leaves; slot 2 gets
-    // the state and the signal.
-    Seat(0, {1, 2});
-    At(1).script = [](Peer& p, const Packet& m) {
-        if (p.seen.size() <= 2) Acknowledge(p, m);
-        else p.session->Close();
+// Three players, this machine the host; slot 2 hands its records round in
+// the last turn. A player lost before all of his records reached every
+// machine is left out on every machine alike: none of his records stay,
+// and the tables are as the turn before him left them. One whose records
+// all came stays, even when he leaves right after.
+TEST_F(Protocol, APlayersRecordsStayWholeOrNotAtAll) {
+    struct Row {
+        const char* what;
+        int dieAfter;       // of slot 2's own records, -1 never
+        int32_t otherWord;  // slot 1's word on them
+        bool kept;
     };
-    ASSERT_EQ(NetPassMissionState(), 1);
-    EXPECT_EQ(g_NetPlayerSlot[1].dropped, 1);
-    PumpUntil([&] { return At(2).seen.size() >= 34 + 8 + 8 + 2; });
-    EXPECT_EQ(Str(Kinds(At(2).seen)), "34x1100 8x500 8x1200 1x1300 1x1/5 ");
+    const Row rows[] = {
+        {"it leaves after its items and two soldiers; the other machine has none", 36, 0, false},
+        {"it leaves once all of them came everywhere", 52, 1, true},
+        {"all came here but the other machine lacks some", -1, 0, false},
+        {"all came everywhere", -1, 1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        HandPart one, two;
+        one.before = 0;
+        two.before = 1;
+        two.dieAfter = row.dieAfter;
+        one.words = {{2, row.otherWord}};
+        Seat(0, {1, 2}, nullptr);
+        At(1).script = HandRoundPlayer(&one);
+        At(2).script = HandRoundPlayer(&two);
+        NetSetMissionPhase(kNetPhaseRelay);
+        two.records = OwnRecords(2, 'Z');
+        std::vector<uint8_t> before(kSoldierBlockBytes);
+        EncodeSoldierBlock(before.data());
+        EXPECT_EQ(NetPassMissionState(), 1);
+        EXPECT_EQ(g_MsnChar[16].name[0], row.kept ? 'Z' : 0);
+        EXPECT_EQ(g_MsnChar[17].name[0], row.kept ? 'Z' : 0);
+        std::vector<uint8_t> after(kSoldierBlockBytes);
+        EncodeSoldierBlock(after.data());
+        if (!row.kept) {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(NetSlotLive(2), row.kept && row.dieAfter < 0);
+        EXPECT_TRUE(NetSlotLive(1));
+        EXPECT_TRUE(plat::MessageBoxLog().empty());
+    }
 }
 
-TEST_F(Protocol, StatePassedWaitsOnTheNearestLivePlayerBelow) {
-    // Own slot 3, slot 2 open, slot 1 passes the state: the wait ends on its
-    // signal; when slot 1 drops instead, the wait ends with -3.
-    Seat(3, {0, 1}, nullptr);
+// A player may begin his turn before this machine has heard every word on
+// the turn before (the others were quicker): his records wait, unanswered,
+// until this machine has decided on that turn, and are then taken in order.
+TEST_F(Protocol, RecordsOfALaterTurnWaitForIt) {
+    HandPart host, two;
+    host.before = -2;   // the host's turn is started below
+    two.before = 1;
+    Seat(1, {0, 2}, nullptr);
+    At(0).script = HandRoundPlayer(&host);
+    At(2).script = HandRoundPlayer(&two);
     NetSetMissionPhase(kNetPhaseRelay);
-    At(1).Generic(NET_GEN_STATEPASSED);
-    EXPECT_EQ(NetWaitStatePassed(2), -1);
-    At(1).session->Close();
-    EXPECT_EQ(NetWaitStatePassed(2), -3);
-    EXPECT_EQ(g_NetPlayerSlot[1].dropped, 1);
+    host.records = OwnRecords(0, 'H');
+    two.records = OwnRecords(2, 'Z');
+    // Slot 2 starts at once; the host a little later.
+    OwnTurn(At(2), two);
+    PumpUntil([] { return g_passes > 50; });
+    EXPECT_TRUE(At(2).seen.empty()) << "answered before its turn";
+    OwnTurn(At(0), host);
+    ASSERT_EQ(NetWaitStatePassed(0), -1);
+    EXPECT_EQ(g_MsnChar[0].name[0], 'H');
+    EXPECT_EQ(g_MsnChar[16].name[0], 0);   // not before this machine's own turn
+    EXPECT_EQ(NetPassMissionState(), 1);
+    EXPECT_EQ(g_MsnChar[16].name[0], 'Z');
+    // Slot 2 heard this machine's word on slot 1 before any answer to its own.
+    const std::vector<std::string> kinds = Kinds(At(2).seen);
+    const auto firstAnswer = std::find(kinds.begin(), kinds.end(), "1/3");
+    const auto wordOnOne = std::find_if(At(2).seen.begin(), At(2).seen.end(), [](const Packet& m) {
+        return NetGetS32(m.data()) == PKT_HANDROUND && NetGetS32(&m[16]) == 1;
+    });
+    ASSERT_NE(firstAnswer, kinds.end());
+    EXPECT_LT(wordOnOne - At(2).seen.begin(), firstAnswer - kinds.begin());
+}
+
+// The tables compared at a game turn's end: the digests of every machine,
+// this one's among them; any that differs ends the game alike everywhere,
+// with the same box. A word that came counts even when its sender left
+// since; a player some machine refused has no say.
+TEST_F(Protocol, TheTablesAreComparedAtEachGameTurnsEnd) {
+    struct Row {
+        const char* what;
+        bool differs;
+        bool leaves;
+        bool refused;
+        int32_t result;
+    };
+    const Row rows[] = {
+        {"alike", false, false, false, 1},
+        {"one differs", true, false, false, 0},
+        {"one differs and leaves", true, true, false, 0},
+        {"a refused player differs", true, false, true, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        HandPart one, two;
+        two.differs = row.differs;
+        Seat(0, {1, 2}, nullptr);
+        // Slot 1 refused slot 2 before the turn's end: its word comes first.
+        At(1).script = [&one, &row](Peer& p, const Packet& m) {
+            if (row.refused && NetGetS32(m.data()) == PKT_TABLECHECK)
+                p.Send(NetMakeRefusal(1, ++p.sequence, 2, PKT_EVENT, "an item taken from afar"));
+            HandRoundPlayer(&one)(p, m);
+        };
+        At(2).script = [&two, &row](Peer& p, const Packet& m) {
+            HandRoundPlayer(&two)(p, m);
+            if (row.leaves && NetGetS32(m.data()) == PKT_TABLECHECK) p.session->Close();
+        };
+        g_TurnState.turn = 4;
+        EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), row.result);
+        std::vector<std::string> boxes;
+        for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
+        EXPECT_EQ(boxes, row.result ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"Network Message!: The players' games differ after game "
+                                                               "turn 4. The network game ends."});
+        PumpUntil([&] { return !At(1).seen.empty(); });
+        ASSERT_FALSE(At(1).seen.empty());
+        const Packet& check = At(1).seen.back();
+        EXPECT_EQ(NetGetS32(check.data()), PKT_TABLECHECK);
+        EXPECT_EQ(NetGetS32(&check[16]), 4);
+        const NetTableDigest mine = NetDigestTables(0);
+        EXPECT_EQ(uint32_t(NetGetS32(&check[24 + 16])), uint32_t(mine.items));
+    }
+}
+
+// Each machine gives its soldiers voices from its own run-time generator:
+// another machine whose soldiers speak with other voices holds the same
+// game; one whose soldier is hurt does not.
+TEST_F(Protocol, TheVoicesAreEachMachinesOwnTheDamageIsNot) {
+    struct Row {
+        const char* what;
+        void (*differ)(MsnChar&);
+        int32_t result;
+    };
+    const Row rows[] = {
+        {"another voice", [](MsnChar& c) { std::snprintf(c.voice, sizeof c.voice, "Other"); }, 1},
+        {"hurt", [](MsnChar& c) { c.damage = 30; }, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        Seat(0, {1}, nullptr);
+        std::snprintf(g_MsnChar[4].voice, sizeof g_MsnChar[4].voice, "Gruff");
+        // The guest's tables: this machine's, but for one soldier.
+        const MsnChar mine = g_MsnChar[4];
+        row.differ(g_MsnChar[4]);
+        const NetTableDigest theirs = NetDigestTables(0, NetDigestOf::SharedFields);
+        g_MsnChar[4] = mine;
+        At(1).script = [&theirs](Peer& p, const Packet& m) {
+            if (NetGetS32(m.data()) == PKT_TABLECHECK) p.Send(NetMakeTableCheck(1, ++p.sequence, NET_CHECK_TURN, 0, theirs));
+        };
+        g_TurnState.turn = 0;
+        EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), row.result);
+    }
+}
+
+// A refusal is everyone's: the machine that refuses a peer tells every
+// other why; a machine told so drops the same peer; a word against this
+// machine itself is not taken.
+TEST_F(Protocol, ARefusalIsToldToEveryOtherMachine) {
+    Seat(0, {1, 2}, nullptr);
+    // Slot 2 sends an order outside the turns: refused here, slot 1 told.
+    NetSetMissionPhase(kNetPhaseRelay);
+    TeamRecord t = g_TeamTable[2];
+    uint8_t record[kTeamRecordSize];
+    EncodeTeamRecord(t, record);
+    At(2).Send(NetMakeAction(2, 1, 2, record));
+    PumpUntil([] { return NetDroppedPeerCount() == 1; });
+    EXPECT_FALSE(NetSlotLive(2));
+    EXPECT_TRUE(NetSlotRefused(2));
+    PumpUntil([&] { return !At(1).seen.empty(); });
+    ASSERT_EQ(Kinds(At(1).seen), std::vector<std::string>{"4600"});
+    EXPECT_EQ(NetGetS32(&At(1).seen[0][16]), 2);
+    EXPECT_EQ(NetGetS32(&At(1).seen[0][20]), PKT_ACTION);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&At(1).seen[0][24]), "out of its phase");
+
+    TearDown();
+    SetUp();
+    Seat(0, {1, 2, 3}, nullptr);
+    At(1).Send(NetMakeRefusal(1, 1, 0, PKT_ACTION, "a lie"));   // against this machine: not taken
+    At(1).Send(NetMakeRefusal(1, 2, 3, PKT_EVENT, "an item taken from afar"));
+    PumpUntil([] { return !NetSlotLive(3); });
+    EXPECT_TRUE(NetSlotRefused(3));
+    EXPECT_TRUE(NetSlotLive(1));
+    EXPECT_TRUE(NetSlotLive(2));
+    EXPECT_EQ(NetDroppedPeerCount(), 0);
 }
 
 TEST_F(Protocol, BarrierMasterIsTheLowestLivePlayer) {

@@ -177,6 +177,10 @@ TEST_F(GzipStreamTest, AWholeReadTakesOnlyOnePlainMemberOfTheSizeAsked) {
     named.insert(10, std::string("one.txt") + '\0');
     std::string badCheck = member;
     badCheck[badCheck.size() - 8] ^= 1;   // the trailer's CRC
+    std::string badSize = member;
+    badSize[badSize.size() - 4] ^= 1;     // the trailer's length
+    // The deflate data loses its last bytes; the trailer stays.
+    const std::string cut = member.substr(0, member.size() - 11) + member.substr(member.size() - 8);
     struct Case {
         const char* name;
         std::string file;
@@ -192,6 +196,8 @@ TEST_F(GzipStreamTest, AWholeReadTakesOnlyOnePlainMemberOfTheSizeAsked) {
         {"bytes after the member", member + "xyz", text.size(), false, text},
         {"a named header", named, text.size(), false, text},
         {"a damaged check", badCheck, text.size(), false, "<damaged>"},
+        {"a damaged length", badSize, text.size(), false, "<damaged>"},
+        {"its data cut short", cut, text.size(), false, "<damaged>"},
         {"plain bytes", text, text.size(), false, text},
     };
     for (const Case& c : cases) {

@@ -754,7 +754,22 @@ TEST_F(NetSessionTest, KeepAliveHoldsIdleLinksAndSilenceEndsThem) {
                 readers.emplace_back([&done, s = peer->session.get()] {
                     while (!done) EXPECT_TRUE(s->ReadHere(60000));
                 });
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // A ping heard by each player once more than a timeout has passed
+        // shows the links lived through it.
+        const auto mark = Clock::now() + std::chrono::milliseconds(o.linkTimeoutMs * 3 / 2);
+        const auto deadline = mark + std::chrono::seconds(60);
+        int32_t at0 = -1, at1 = -1;
+        const auto heardAfter = [&] {
+            return at0 >= 0 && p[0]->session->PingsHeard() > at0 && p[1]->session->PingsHeard() > at1;
+        };
+        while (!heardAfter() && Clock::now() < deadline) {
+            if (at0 < 0 && Clock::now() >= mark) {
+                at0 = p[0]->session->PingsHeard();
+                at1 = p[1]->session->PingsHeard();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(heardAfter());
         done = true;
         for (auto& t : readers) t.join();
         EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::PlayerDestroyed), 0u) << (readHere ? "read here" : "read by the I/O thread");

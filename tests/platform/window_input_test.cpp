@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl_api.h"
+#include <SDL.h>
 #include "platform/sdl_keys.h"
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
@@ -88,8 +88,8 @@ protected:
         plat::ShowWindow(plat::kMainWindow, true);
         SDL_Window* shown = plat::BoxOwnerWindow();
         ASSERT_NE(shown, nullptr);
-        const int display = std::max(0, plat::Sdl().SDL_GetWindowDisplayIndex(shown));
-        ASSERT_EQ(plat::Sdl().SDL_GetDisplayUsableBounds(display, desk), 0);
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(shown));
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(display, desk), 0);
         if (desk->w < 1024 || desk->h < 768) GTEST_SKIP() << "the desktop is smaller than the largest mode";
         *window = shown;
     }
@@ -174,7 +174,7 @@ TEST_F(WindowInputTest, ModifierKeysDoNotOutliveTheFocus) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    ASSERT_EQ(plat::Sdl().SDL_PushEvent(&e), 1);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
     Pump();
     EXPECT_EQ(plat::HeldModifiers(), 0);
     g_seen.clear();
@@ -196,13 +196,13 @@ TEST_F(WindowInputTest, AHeldKeysRepeatedPressesSayTheKeyWasDown) {
         e.key.keysym.scancode = SDL_SCANCODE_RETURN;
         e.key.keysym.sym = SDLK_RETURN;
         e.key.repeat = uint8_t(repeat);
-        ASSERT_EQ(plat::Sdl().SDL_PushEvent(&e), 1);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
     SDL_Event up{};
     up.type = SDL_KEYUP;
     up.key.keysym.scancode = SDL_SCANCODE_RETURN;
     up.key.keysym.sym = SDLK_RETURN;
-    ASSERT_EQ(plat::Sdl().SDL_PushEvent(&up), 1);
+    ASSERT_EQ(SDL_PushEvent(&up), 1);
     Pump();
     std::vector<std::pair<uint32_t, int>> keys;   // message, bit 30
     for (const plat::Msg& m : g_seen)
@@ -239,7 +239,7 @@ TEST_F(WindowInputTest, TypedTextArrivesInLatin1) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
         std::snprintf(e.text.text, sizeof e.text.text, "%s", c.utf8);
-        ASSERT_EQ(plat::Sdl().SDL_PushEvent(&e), 1);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
         Pump();
         EXPECT_EQ(Characters(), c.typed) << c.utf8;
     }
@@ -335,17 +335,17 @@ TEST_F(WindowInputTest, AModeSwitchKeepsTheWindowOnTheDesktop) {
     };
     for (const Case& c : cases) {
         plat::SetLogicalSize(640, 480);
-        plat::Sdl().SDL_SetWindowPosition(window, c.start.first, c.start.second);
+        SDL_SetWindowPosition(window, c.start.first, c.start.second);
         Pump();
         for (const Step& step : c.steps) {
             Place before;
-            plat::Sdl().SDL_GetWindowPosition(window, &before.first, &before.second);
+            SDL_GetWindowPosition(window, &before.first, &before.second);
             plat::SetLogicalSize(step.w, step.h);
             Pump();
             Place at;
             int ww = 0, wh = 0;
-            plat::Sdl().SDL_GetWindowPosition(window, &at.first, &at.second);
-            plat::Sdl().SDL_GetWindowSize(window, &ww, &wh);
+            SDL_GetWindowPosition(window, &at.first, &at.second);
+            SDL_GetWindowSize(window, &ww, &wh);
             EXPECT_EQ(ww, step.w) << c.name;
             EXPECT_EQ(wh, step.h) << c.name;
             EXPECT_EQ(at, step.centred ? centre(step.w, step.h) : before) << c.name << ", " << step.w;
@@ -364,16 +364,16 @@ TEST_F(WindowInputTest, AModeSwitchKeepsTheWindowOnTheDesktop) {
 TEST_F(WindowInputTest, ThePointerFollowsAWindowMovedUnderIt) {
     Open(false, true);
     // Screen-shot runs (KEZ_SHOT_DIR under a display) keep the real driver.
-    if (!plat::WindowSystemActive() || std::string(plat::Sdl().SDL_GetCurrentVideoDriver()) != "x11")
+    if (!plat::WindowSystemActive() || std::string(SDL_GetCurrentVideoDriver()) != "x11")
         GTEST_SKIP() << "no desktop pointer under this video driver";
     SDL_Window* window = nullptr;
     SDL_Rect desk{};
     ShowOnDesktop(&window, &desk);
     if (!window) return;
-    plat::Sdl().SDL_SetWindowPosition(window, desk.x + desk.w - 700, desk.y + desk.h - 500);
+    SDL_SetWindowPosition(window, desk.x + desk.w - 700, desk.y + desk.h - 500);
     // Waits, pumping, until the program's pointer is at x, y; a cap only a hang reaches.
     auto pointerReaches = [](int x, int y) {
-        for (const uint32_t start = plat::Sdl().SDL_GetTicks(); plat::Sdl().SDL_GetTicks() - start < 20000;) {
+        for (const uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < 20000;) {
             Pump();
             int px = -1, py = -1;
             plat::GetPointerPosition(&px, &py);
@@ -383,14 +383,14 @@ TEST_F(WindowInputTest, ThePointerFollowsAWindowMovedUnderIt) {
         return false;
     };
     int x0 = 0, y0 = 0;
-    plat::Sdl().SDL_GetWindowPosition(window, &x0, &y0);
+    SDL_GetWindowPosition(window, &x0, &y0);
     // The pointer over the picture's point 500, 300, then left still.
-    plat::Sdl().SDL_WarpMouseGlobal(x0 + 500, y0 + 300);
+    SDL_WarpMouseGlobal(x0 + 500, y0 + 300);
     ASSERT_TRUE(pointerReaches(500, 300));
     g_seen.clear();
     plat::SetLogicalSize(1024, 768);
     int x = 0, y = 0;
-    plat::Sdl().SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowPosition(window, &x, &y);
     ASSERT_NE(std::pair(x, y), std::pair(x0, y0)) << "the larger mode did not fit where it stood";
     EXPECT_TRUE(pointerReaches(x0 + 500 - x, y0 + 300 - y));
     for (const plat::Msg& m : g_seen)
@@ -427,7 +427,7 @@ TEST_F(WindowInputTest, ACharacterWaitsBehindTheKeyThatTypedIt) {
         KeyEvent(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT),   KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN),
         KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN),
     };
-    for (SDL_Event& e : batch) ASSERT_EQ(plat::Sdl().SDL_PushEvent(&e), 1);
+    for (SDL_Event& e : batch) ASSERT_EQ(SDL_PushEvent(&e), 1);
     using Seen = std::pair<uint32_t, uintptr_t>;
     plat::Msg m;
     ASSERT_TRUE(plat::PeekMessage(&m, 0, 0, 0, true));
@@ -451,7 +451,7 @@ TEST_F(WindowInputTest, ACharacterWaitsBehindTheKeyThatTypedIt) {
                                        {plat::WM_CHAR, 13},
                                        {plat::WM_KEYUP, plat::VK_RETURN}}));
     SDL_Event committed = TextEvent("\xC3\xA9");   // e acute
-    ASSERT_EQ(plat::Sdl().SDL_PushEvent(&committed), 1);
+    ASSERT_EQ(SDL_PushEvent(&committed), 1);
     ASSERT_TRUE(plat::PeekMessage(&m, plat::kMainWindow, plat::WM_CHAR, plat::WM_CHAR, true));
     EXPECT_EQ(m.wparam, uintptr_t(0xE9));
 }
@@ -496,12 +496,12 @@ TEST_F(WindowInputTest, ClosingTheWindowAsksOnce) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     g_seen.clear();
-    ASSERT_EQ(plat::Sdl().SDL_PushEvent(&close), 1);
-    ASSERT_EQ(plat::Sdl().SDL_PushEvent(&quit), 1);
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
     Pump();
     EXPECT_EQ(closes(), 1);
     g_seen.clear();
-    ASSERT_EQ(plat::Sdl().SDL_PushEvent(&quit), 1);
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
     Pump();
     EXPECT_EQ(closes(), 1);
 }

@@ -335,10 +335,6 @@ TEST_F(EngineTest, SetUpRefusals) {
         EXPECT_EQ(CS_GetDirectSound(), nullptr);
         CS_CloseSoundEngine();
     }
-    // The sound kit's back end has no library here; the caller closes it.
-    EXPECT_EQ(CS_InitSoundEngine("KezSnd.ds", kWave, 7, 7, 64, 10, plat::kMainWindow, 1), 0);
-    EXPECT_EQ(CS_IsSoundReady(), 0);
-    CS_CloseSoundEngine();
     // A second set-up while an engine exists is refused; the first stays.
     ASSERT_EQ(Init(), 1);
     EXPECT_EQ(Init(), 0);
@@ -450,6 +446,44 @@ TEST_F(EngineTest, WholeWaveFilePlaysFromTheEndOfTheBuffer) {
     EXPECT_TRUE(std::equal(s.begin(), s.end(), out.begin()));
     EXPECT_TRUE(AllSilent(out, s.size()));
     EXPECT_TRUE(TakeDoneMessages().empty());   // such a sound reports no end
+}
+
+// The samples go to a channel as they are, so a file of another format
+// than the channels' is refused rather than heard as noise; one whose data
+// ends inside a frame plays its whole frames, on their boundaries.
+TEST_F(EngineTest, WholeWaveFileOfAnotherFormatIsRefused) {
+    struct Case {
+        const char* name;
+        WaveFormat format;
+    };
+    WaveFormat adpcm = PcmWaveFormat(22050, 16, 1);
+    adpcm.formatTag = 2;
+    const Case cases[] = {{"Rate.wav", PcmWaveFormat(11025, 16, 1)},
+                          {"Width.wav", PcmWaveFormat(22050, 8, 1)},
+                          {"Stereo.wav", PcmWaveFormat(22050, 16, 2)},
+                          {"Coded.wav", adpcm}};
+    const Bytes samples = ToBytes(Pattern(8, 400));
+    for (const Case& c : cases) WriteStreamFile(c.name, samples, c.format.samplesPerSec, c.format.bitsPerSample,
+                                                c.format.channels);
+    // The coded one is written with its own format record.
+    ASSERT_EQ(SaveWaveFile(DataRoot() + "/Wav/Coded.wav", uint32_t(samples.size()), 400, adpcm, samples.data()), 0u);
+    Bytes odd = ToBytes(Pattern(9, 300));
+    odd.push_back(0x55);
+    std::filesystem::create_directories(DataRoot() + "/Odd");
+    ASSERT_EQ(SaveWaveFile(DataRoot() + "/Odd/Odd.wav", uint32_t(odd.size()), 300, PcmWaveFormat(22050, 16, 1),
+                           odd.data()),
+              0u);
+    ASSERT_EQ(Init(), 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(CS_PlayWavFile((DataRoot() + "/Wav/" + c.name).c_str(), 1, 1), 0) << c.name;
+        EXPECT_EQ(CS_GetLastError(), kCsGeneric) << c.name;
+    }
+    EXPECT_TRUE(AllSilent(Render(2000)));
+    ASSERT_GT(CS_PlayWavFile((DataRoot() + "/Odd/Odd.wav").c_str(), 1, 1), 0);
+    const Samples out = Render(1000);
+    const Samples want = Pattern(9, 300);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), out.begin()));
+    EXPECT_TRUE(AllSilent(out, want.size()));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "core/core.h"
 #include "sample_root.h"
 #include "sound/cdaudio.h"
-#include "sound/midifile.h"
+#include "platform/midifile.h"
 #include "sound_support.h"
 #include "startup/startup.h"
 
@@ -26,14 +26,14 @@ using mkdata::SmfTrack;
 
 constexpr uint32_t kRate = 22050;
 
-MidiSong Parse(const Bytes& file) {
-    MidiSong song;
+plat::MidiSong Parse(const Bytes& file) {
+    plat::MidiSong song;
     std::string why;
-    EXPECT_TRUE(ParseMidiFile(file.data(), file.size(), kRate, &song, &why)) << why;
+    EXPECT_TRUE(plat::ParseMidiFile(file.data(), file.size(), kRate, &song, &why)) << why;
     return song;
 }
 
-std::vector<uint64_t> Frames(const MidiSong& s) {
+std::vector<uint64_t> Frames(const plat::MidiSong& s) {
     std::vector<uint64_t> f;
     for (const plat::MidiEvent& e : s.events) f.push_back(e.frame);
     return f;
@@ -44,7 +44,7 @@ TEST(MidiFileTest, TicksBecomeFramesAtTheTempoOfTheirTime) {
     SmfTrack one = {{0, {0xC0, 5}}};
     mkdata::AddNote(&one, 0, 96, 0, 60, 100);
     mkdata::AddNote(&one, 96, 96, 0, 62, 100);
-    MidiSong s = Parse(mkdata::MidiFile(0, 96, {one}));
+    plat::MidiSong s = Parse(mkdata::MidiFile(0, 96, {one}));
     EXPECT_EQ(Frames(s), (std::vector<uint64_t>{0, 0, 11025, 11025, 22050}));
     EXPECT_EQ(s.endFrame, 22050u);
     EXPECT_EQ(s.events[1].status, 0x90);
@@ -69,7 +69,7 @@ TEST(MidiFileTest, RunningStatusAndTrackOrderAtOneTick) {
     // 90 3C 64, then 40 64 on the running status; a second track at the same tick.
     SmfTrack a = {{0, {0x90, 0x3C, 0x64}}, {0, {0x40, 0x64}}};
     SmfTrack b = {{0, {0x91, 0x30, 0x50}}};
-    const MidiSong s = Parse(mkdata::MidiFile(1, 96, {a, b}));
+    const plat::MidiSong s = Parse(mkdata::MidiFile(1, 96, {a, b}));
     ASSERT_EQ(s.events.size(), 3u);
     EXPECT_EQ(s.events[1].status, 0x90);
     EXPECT_EQ(s.events[1].data1, 0x40);
@@ -106,9 +106,9 @@ TEST(MidiFileTest, FilesThatAreNotSongsAreRefused) {
         {"a meta event longer than its track", with(33, {0x7F})},
     };
     for (const Case& c : cases) {
-        MidiSong song;
+        plat::MidiSong song;
         std::string why;
-        EXPECT_FALSE(ParseMidiFile(c.file.data(), c.file.size(), kRate, &song, &why)) << c.what;
+        EXPECT_FALSE(plat::ParseMidiFile(c.file.data(), c.file.size(), kRate, &song, &why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
         EXPECT_TRUE(song.events.empty()) << c.what;
     }
@@ -116,25 +116,9 @@ TEST(MidiFileTest, FilesThatAreNotSongsAreRefused) {
 
 // ---- The engine's MIDI slots ---------------------------------------------------------
 
-// A chord held for half a beat at 120 beats a minute: 5,512 frames.
-constexpr int kShortFrames = 5512;
-Bytes ShortSong() {
-    SmfTrack t = {{0, {0xC0, 0}}};
-    mkdata::AddNote(&t, 0, 48, 0, 60, 100);
-    mkdata::AddNote(&t, 0, 48, 0, 67, 100);
-    return mkdata::MidiFile(0, 96, {t});
-}
-
-double Rms(const Samples& s, size_t from = 0, size_t to = SIZE_MAX) {
-    to = std::min(to, s.size());
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
-    return to > from ? std::sqrt(sum / double(to - from)) : 0;
-}
-
 // The song's frames as a synthesizer of its own renders them.
 Samples Reference(const Bytes& file, int frames) {
-    const MidiSong song = Parse(file);
+    const plat::MidiSong song = Parse(file);
     std::unique_ptr<plat::AudioMixer, void (*)(plat::AudioMixer*)> mixer(plat::AudioOpen(plat::AudioOpenParams{true}),
                                                                          plat::AudioClose);
     plat::AudioSong* s = nullptr;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -114,6 +116,22 @@ inline std::vector<std::pair<int32_t, int32_t>> TakeDoneMessages() {
     while (plat::PeekMessage(&m, 0, plat::WM_SOUNDDONE, plat::WM_SOUNDDONE, true))
         done.push_back({int32_t(m.wparam), int32_t(m.lparam)});
     return done;
+}
+
+// A chord held for half a beat at 120 beats a minute: 5,512 frames.
+constexpr int kShortFrames = 5512;
+inline Bytes ShortSong() {
+    mkdata::SmfTrack t = {{0, {0xC0, 0}}};
+    mkdata::AddNote(&t, 0, 48, 0, 60, 100);
+    mkdata::AddNote(&t, 0, 48, 0, 67, 100);
+    return mkdata::MidiFile(0, 96, {t});
+}
+
+inline double Rms(const Samples& s, size_t from = 0, size_t to = SIZE_MAX) {
+    to = std::min(to, s.size());
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
 }
 
 // A test with a fresh data root and an engine on the manual mixer.

@@ -1,7 +1,8 @@
 // The engine shared between threads as the game shares it: a device thread
 // renders, the notification thread refills two looping streams and posts the
 // ends of songs, and the main thread starts, kills and turns sounds and songs
-// up and down meanwhile. This file also builds into a ThreadSanitizer test of
+// up and down meanwhile; and the sound kit's back end, whose own thread ends
+// and chains its sounds while a sequence waits for them. This file also builds into a ThreadSanitizer test of
 // its own, so it makes its files with nothing but the engine's WAVE writer
 // and the standard library.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "platform/sound_kit.h"
 #include "sound/sound.h"
 #include "sound/wave.h"
 
@@ -58,30 +60,64 @@ void WriteFiles(const fs::path& root) {
     }
 }
 
+// A folder of the test's own with the files, the current one while the
+// object lives, and the mixer manual meanwhile.
+class Scratch {
+public:
+    explicit Scratch(const char* name)
+        : old_(fs::current_path()),
+          dir_(fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(std::random_device{}()))) {
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+        WriteFiles(dir_ / "tarrow");
+        plat::SetAudioManualForTests(true);
+    }
+    ~Scratch() {
+        plat::SetAudioManualForTests(false);
+        fs::current_path(old_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    const fs::path& Dir() const { return dir_; }
+
+private:
+    fs::path old_, dir_;
+};
+
+// A thread that renders the mixer as a device does, until Stop.
+class Device {
+public:
+    explicit Device(plat::AudioMixer* mixer)
+        : thread_([this, mixer] {
+              std::vector<int16_t> out(256);
+              while (!stop_.load()) {
+                  mixer->Render(out.data(), int(out.size()));
+                  rendered_.fetch_add(1);
+                  std::this_thread::yield();
+              }
+          }) {}
+    ~Device() { Stop(); }
+    void Stop() {
+        stop_.store(true);
+        if (thread_.joinable()) thread_.join();
+    }
+    int Rendered() const { return rendered_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> rendered_{0};
+    std::thread thread_;   // last: it starts once the flags are there
+};
+
 TEST(SoundThreadsTest, StartsAndKillsWhileStreamsRefill) {
-    const fs::path old = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("kez-sound-tsan-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    WriteFiles(dir / "tarrow");
-    plat::SetAudioManualForTests(true);
+    const Scratch scratch("kez-sound-tsan");
     ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 8000, 7, 7, 64, 10, plat::kMainWindow, 0), 1);
     const int32_t a = CS_PlaySound(1, 200, -1);
     const int32_t b = CS_PlaySound(2, 200, -1);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
 
-    plat::AudioMixer* mixer = CS_GetMixer();
-    std::atomic<bool> stop{false};
-    std::atomic<int> rendered{0};
-    std::thread device([&] {
-        std::vector<int16_t> out(256);
-        while (!stop.load()) {
-            mixer->Render(out.data(), int(out.size()));
-            rendered.fetch_add(1);
-            std::this_thread::yield();
-        }
-    });
+    Device device(CS_GetMixer());
 
     int started = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -96,9 +132,8 @@ TEST(SoundThreadsTest, StartsAndKillsWhileStreamsRefill) {
         if (round % 500 == 0) std::this_thread::yield();
     }
     // Let the streams go round their buffers a few times.
-    while (rendered.load() < 400) std::this_thread::yield();
-    stop.store(true);
-    device.join();
+    while (device.Rendered() < 400) std::this_thread::yield();
+    device.Stop();
 
     EXPECT_GT(started, 0);
     EXPECT_EQ(CS_IsSoundDone(a), 0);   // -1 repeats: still playing
@@ -107,10 +142,41 @@ TEST(SoundThreadsTest, StartsAndKillsWhileStreamsRefill) {
     plat::Msg m;
     while (plat::PeekMessage(&m, 0, plat::WM_SOUNDDONE, plat::WM_SOUNDDONE, true)) {
     }
-    plat::SetAudioManualForTests(false);
-    fs::current_path(old);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+}
+
+TEST(SoundThreadsTest, TheKitsSoundsStartEndAndChainWhileTheDeviceRenders) {
+    const Scratch scratch("kez-kit-tsan");
+    ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 8000, 7, 7, 64, 10, plat::kMainWindow, 1), 1);
+
+    Device device(plat::DwsMixerForTests());
+
+    int started = 0;
+    std::vector<int32_t> left;
+    for (int round = 0; round < 1000; ++round) {
+        const int32_t repeat = round % 3 == 0 ? -1 : 1 + round % 2;
+        const int32_t h = CS_PlaySound(3 + round % 4, 1, repeat);
+        if (h > 0) {
+            ++started;
+            CS_SetSoundLVolume(h, round % 257);
+            if (repeat == -1 || round % 2 == 0)
+                CS_KillPlayingSound(h);
+            else
+                left.push_back(h);
+        }
+        CS_ChangeOverallVolume(256 - round % 257, 256);
+        if (round % 100 == 0) {
+            CS_PauseAllSounds();
+            CS_UnPauseAllSounds();
+        }
+    }
+    // A channel for the sequence, which waits for its sounds as the device plays them.
+    for (int32_t h : left) CS_KillPlayingSound(h);
+    const int32_t sequence[] = {2, 3, 4, 5, 2};
+    EXPECT_EQ(CS_SequenceSounds(sequence, 5, 0), 1) << CS_GetLastError();
+    device.Stop();
+
+    EXPECT_GT(started, 0);
+    EXPECT_EQ(CS_CloseSoundEngine(), 1);
 }
 
 // A song of one note a tenth of a second long, as a Standard MIDI File:
@@ -121,27 +187,14 @@ const uint8_t kBlip[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,     
 
 TEST(SoundThreadsTest, SongsEndPauseAndDieWhileTheDeviceRenders) {
     if (!plat::SongUnavailableReason().empty()) GTEST_SKIP() << plat::SongUnavailableReason();
-    const fs::path old = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("kez-song-tsan-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    WriteFiles(dir / "tarrow");
-    fs::create_directories(dir / "tarrow" / "Midi");
-    std::ofstream(dir / "tarrow" / "Midi" / "Blip.MID", std::ios::binary)
+    const Scratch scratch("kez-song-tsan");
+    fs::create_directories(scratch.Dir() / "tarrow" / "Midi");
+    std::ofstream(scratch.Dir() / "tarrow" / "Midi" / "Blip.MID", std::ios::binary)
         .write(reinterpret_cast<const char*>(kBlip), sizeof kBlip);
-    plat::SetAudioManualForTests(true);
     ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 8000, 7, 7, 64, 10, plat::kMainWindow, 0), 1);
     ASSERT_EQ(CS_PlayMIDI("Blip", -1), 1);
 
-    plat::AudioMixer* mixer = CS_GetMixer();
-    std::atomic<bool> stop{false};
-    std::thread device([&] {
-        std::vector<int16_t> out(256);
-        while (!stop.load()) {
-            mixer->Render(out.data(), int(out.size()));
-            std::this_thread::yield();
-        }
-    });
+    Device device(CS_GetMixer());
 
     // The main thread answers each end as the window procedure does, and
     // pauses, turns down, kills and starts songs between the ends.
@@ -163,16 +216,11 @@ TEST(SoundThreadsTest, SongsEndPauseAndDieWhileTheDeviceRenders) {
         }
         plat::WaitMessage(1);
     }
-    stop.store(true);
-    device.join();
+    device.Stop();
     EXPECT_EQ(CS_CloseSoundEngine(), 1);
     plat::Msg m;
     while (plat::PeekMessage(&m, 0, 0, 0, true)) {
     }
-    plat::SetAudioManualForTests(false);
-    fs::current_path(old);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -5,17 +5,23 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "core/filedialog.h"
 #include "core/log.h"
+#include "display/font.h"
+#include "display/ports.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "sprite/cursor.h"
 #include "startup/startup.h"
 #include "support/fixture.h"
+#include "support/sample_root.h"
 
 using testsupport::Record;
 
@@ -87,12 +93,25 @@ std::string ReadFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-TEST_F(StartupTest, StartUpRunsItsStepsInOrderThenTheMainRoutine) {
+// What the main routine finds when the real steps ran on the sample data
+// root, found on a drive: the window, the screen buffers, and the fonts and
+// the cursors read from that root.
+void SayWhatStartUpLeft() {
+    std::fprintf(stderr, "WINDOW %d SCREEN %dx%d FONTS %d CURSORS %d\n", plat::WindowExists(plat::kMainWindow) ? 1 : 0,
+                 int(ScreenPort.width), int(ScreenPort.height), int(g_TextFontCount), g_CursorCount > 0 ? 1 : 0);
+}
+
+TEST_F(StartupTest, TheRealStepsLeaveTheMainRoutineWhatItNeeds) {
     UseGame();
+    g_StartupSteps = g_real;
+    testsupport::ScopedEnv env;
+    env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
+    std::vector<std::string> fixed;
+    plat::SetFixedDrivesForTests(&fixed);
+    testsupport::Hooks().atRunGame = SayWhatStartUpLeft;
     EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), ::testing::ExitedWithCode(0),
-                "CALLS: CreateLog,EnumDrives,FindDataRoot,PatchDataDriveLetter:31,InitSettingsNames,"
-                "ReadDisplaySettings,CreateGamePalette,GameWindowCreated,CoreAllocScreenBuffers,LoadFonts,CdOpen,"
-                "InitSpriteTables,PresetCursors,Load_Asc2Map:Asc2Map,RunGame,GameShutdown\n");
+                "WINDOW 1 SCREEN 640x480 FONTS [1-9][0-9]* CURSORS 1\n");
+    plat::SetFixedDrivesForTests(nullptr);
 }
 
 // Start-up's own data-root search on a drive that holds the marker file; a

@@ -14,6 +14,9 @@ public:
     void Then(std::function<bool()> ready, std::function<void()> act);
     void Install();   // becomes the frame hook
     bool Done() const { return next_ == steps_.size(); }
+    // The modal dialogs (message boxes among them) that have come up since
+    // Install, the one up now counted: a step can wait for the n-th.
+    int DialogsMet() const { return dialogs_; }
 
 private:
     struct Step {
@@ -22,6 +25,7 @@ private:
     };
     std::vector<Step> steps_;
     size_t next_ = 0;
+    int dialogs_ = 0;
 };
 
 // In a test a dialog that nobody answers (no script answer, no stand-in

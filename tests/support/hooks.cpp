@@ -32,6 +32,7 @@ int32_t GameDisplayModeChanged(int32_t mode) {
 
 void RunGame() {
     Record("RunGame");
+    if (testsupport::Hooks().atRunGame) testsupport::Hooks().atRunGame();
     if (testsupport::Hooks().runGamePumpsUntilQuit) {
         for (;;) CorePumpMessage();
     }

@@ -3,9 +3,12 @@
 // its release a step later, so the screen sees the two in separate frames.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "display/palette.h"
+#include "menu/menu.h"
 #include "platform/platform.h"
 #include "support/menu_points.h"
 #include "support/script_driver.h"
@@ -40,8 +43,13 @@ void AddClick(std::vector<ScriptStep>* steps, const char* waitFor, int passes) {
     steps->push_back({nullptr, 4, ReleaseLeft});
 }
 
+// The box that tells the first mission's squad leader objective as the
+// mission begins, up and lit; its OK is item 9 of its menu 2.
+inline bool OpeningBoxShown() { return std::strcmp(g_MenuTable[1].name, "Information") == 0 && !PaletteBlack; }
+
 // From the begin menu: a new campaign with the first three soldiers of the
-// squad screen, outfitting started as it stands.
+// squad screen, outfitting started as it stands, the mission's opening box
+// read and closed.
 inline void AddNewCampaignClicks(std::vector<ScriptStep>* steps) {
     AddClick<3, 1>(steps, nullptr, 5);
     AddClick<2, 2>(steps, nullptr, 5);
@@ -51,6 +59,8 @@ inline void AddNewCampaignClicks(std::vector<ScriptStep>* steps) {
     AddClick<1, 7>(steps, nullptr, 5);
     AddClick<1, 2>(steps, nullptr, 5);
     AddClick<4, 1>(steps, nullptr, 300);
+    steps->push_back({nullptr, 5, PressItem<2, 9>, OpeningBoxShown});
+    steps->push_back({nullptr, 4, ReleaseLeft});
 }
 
 }  // namespace testsupport

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "platform/sdl_api.h"
+#include <SDL.h>
 
 namespace testsupport {
 
-inline void PushSdlEvent(SDL_Event e) { ASSERT_EQ(plat::Sdl().SDL_PushEvent(&e), 1); }
+inline void PushSdlEvent(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
 
 inline void SdlPointerTo(int x, int y) {
     SDL_Event e{};

@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include <dlfcn.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -169,11 +169,6 @@ void ExitPrinter(int code) {
 
 void PrintCallsAtExit() { plat::SetExitHandler(ExitPrinter); }
 
-bool SdlInProcess() {
-    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    if (!sdl) return false;
-    dlclose(sdl);   // the reference NOLOAD took
-    return true;
-}
+bool SdlStarted() { return SDL_WasInit(0) != 0; }
 
 }  // namespace testsupport

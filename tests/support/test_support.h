@@ -32,6 +32,7 @@ std::string JoinedCalls();
 struct HookBehaviour {
     bool runGamePumpsUntilQuit = false;   // RunGame pumps until the process ends
     int runGamePasses = 0;                // else: pump this many passes and return
+    void (*atRunGame)() = nullptr;        // called first by RunGame: what start-up left
     int messageFilterResult = 0;          // 0: decline every message
     bool keyUpsReachTheWindow = false;    // else the filter consumes key releases, as the programs' do
     // The map's per-cell routines (character, network marker, cursor shape):
@@ -100,8 +101,8 @@ bool ShotRun();
 // process ends through the platform exit, for death tests to match.
 void PrintCallsAtExit();
 
-// Whether SDL's library is in this process, by whatever path it came: the
-// dynamic loader is asked, not the platform layer.
-bool SdlInProcess();
+// Whether any part of SDL was started in this process, by whatever path:
+// SDL is asked, not the platform layer.
+bool SdlStarted();
 
 }  // namespace testsupport

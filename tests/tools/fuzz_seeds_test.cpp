@@ -23,11 +23,14 @@
 #include "display/rle_picture.h"
 #include "mkdata/encoders.h"
 #include "mkdata/mkdata.h"
+#include "net/lobby.h"
 #include "net/net.h"
+#include "net/qndplay.h"
 #include "net/qnlm.h"
+#include "platform/net.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
-#include "sound/midifile.h"
+#include "platform/midifile.h"
 #include "sound/sound.h"
 #include "sound/wave.h"
 #include "sprite/sprite.h"
@@ -200,8 +203,8 @@ bool WaveTaken(const Bytes& b) {
 }
 
 bool MidiFileTaken(const Bytes& b) {
-    MidiSong song;
-    return ParseMidiFile(b.data(), b.size(), 22050, &song, nullptr) && !song.events.empty();
+    plat::MidiSong song;
+    return plat::ParseMidiFile(b.data(), b.size(), 22050, &song, nullptr) && !song.events.empty();
 }
 
 // A whole animation played to its last frame, or one chunk decoded into the
@@ -301,6 +304,7 @@ bool NetPacketsTaken(const Bytes& b) {
     g_NetOwnSlot = own;
     g_NetGameState.netGame = g_NetGameState.netMission = 1;
     NetSetMissionPhase(mkdata::NetPacketInputPhase(b[0]));
+    NetSetHandTurn(mkdata::NetPacketInputHandTurn(b[0]));
     mkdata::NetPacketWorld();
     std::vector<int32_t> types;
     for (size_t at = 1; at + 3 <= b.size();) {
@@ -333,6 +337,42 @@ TEST_F(SeedLoads, EveryPacketSeedIsTakenAndEveryKindOfPacketHasOne) {
         const std::string prefix = folder + "type_" + std::to_string(r->type) + "_sub_" + std::to_string(r->sub) + "_";
         const auto found = made.lower_bound(prefix);
         EXPECT_TRUE(found != made.end() && found->first.rfind(prefix, 0) == 0) << "no seed for " << prefix;
+    }
+}
+
+// The lobby target's seeds reach the seating of a player: on a guest whose
+// session knows the other guest the host's record seats him; one it does
+// not know yet is kept until his link comes.
+TEST_F(SeedLoads, TheLobbySeedsSeatAKnownPlayerAndKeepAnUnknownOneWaiting) {
+    const std::map<std::string, Bytes> made = MadeSeeds();
+    struct Row {
+        const char* seed;
+        int32_t slot3;   // the player slot 3 holds after it, 0 none
+    } const rows[] = {{"the_host_seats_a_player_the_guest_knows", 4},
+                      {"the_host_seats_a_player_the_guest_does_not_know_yet", 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.seed);
+        StartAgain();
+        const auto found = made.find(std::string("fuzz_lobby_records/") + r.seed);
+        ASSERT_NE(found, made.end());
+        const Bytes& b = found->second;
+        ASSERT_EQ(b[0] & 1, 1);   // a guest
+        QNDPlayCreate();
+        QNDPlaySession()->OpenSocketlessForTests(false);
+        NetLobbyEnterForTests(false, 2);
+        for (int32_t s = 0; s < 3; ++s) {
+            g_NetPlayerSlot[s].playerId = 2 + s;
+            g_NetPlayerSlot[s].state = kSlotOccupied;
+        }
+        g_NetPlayerSlot[3].state = kSlotOpen;
+        g_NetOwnSlot = 1;
+        g_NetGameState.netGame = 1;
+        ASSERT_EQ(b.size(), 3 + kLobbyRecordSize);
+        EXPECT_EQ(NetLobbyDispatch(&b[3], int32_t(kLobbyRecordSize), 2), 2);
+        EXPECT_EQ(g_NetPlayerSlot[3].state, r.slot3 ? kSlotOccupied : kSlotOpen);
+        EXPECT_EQ(g_NetPlayerSlot[3].playerId, r.slot3);
+        NetLobbyResetForTests();
+        QNDPlayResetForTests();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -67,7 +68,7 @@
 #include "rules/stats.h"
 #include "sample_root.h"
 #include "sound/engine.h"
-#include "sound/midifile.h"
+#include "platform/midifile.h"
 #include "sound/sound.h"
 #include "sound/voices.h"
 #include "sound/wave.h"
@@ -260,9 +261,9 @@ void CheckWave(const Made& f) {
 // A song, through the reader the MIDI slots use: every track's notes, and
 // its end after the song's beats at its tempo.
 void CheckSong(const Made& f) {
-    MidiSong song;
+    plat::MidiSong song;
     std::string why;
-    ASSERT_TRUE(ParseMidiFile(f.bytes.data(), f.bytes.size(), 22050, &song, &why)) << f.name << ": " << why;
+    ASSERT_TRUE(plat::ParseMidiFile(f.bytes.data(), f.bytes.size(), 22050, &song, &why)) << f.name << ": " << why;
     std::set<int> channels;
     for (const plat::MidiEvent& e : song.events)
         if ((e.status & 0xF0) == 0x90) channels.insert(e.status & 0x0F);
@@ -926,13 +927,21 @@ bool Object(int16_t x, int16_t y, std::initializer_list<int16_t> images) {
         if (SlotIndex(s) == i) return true;
     return false;
 }
+// Where a lane crosses a road: road on the cell and three cells on in each
+// of the four ways.
+bool Crossing(int16_t x, int16_t y) {
+    for (const auto& [dx, dy] : {std::pair<int, int>{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}})
+        if (!InPlayableArea(x + dx, y + dy) || !Ground(int16_t(x + dx), int16_t(y + dy), mkdata::tiles::kRoad)) return false;
+    return true;
+}
 const std::vector<PlaceKind>& PlaceKinds() {
     using namespace mkdata::tiles;
     static const std::vector<PlaceKind> kinds = {
-        {"road", {"road", "crossroads", "street", "track", "runway", "quay", "lane"}, [](int16_t x, int16_t y) { return Ground(x, y, kRoad); }},
+        {"road", {"road", "street", "track", "runway", "quay", "lane"}, [](int16_t x, int16_t y) { return Ground(x, y, kRoad); }},
+        {"crossroads", {"crossroads"}, Crossing},
         {"water", {"river", "sea", "harbour", "shore", "beach"}, [](int16_t x, int16_t y) { return Ground(x, y, kWater); }},
         {"planks", {"bridge", "pier"}, [](int16_t x, int16_t y) { return Ground(x, y, kPlanks); }},
-        {"slope", {"hill", "dunes", "ridge", "terraces"},
+        {"slope", {"hill", "hillside", "hilltop", "slope", "climb", "dunes", "ridge", "terraces"},
          [](int16_t x, int16_t y) {
              const uint16_t s = g_MapCells[0][y][x].slot[0];
              return SlotPresent(s) && SlotIndex(s) >= kSlopeFirst && SlotIndex(s) < kSlopeFirst + 8;
@@ -943,8 +952,11 @@ const std::vector<PlaceKind>& PlaceKinds() {
          [](int16_t x, int16_t y) { return EdgeOf(x, y, {kWall, kClosedDoor, kOpenDoor, kWindow, kBrokenWall}); }},
         {"wire", {"wire"}, [](int16_t x, int16_t y) { return EdgeOf(x, y, {kWire, kCutWire}); }},
         {"trees", {"wood", "trees", "hedgerows"}, [](int16_t x, int16_t y) { return Object(x, y, {kTree}); }},
-        {"crates", {"rocks", "stacks", "wagons", "dump", "quarry"}, [](int16_t x, int16_t y) { return Object(x, y, {kCrate}); }},
+        {"crates", {"crates", "stacks", "wagons", "dump", "quarry"}, [](int16_t x, int16_t y) { return Object(x, y, {kCrate}); }},
         {"vines", {"vines"}, [](int16_t x, int16_t y) { return Object(x, y, {kHedge, kHedge + 1, kHedge + 2}); }},
+        // Nothing of the sample sets is rock: a text that names rocks names
+        // what no sample map has.
+        {"rock", {"rock", "boulders", "cliffs"}, [](int16_t, int16_t) { return false; }},
     };
     return kinds;
 }
@@ -956,16 +968,30 @@ bool KindNear(const PlaceKind& k, int16_t x, int16_t y, int16_t reach) {
         }
     return false;
 }
-// A word of the list stands in the text as a word of its own ("ridge" is
-// not in "bridge").
-bool NamesAny(const std::string& text, const std::vector<std::string>& words) {
+// Where the words of the list stand in the text as words of their own
+// ("ridge" is not in "bridge"; a plural "s" may follow).
+std::vector<size_t> WordsAt(const std::string& text, const std::vector<std::string>& words) {
     const std::string t = Lower(text);
     auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    std::vector<size_t> out;
     for (const std::string& w : words)
         for (size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1))
             if ((at == 0 || !letter(t[at - 1])) && (at + w.size() >= t.size() || !letter(t[at + w.size()]) ||
                                                      t[at + w.size()] == 's'))
-                return true;
+                out.push_back(at);
+    return out;
+}
+bool NamesAny(const std::string& text, const std::vector<std::string>& words) { return !WordsAt(text, words).empty(); }
+// A kind of place the text names as where something is: not one that lies
+// behind, beyond or past the place meant.
+bool NamesAsPlace(const std::string& text, const PlaceKind& k) {
+    const std::string t = Lower(text);
+    for (size_t at : WordsAt(text, k.words)) {
+        bool aside = false;
+        for (const char* before : {"behind the ", "beyond the ", "past the ", "behind ", "beyond ", "past "})
+            aside = aside || (at >= std::strlen(before) && t.compare(at - std::strlen(before), std::strlen(before), before) == 0);
+        if (!aside) return true;
+    }
     return false;
 }
 
@@ -1011,9 +1037,12 @@ TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
             ASSERT_EQ(UnpackCellIndex(g_InfoTokens[t].tokenCell, &x, &y, &l), 1);
             std::vector<std::string> what;
             if (GetInfoTokenMode(t) == kTokenModeCell) {
-                for (const PlaceKind& k : PlaceKinds())
-                    if (KindNear(k, x, y, int16_t(GetInfoTokenRange(t) + 3)))
-                        what.insert(what.end(), k.words.begin(), k.words.end());
+                const int16_t reach = int16_t(GetInfoTokenRange(t) + 3);
+                for (const PlaceKind& k : PlaceKinds()) {
+                    if (KindNear(k, x, y, reach)) what.insert(what.end(), k.words.begin(), k.words.end());
+                    // What the object's text says is there, is there.
+                    else if (NamesAsPlace(text, k)) ADD_FAILURE() << "no " << k.name << " at the cell to reach: " << text;
+                }
                 ASSERT_FALSE(what.empty()) << "a cell to reach at " << x << "," << y << " with no place to name it by";
             } else if (GetInfoTokenMode(t) == kTokenModeCharacter) {
                 const int16_t sprite = int16_t(GetCharacterClassCode(int16_t(GetInfoTokenLocation(t))) / 8);
@@ -1037,6 +1066,90 @@ TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
             }
             if (!held) { EXPECT_FALSE(Says(text, "hold")) << text; }
         }
+    }
+}
+
+// The people a text names by what they are, and who on the map each word
+// stands for: an officer, the general, the pilot, or any soldier not of the
+// squad's side (a sentry, a patrol, the Germans).
+struct PersonWord {
+    std::vector<std::string> words;
+    bool (*is)(int16_t slot);
+};
+const std::vector<PersonWord>& PersonWords() {
+    static const std::vector<PersonWord> kWords = {
+        {{"officer"}, [](int16_t s) { return g_MsnChar[s].spriteType == 10 || g_MsnChar[s].spriteType == 12; }},
+        {{"general"}, [](int16_t s) { return g_MsnChar[s].spriteType == 19; }},
+        {{"pilot"}, [](int16_t s) { return g_MsnChar[s].spriteType == 20; }},
+        {{"sentry", "sentries", "guard", "patrol", "german", "italian"},
+         [](int16_t s) { return g_MsnChar[s].nationBit != 1 && g_MsnChar[s].spriteType != 20; }},
+    };
+    return kWords;
+}
+// A text's clauses: what stands between full stops, semicolons, colons,
+// commas and "and".
+std::vector<std::string> Clauses(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (std::strchr(".;:,", text[i]) || text.compare(i, 5, " and ") == 0) {
+            out.emplace_back();
+            continue;
+        }
+        out.back() += text[i];
+    }
+    return out;
+}
+
+// Where a text puts someone, he stands: in every clause that names a kind of
+// person and a kind of place (not one he is behind or past), one of the
+// people the word stands for starts within six cells of such a place, and
+// on its side when the clause says "north of the track" or the like. The
+// briefing and every object's text of every map.
+TEST_F(MissionTexts, EveryoneATextPlacesStandsThere) {
+    constexpr int16_t kNear = 6;
+    const std::pair<const char*, std::pair<int, int>> sides[] = {
+        {"north of the ", {0, 1}}, {"south of the ", {0, -1}}, {"east of the ", {-1, 0}}, {"west of the ", {1, 0}}};
+    for (const std::string& map : maps_) {
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(Load(map));
+        std::vector<std::string> texts = {g_MissionText.briefing};
+        for (int16_t t = 0; t < kInfoTokens; ++t)
+            if (GetInfoTokenRange(t) != -1) texts.push_back(GetMissionTokenText(t));
+        for (const std::string& text : texts)
+            for (const std::string& clause : Clauses(text)) {
+                std::vector<std::pair<int16_t, int16_t>> people;
+                for (const PersonWord& w : PersonWords()) {
+                    if (!NamesAny(clause, w.words)) continue;
+                    for (int16_t s = 0; s < kMissionSlots; ++s) {
+                        int16_t x = 0, y = 0, l = 0;
+                        if (g_CharacterPlacements[s].type == kPlacementOnMap && w.is(s) &&
+                            UnpackCellIndex(g_CharacterPlacements[s].cell, &x, &y, &l) == 1)
+                            people.push_back({x, y});
+                    }
+                }
+                if (people.empty()) continue;
+                for (const PlaceKind& k : PlaceKinds()) {
+                    if (!NamesAsPlace(clause, k)) continue;
+                    bool near = false;
+                    for (const auto& [x, y] : people) near = near || KindNear(k, x, y, kNear);
+                    EXPECT_TRUE(near) << "nobody the clause names stands near the " << k.name << ": " << clause;
+                    for (const auto& [words, way] : sides) {
+                        bool named = false;
+                        for (const std::string& w : k.words) named = named || Lower(clause).find(words + w) != std::string::npos;
+                        if (!named) continue;
+                        // A cell of the place lies that way of one of them.
+                        bool onSide = false;
+                        for (const auto& [x, y] : people)
+                            for (int16_t d = 1; d <= kNear && !onSide; ++d)
+                                for (int16_t across = int16_t(-kNear); across <= kNear && !onSide; ++across) {
+                                    const int16_t cx = int16_t(x + way.first * d + way.second * across);
+                                    const int16_t cy = int16_t(y + way.second * d + way.first * across);
+                                    onSide = InPlayableArea(cx, cy) && k.at(cx, cy);
+                                }
+                        EXPECT_TRUE(onSide) << "nobody the clause names stands " << words << k.name << ": " << clause;
+                    }
+                }
+            }
     }
 }
 
@@ -1077,7 +1190,29 @@ TEST_F(MissionTexts, NetworkMapsSayWhereEachGroupStarts) {
         ASSERT_LE(groups, 4);
         EXPECT_TRUE(Says(briefing, counts[groups])) << briefing;
         EXPECT_TRUE(Says(briefing, "network game")) << briefing;
-        if (groups > 1) { EXPECT_TRUE(Says(briefing, "the last side standing wins")) << briefing; }
+        if (groups > 1) {
+            EXPECT_TRUE(Says(briefing, "the last side standing wins")) << briefing;
+            continue;
+        }
+        // One group is no network game (the lobby does not offer the map):
+        // it is the squad the player starts with, as many as its points,
+        // each on one of them, and the text says how many.
+        const char* const numbers[] = {"", "one", "two", "three", "four", "five", "six", "seven", "eight"};
+        const int16_t points = CountStartPoints(0);
+        ASSERT_GE(points, 1);
+        ASSERT_LE(points, 8);
+        EXPECT_TRUE(Says(briefing, std::string("group of ") + numbers[points])) << briefing;
+        int16_t squad = 0;
+        for (int16_t n = 0; n < kMissionSlots; ++n) {
+            int16_t x = 0, y = 0, l = 0;
+            if (g_CharacterPlacements[n].type != kPlacementOnMap || g_MsnChar[n].nationBit != 1 ||
+                UnpackCellIndex(g_CharacterPlacements[n].cell, &x, &y, &l) != 1)
+                continue;
+            ++squad;
+            EXPECT_EQ((CellFlagsAt(x, y, l) & CELL_START_PLAYER) >> CELL_START_PLAYER_SHIFT, 1u)
+                << "soldier " << n << " starts off the group's points at " << x << "," << y;
+        }
+        EXPECT_EQ(squad, points) << briefing;
     }
     EXPECT_GT(networkMaps, 0);
 }
@@ -1104,6 +1239,88 @@ TEST_F(MissionTexts, EveryCustomMapHasADescriptionOfItsOwn) {
     EXPECT_GE(custom.size(), 11u);
     for (const auto& [description, map] : custom)
         EXPECT_EQ(campaign.count(description), 0u) << map << " repeats a campaign mission's description: " << description;
+}
+
+// ---- The films between missions ----------------------------------------------------------
+// A film as the player shows it: each frame's pixels and how long a frame
+// stays on the screen, and the palette it plays in.
+struct Film {
+    uint32_t periodUs = 0;
+    std::vector<std::vector<uint8_t>> frames;
+    std::array<uint8_t, 768> palette{};
+};
+Film DecodeFilm(const std::string& path) {
+    Film f;
+    plat::Smack* movie = plat::SmackOpen(path, 0, 0);
+    if (!movie) return f;
+    f.periodUs = movie->PeriodUs;
+    std::vector<uint8_t> pixels(size_t(movie->Width) * movie->Height);
+    plat::SmackToBuffer(movie, 0, 0, int32_t(movie->Width), int32_t(movie->Height), pixels.data(), 0);
+    for (uint32_t i = 0; i < movie->Frames; ++i) {
+        plat::SmackDoFrame(movie);
+        if (i == 0) std::copy(movie->Palette, movie->Palette + 768, f.palette.begin());
+        f.frames.push_back(pixels);
+        plat::SmackNextFrame(movie);
+    }
+    plat::SmackClose(movie);
+    return f;
+}
+std::set<uint8_t> Colours(const std::vector<uint8_t>& pixels) { return {pixels.begin(), pixels.end()}; }
+
+class SampleFilms : public MkdataCheck {
+protected:
+    void SetUp() override {
+        MkdataCheck::SetUp();
+        g_StartDirectory = testsupport::ProgramFolder();
+    }
+};
+
+// An award's film can be read at the pace the player shows it, its own: it
+// ends with its picture still for three seconds or more. It shows the medal
+// the personnel record shows for that award: every colour of the record's
+// icon, in the game's own palette, which the film keeps; and no two
+// awards' films are alike.
+TEST_F(SampleFilms, AwardFilmsShowTheirMedalLongEnoughToRead) {
+    const std::string smk = KEZ_SAMPLE_ROOT + "/Smk/";
+    const char* const awards[7] = {"bronze", "silver", "sercross", "honor", "purheart", "wwiivic", "afreurp"};
+    std::map<std::string, Film> films;
+    for (const char* a : awards) {
+        const std::string name = std::string(a) + ".smk";
+        SCOPED_TRACE(name);
+        Film f = DecodeFilm(smk + name);
+        ASSERT_FALSE(f.frames.empty());
+        size_t still = 1;
+        while (still < f.frames.size() && f.frames[f.frames.size() - 1 - still] == f.frames.back()) ++still;
+        EXPECT_GE(uint64_t(still) * f.periodUs, 3000000u) << still << " still frames of " << f.periodUs << " us";
+        films[name] = std::move(f);
+    }
+    const std::string pal = testsupport::ReadFile(KEZ_SAMPLE_ROOT + "/Tarrow.pal");
+    ASSERT_EQ(pal.size(), 8u + 768u);
+    ASSERT_EQ(MenuLoad("cprmenu.mnu"), 1);
+    ASSERT_EQ(MenuBuildDrawStack(), 1);
+    const Rect16 screen{0, 0, 640, 480};
+    MenuSetClipRect(&screen);
+    std::set<std::vector<uint8_t>> seen;
+    for (int c = 0; c < 7; ++c) {
+        const Film& f = films[std::string(awards[c]) + ".smk"];
+        SCOPED_TRACE(awards[c]);
+        for (size_t i = 0; i < 768; ++i) ASSERT_EQ(f.palette[i] >> 2, uint8_t(pal[8 + i]) >> 2) << "colour " << i / 3;
+        const SubMenu* icon = MenuFindItem(2, int16_t(40 + c));
+        ASSERT_NE(icon, nullptr);
+        PortClear(&ScreenPort, 0);
+        MenuDrawSprite(&ScreenPort, nullptr, icon->sprite2, -1, -1, icon->sprite2Area, icon->sprite2Composed);
+        const uint8_t* px = PortLock(&ScreenPort);
+        std::set<uint8_t> iconColours;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) iconColours.insert(px[size_t(y) * size_t(ScreenPort.pitch) + size_t(x)]);
+        PortUnlock(&ScreenPort);
+        iconColours.erase(0);
+        ASSERT_FALSE(iconColours.empty());
+        const std::set<uint8_t> shown = Colours(f.frames.back());
+        for (uint8_t colour : iconColours) EXPECT_TRUE(shown.count(colour)) << "the icon's colour " << int(colour);
+        EXPECT_TRUE(seen.insert(f.frames.back()).second) << "the same picture as another award's";
+    }
+    MenuUnload();
 }
 
 // What the builder's palettes need of the sample root: a set file with four

@@ -16,6 +16,7 @@
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "display/display.h"
+#include "display/ports.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"
@@ -25,6 +26,8 @@
 #include "map/tiles.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
+#include "menu/menu.h"
+#include "mkdata/mkdata.h"
 #include "platform/platform.h"
 #include "records/items.h"
 #include "records/mission.h"
@@ -435,6 +438,45 @@ TEST_F(SampleMapRules, EveryMapHoldsWhatTheBuildersToolsMake) {
         CheckMission(&f);
         CheckCells(&f);
         EXPECT_TRUE(f.Empty()) << map << ":" << f.Text();
+    }
+}
+
+// ---- The single scenarios' previews ------------------------------------------------------------
+// The single-scenario chooser shows each scenario's own map: the picture it
+// draws for scenario k (menu 4's picture item with sprite 58 + k, as the
+// chooser sets it) is, pixel for pixel, the map of the file it plays for
+// that scenario as the map renderer draws it from above.
+TEST_F(SampleMapRules, EveryScenarioPreviewShowsItsOwnMap) {
+    // The chooser's scenarios in its order, by their map files.
+    const char* const scenarios[15] = {"Kasserin", "Maltese",  "Messina",  "Cassino", "Anzio",
+                                       "Normandy", "Compound", "AlliedHQ", "Cherbourg", "Paris",
+                                       "Vineyard", "Airfield", "Rhine",    "Dresden", "Mansion"};
+    for (int16_t k = 0; k < 15; ++k) {
+        const std::string name = scenarios[k];
+        SCOPED_TRACE(name);
+        Load("Single_G/" + name + ".MAP");
+        const mkdata::MapPicture map = mkdata::DrawMapFromAbove(280, 180);
+        ASSERT_EQ(map.pixels.size(), size_t(280 * 180));
+        ASSERT_EQ(MenuLoad("snglscno.mnu"), 1);
+        ASSERT_EQ(MenuBuildDrawStack(), 1);
+        MenuSetAttr(4, 1, kAttrSprite, int16_t(58 + k));
+        int16_t menu = 0, item = 0;
+        MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
+        int16_t x = 0, y = 0;
+        // Where the item's picture stands on the screen.
+        MenuGetAttr(4, 1, kAttrFirstX, &x);
+        MenuGetAttr(4, 1, kAttrFirstY, &y);
+        const int w = 280, h = 180;
+        const uint8_t* pixels = PortLock(&ScreenPort);
+        ASSERT_NE(pixels, nullptr);
+        int differ = 0;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                differ += pixels[size_t(y + row) * size_t(ScreenPort.pitch) + size_t(x + col)] !=
+                          map.pixels[size_t(row) * 280 + size_t(col)];
+        PortUnlock(&ScreenPort);
+        EXPECT_EQ(differ, 0) << "pixels of the preview at " << x << "," << y << " are not the map's";
+        MenuUnload();
     }
 }
 

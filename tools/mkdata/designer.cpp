@@ -25,6 +25,7 @@
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "records/soldier.h"
+#include "sprite/sprite.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/mapfiles.h"
@@ -83,6 +84,9 @@ Workshop::Workshop() {
     // The sets load into the object areas of the screen buffers, which a
     // program without a window has not made yet.
     if (!g_WorkBuffers[0]) CoreAllocScreenBuffers();
+    // The reduced-size blitters' tables, as the builder's start-up fills
+    // them: the renderer draws the maps' pictures at its smallest zoom.
+    InitSpriteTables();
     InstallBuilderHooks();
     // The builder loads a new map's sets when the engine is reset with its name.
     MapHooks.LoadMapSets = [](const char* name) { ReadInMissionFlcs(name ? name : ""); };

@@ -77,14 +77,16 @@ struct Picture {
     Frame AsFrame() const { return Frame{width, height, px}; }
 };
 
-// The loading screen: 640 x 480, a large "LOADING" on a dark field.
+// The loading screen: 640 x 480, a large "PLEASE WAIT" on a dark field. The
+// game shows it while a map or a saved game loads and while a game is
+// saved, so it names no one of them.
 Bytes LoadingPicture() {
     Picture p(640, 480, Shade(Ramp::Olive, 1));
     for (int band = 0; band < 8; ++band)
         p.Fill(0, 400 + band * 10, 640, 410 + band * 10, Shade(Ramp::Olive, 2 + band % 2));
     p.Border(8, Shade(Ramp::Sand, 5));
-    p.CentredText("LOADING", 180, 12, Shade(Ramp::Yellow, 7));
-    p.CentredText("PLEASE WAIT", 300, 3, Shade(Ramp::Sand, 6));
+    p.CentredText("PLEASE", 150, 12, Shade(Ramp::Yellow, 7));
+    p.CentredText("WAIT", 260, 12, Shade(Ramp::Yellow, 7));
     return EncodePcx(p.width, p.height, p.px.data(), GamePaletteRGB());
 }
 

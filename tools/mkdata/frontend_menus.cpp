@@ -75,6 +75,12 @@ public:
         s_.Fill(mark, Shade(Ramp::Yellow, 13));
         return Add(b);
     }
+    // A picture of the box's size, placed at the box.
+    int Picture(const Box& b, const MapPicture& p) {
+        for (int y = 0; y < b.h && y < p.height; ++y)
+            for (int x = 0; x < b.w && x < p.width; ++x) s_.Put(b.x + x, b.y + y, p.pixels[size_t(y) * size_t(p.width) + size_t(x)]);
+        return Add(b);
+    }
     // A slider's track: as high as its thumb, so that drawing the track
     // wipes out the thumb's old place; a groove runs along its middle.
     int Track(const Box& b, Ramp ramp) {
@@ -483,11 +489,13 @@ MenuScreen ScenarioChooser() {
     for (int k = 0; k < 4; ++k) rows[k] = b.Plate({300, 280 + 28 * k, 270, 26}, Ramp::Stone, 2);
     const int up = b.Button({576, 280, 22, 22});
     const int down = b.Button({576, 364, 22, 22});
-    // 58 to 72: the preview pictures of the fifteen scenarios.
+    // 58 to 72: the preview pictures of the fifteen scenarios, each the
+    // scenario's own map as the renderer draws it. Without them the screen
+    // is not made.
+    const std::vector<MapPicture>& maps = CampaignMapPictures();
+    if (maps.size() != 15) return {};
     b.PadTo(58);
-    for (int k = 0; k < 15; ++k)
-        b.Marked({310, 70, 280, 180}, k % 3 == 0 ? Ramp::Earth : k % 3 == 1 ? Ramp::Olive : Ramp::Sand, 3 + k % 5,
-                 {330 + 16 * k, 90 + 8 * k, 40, 30});
+    for (const MapPicture& map : maps) b.Picture({310, 70, 280, 180}, map);
     int bases[16], marks[16];
     for (int k = 0; k < 16; ++k) bases[k] = b.Choice({30, 60 + 22 * k, 200, 21});
     // The scenarios are one group: the mark at a row's left end shows the

@@ -463,6 +463,7 @@ bool MakeFuzzSeeds(std::vector<NamedFile>* out) {
     AddMidiSeeds(out);
     AddFlcSeeds(out);
     AddNetPacketSeeds(out);
+    AddLobbySeeds(out);
     for (size_t i = first; i < out->size(); ++i)
         if ((*out)[i].bytes.empty()) return false;
     return true;

@@ -113,8 +113,9 @@ MenuScreen MissionBook() {
     }
     // 14-16 close, 17-25 the tabs at the top of the page.
     const int close = c.Button({500, 398, 100, 30}, Ramp::Olive);
-    const int tabs[3] = {c.Button({350, 48, 84, 32}, Ramp::Sky), c.Button({438, 48, 84, 32}, Ramp::Olive),
-                         c.Button({526, 48, 84, 32}, Ramp::Grass)};
+    // Wide enough for "Objectives" in the page's font.
+    const int tabs[3] = {c.Button({330, 48, 92, 32}, Ramp::Sky), c.Button({426, 48, 92, 32}, Ramp::Olive),
+                         c.Button({522, 48, 92, 32}, Ramp::Grass)};
     // 26-28: the ribbons below the book (weather, mission, objectives).
     const int ribbons[3] = {c.Plate({200, 440, 14, 34}, Ramp::Sky, 6), c.Plate({224, 440, 14, 34}, Ramp::Olive, 6),
                             c.Plate({248, 440, 14, 34}, Ramp::Grass, 6)};

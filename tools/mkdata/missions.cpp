@@ -134,12 +134,14 @@ struct Plan {
     // Other objectives: hold the site's goal, bring the force `join` over
     // to the squad, carry the documents lying at the goal.
     bool hold = false;
+    Spot holdAt;             // the place to hold when not the site's goal
     int join = -1;
     bool documents = false;
     std::string otherText;
     bool secureArea = false, leaveMap = false;
     bool leaderToken = true;          // the mission is lost when the squad leader falls
     int16_t groups = 0, points = 4;   // network start groups and their points
+    bool squadOnStarts = false;       // the squad stands on the first group's points
     std::vector<Reinforcing> reinforcements;
     int16_t hour = 9, firstHalf = 1, month = 6, year = 1944;
     int16_t clear = 100, storm = 0, rain = 0, snow = 0;
@@ -161,17 +163,22 @@ void StockLocker(Design& d) {
     for (const auto& e : stock) d.Locker(e.section, e.index, int16_t(e.quantity), int16_t(e.ammo));
 }
 
-// The squad's eight places, two rows of four from the site's start, the
-// leader first. A custom mission has no squad choice and no outfitting:
-// the map's own soldiers play it with what they carry and the ranks given
-// them.
-void PlaceSquad(Design& d, const Site& site, Squad squad) {
+// The squad's places, the leader first: two rows of four from the site's
+// start, facing the site's way. A custom mission has no squad choice and no
+// outfitting: the map's own soldiers play it with what they carry and the
+// ranks given them.
+std::vector<Spot> YardPlaces(const Site& site) {
+    std::vector<Spot> out;
+    for (int16_t i = 0; i < 8; ++i) out.push_back({int16_t(site.squad.x + i % 4), int16_t(site.squad.y + i / 4)});
+    return out;
+}
+
+void PlaceSquad(Design& d, const std::vector<Spot>& places, int16_t facing, Squad squad) {
     static const Kit kKits[8] = {Kit::Thompson, Kit::Garand, Kit::Bar, Kit::Garand,
                                  Kit::Carbine,  Kit::Garand, Kit::Garand, Kit::Thompson};
     static const int16_t kRanks[8] = {2, 1, 1, 0, 0, 0, 0, 0};
-    for (int16_t i = 0; i < 8; ++i) {
-        const int16_t slot = d.Soldier(int16_t(site.squad.x + i % 4), int16_t(site.squad.y + i / 4),
-                                       ClassCode(i, site.squadFacing));
+    for (int16_t i = 0; i < 8 && size_t(i) < places.size(); ++i) {
+        const int16_t slot = d.Soldier(places[size_t(i)].x, places[size_t(i)].y, ClassCode(i, facing));
         if (squad != Squad::Armed || slot < 0) continue;
         Arm(d, slot, kKits[i]);
         d.Stats(slot, [&](CharacterStatsChoice& s) { s.rank = kRanks[i]; });
@@ -202,7 +209,33 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
     const Site& site = SiteNamed(p.site);
     Design d(site.width, site.length, p.seed);
     LaySite(d, site);
-    PlaceSquad(d, site, p.squad);
+    // The network groups' start points: one group alone starts in the west;
+    // two in the west and east; four along every edge: on the first cells
+    // of its line a soldier can stand on and nobody holds.
+    std::vector<Spot> firstGroup;
+    auto placeStarts = [&] {
+        for (int16_t g = 0; g < p.groups; ++g) {
+            int16_t placed = 0;
+            for (const Spot& at : site.groups[size_t(g)]) {
+                if (placed == p.points) break;
+                if (!d.FreeToStand(at.x, at.y)) continue;
+                d.StartPoint(int16_t(g + 1), at.x, at.y);
+                if (g == 0) firstGroup.push_back(at);
+                ++placed;
+            }
+            if (placed < p.points) d.Fail("no room for start group " + std::to_string(g + 1));
+        }
+    };
+    // A map whose one group is its squad has the squad stand on the group's
+    // points, facing into the map from the west edge.
+    std::vector<Spot> squadPlaces = YardPlaces(site);
+    int16_t squadFacing = site.squadFacing;
+    if (p.squadOnStarts) {
+        placeStarts();
+        squadPlaces = firstGroup;
+        squadFacing = 3;
+    }
+    PlaceSquad(d, squadPlaces, squadFacing, p.squad);
     for (const Force& f : p.forces) {
         int16_t facing = 0;
         const Spot at = PostOf(site, f.post, &facing);
@@ -224,7 +257,10 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
         d.Token(at.x, at.y, Binding(kTokenModeCharacter, 2, 3, 0), p.officerText);
     }
     if (p.reach) reachToken = d.Token(site.goal.x, site.goal.y, Binding(kTokenModeCell, 4, 3, p.reachRadius), p.reachText);
-    if (p.hold) d.Token(site.goal.x, site.goal.y, Binding(kTokenModeCell, 3, 3, p.reachRadius), p.otherText);
+    if (p.hold) {
+        const Spot at = p.holdAt.x >= 0 ? p.holdAt : site.goal;
+        d.Token(at.x, at.y, Binding(kTokenModeCell, 3, 3, p.reachRadius), p.otherText);
+    }
     if (p.join >= 0) {
         int16_t facing = 0;
         const Spot at = PostOf(site, p.forces[size_t(p.join)].post, &facing);
@@ -234,26 +270,15 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
         d.Items(site.goal.x, site.goal.y, S::Equipment, 8);
         d.Token(site.goal.x, site.goal.y, Binding(kTokenModeItem, 1, 3, 0), p.otherText);
     }
-    if (p.leaderToken) d.Token(site.squad.x, site.squad.y, Binding(kTokenModeCharacter, 2, 2, 0), kKeepLeader);
+    if (p.leaderToken && !squadPlaces.empty())
+        d.Token(squadPlaces[0].x, squadPlaces[0].y, Binding(kTokenModeCharacter, 2, 2, 0), kKeepLeader);
     if (p.leaveMap) d.MissionExit({0, 0, int16_t(site.width - 1), 0});
     for (const Reinforcing& r : p.reinforcements) {
         ReinforcementChoice c = r.entry;
         if (r.afterReach) c.value = reachToken;
         d.Reinforcement(r.side, r.at.x, r.at.y, c);
     }
-    for (int16_t g = 0; g < p.groups; ++g) {
-        // One group alone starts in the west; two in the west and east;
-        // four along every edge: on the first cells of its line a soldier
-        // can stand on and nobody holds.
-        int16_t placed = 0;
-        for (const Spot& at : site.groups[size_t(g)]) {
-            if (placed == p.points) break;
-            if (!d.FreeToStand(at.x, at.y)) continue;
-            d.StartPoint(int16_t(g + 1), at.x, at.y);
-            ++placed;
-        }
-        if (placed < p.points) d.Fail("no room for start group " + std::to_string(g + 1));
-    }
+    if (!p.squadOnStarts) placeStarts();
     if (p.locker) StockLocker(d);
     d.Setup([&](MissionSetupChoice& c) {
         c.title = p.title;
@@ -310,7 +335,7 @@ Plan CampaignPlan(int k) {
         p.forces = {{-1, kGermanOfficer, 1, Kit::Pistol}};
         p.officer = 0;
         p.officerText = officerDown;
-        p.briefing = Briefing("A German officer with a pistol patrols the rocks north of the track, watching it. "
+        p.briefing = Briefing("A German officer with a pistol patrols among the crates north of the track, watching it. "
                               "Put him out of action.");
         p.month = 2, p.year = 1943;
         break;
@@ -320,7 +345,7 @@ Plan CampaignPlan(int k) {
         p.forces = {{-1, kItalian, 1, Kit::ItalianRifle}};
         p.reach = true;
         p.reachText = "Reach the north end of the coast road.";
-        p.briefing = Briefing("Follow the coast road north past the sentry who paces the hillside, to where it leaves the map.");
+        p.briefing = Briefing("A sentry paces by the two houses. Follow the coast road north past them and off the map.");
         p.month = 7, p.year = 1943, p.hour = 7;
         break;
     case 2:
@@ -470,7 +495,7 @@ Plan CampaignPlan(int k) {
                     {6, kGermanInfantry, 6, Kit::Pistol}};
         p.officer = 5;
         p.officerText = "Put the officer at the manor out of action.";
-        p.briefing = Briefing("Climb through the vines and put the officer at the manor out of action.");
+        p.briefing = Briefing("Make your way through the vines and put the officer at the manor out of action.");
         p.month = 9, p.year = 1944, p.hour = 3, p.firstHalf = 0;
         break;
     case 11:
@@ -627,6 +652,7 @@ std::vector<Plan> CustomPlans() {
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 5, Kit::Smg},
                     {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGrenadier, 7, Kit::Grenadier}};
         p.hold = true;
+        p.holdAt = {20, 14};   // where the lane crosses the street
         p.otherText = "Hold the village crossroads.";
         p.briefing = Briefing("Clear the Germans from the village crossroads and hold it with your squad.");
     }
@@ -675,18 +701,18 @@ std::vector<Plan> CustomPlans() {
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
                     {3, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 3;
-        p.officerText = "Put the officer among the rocks out of action.";
+        p.officerText = "Put the officer among the crates out of action.";
         p.reach = true;
         p.reachText = "Reach the west end of the track.";
-        p.briefing = Briefing("Put the officer among the rocks of the quarry out of action and reach the west end of the track.");
+        p.briefing = Briefing("Put the officer among the crates of the quarry out of action and reach the west end of the track.");
     }
     {
         Plan& p = custom("Ridge", "beach", "Ridge");
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
                     {2, kGrenadier, 5, Kit::Grenadier}, {4, kGermanInfantry, 6, Kit::Rifle}};
         p.reach = true;
-        p.reachText = "Reach the bunker on the ridge.";
-        p.briefing = Briefing("Cross the wire and the dunes and reach the bunker on the ridge.");
+        p.reachText = "Reach the bunker behind the dunes.";
+        p.briefing = Briefing("Cross the wire and the dunes and reach the bunker behind them.");
     }
     {
         Plan& p = custom("Village", "city", "Village");
@@ -734,12 +760,14 @@ std::vector<Plan> CustomPlans() {
     network("Melee", "range", "Melee", 4, 8,
             "For a network game: four groups of eight start on the west, east, north and south edges; the last side "
             "standing wins.");
-    Plan* lone = network("Lone", "airfield", "Lone Guard", 1, 4,
-                         Briefing("One group of four starts in the west: no network game. Destroy every German at the airfield."));
+    // Its squad is its one group, and the mission is lost with its leader.
+    Plan* lone = network("Lone", "airfield", "Lone Guard", 1, 4, "");
+    lone->squadOnStarts = true;
     lone->forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {2, kGermanInfantry, 1, Kit::Rifle},
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
     lone->leaderToken = true;
-    lone->briefing = Briefing("One group of four starts in the west: no network game. Destroy every German at the airfield.");
+    lone->briefing = Briefing("No network game: your squad is one group of four, starting in the west. Destroy every "
+                              "German at the airfield.");
     return out;
 }
 
@@ -764,11 +792,24 @@ std::vector<Plan> Plans() {
 
 }  // namespace
 
+// Every soldier of a mission ends it with 25 bonus points, whatever he did;
+// a medal is earned by what he did. Each enemy he puts out of action brings
+// 10 to 30 more (the fewer of his squad still standing, the more), and the
+// first row of the awards table starts above the bonus alone: a soldier who
+// put nobody out of action, alive or fallen, earns no points medal. One who
+// put one enemy out of action with most of the squad around him (35 to 49)
+// earns a Bronze Star at 40 per cent and a Silver Star now and then; more,
+// or alone, earns more, and the Medal of Honor only the most.
 bool MakeAdministration(std::vector<NamedFile>* out) {
     const std::string text =
         "# Administ.dat  (tools/mkdata)\n"
+        "# Points for putting an enemy out of action, by soldiers of the shooter's squad\n"
+        "# on the map: the first row with eight, the last alone.\n"
         "Mission Points:\n10, 0, 0\n12, 0, 0\n14, 0, 0\n16, 0, 0\n18, 0, 0\n20, 0, 0\n25, 0, 0\n30, 0, 0\nEND\n"
-        "Awards:\n0-49: 40, 20, 5, 0\n50-99: 60, 30, 10, 2\n100-199: 80, 50, 20, 5\n200-9999: 90, 70, 40, 10\nEND\n"
+        "# The mission's points (25 for being there, and those above): chances in per cent\n"
+        "# of the Bronze Star, the Silver Star, the Distinguished Service Cross, the Medal\n"
+        "# of Honor. Below the first row no points medal is given.\n"
+        "Awards:\n35-49: 40, 5, 0, 0\n50-79: 60, 20, 5, 0\n80-119: 80, 40, 15, 2\n120-9999: 90, 60, 30, 8\nEND\n"
         "Misconduct:\n5, 10, 15, 20, 25, 5, 10\n20, 25, 30, 35, 40, 15, 25\n50, 60, 70, 80, 90, 30, 60\nEND\n"
         "Promotion:\n40 60 80 100 120 150 200 250\nEND\n";
     out->push_back({"Data/Administ.dat", Bytes(text.begin(), text.end())});
@@ -830,6 +871,29 @@ bool MakeMission(const std::string& path, std::vector<NamedFile>* out) {
     for (const Plan& p : Plans())
         if (p.path == path) return Make(p, out);
     return false;
+}
+
+StageFacts CampaignStageFacts(int k) {
+    const Plan p = CampaignPlan(k);
+    return {p.title, kCampaign[k].name, p.month, p.year};
+}
+
+const std::vector<MapPicture>& CampaignMapPictures() {
+    static const std::vector<MapPicture> kPictures = [] {
+        std::vector<MapPicture> out;
+        StartSession();
+        Workshop workshop;
+        if (!workshop.Ready()) return out;
+        for (int k = 0; k < 15; ++k) {
+            Plan p = CampaignPlan(k);
+            p.path = std::string("Single_G/") + kCampaign[k].file;
+            std::vector<NamedFile> files;
+            if (!Make(p, &files)) return std::vector<MapPicture>{};
+            out.push_back(DrawMapFromAbove(280, 180));
+        }
+        return out;
+    }();
+    return kPictures;
 }
 
 }  // namespace mkdata

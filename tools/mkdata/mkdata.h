@@ -94,11 +94,36 @@ Frame ItemPicture(int master);
 // "openmov.smk" (empty when they cannot be encoded).
 Bytes LogoMovie();
 Bytes OpeningMovie();
-// A short movie of a few frames: colour bands in the movie's own colours
-// with a block that crosses them, to a tone of 300 + 25 n Hz, so each n
-// looks and sounds different (empty when it cannot be encoded); a caption,
-// when given, is written across its top.
-Bytes ShortMovie(int n, const std::string& caption = "");
+// The films of the screens between missions (empty when one cannot be
+// encoded), each long enough to read at its own pace: award code 0..6's
+// film, its medal on its ribbon with the award's name and what it is given
+// for; campaign stage n's briefing film (1..15), the stage's title, its map
+// and its place and date; the victory film of stage n (1..15, 16 the end of
+// the campaign), the map with the flag raised over it.
+Bytes AwardFilm(int code);
+Bytes StageFilm(int stage);
+Bytes VictoryFilm(int stage);
+
+// A picture of a map: palette indices, row by row.
+struct MapPicture {
+    int width = 0, height = 0;
+    Bytes pixels;
+};
+// The map the engine holds as its renderer draws it from above at its
+// smallest zoom (nobody on it, no markers), centred in a picture of the size
+// given (at most the screen port's); the engine's view is left as it was.
+MapPicture DrawMapFromAbove(int width, int height);
+// The maps of the fifteen campaign stages, each made as the mission files
+// are and drawn so (280 x 180; the maps' are 280 x about 150); empty when a
+// map cannot be made. Made once per run.
+const std::vector<MapPicture>& CampaignMapPictures();
+// What the films say of campaign stage k (0..14): its title as the mission
+// book shows it, its place, and the month and year it is fought in.
+struct StageFacts {
+    std::string title, place;
+    int month = 1, year = 1944;
+};
+StageFacts CampaignStageFacts(int k);
 
 // Pictures (Pic), the dark palette "DarkPal.Col", a short FLC animation
 // (Anim) and the colour-cycle table "cycle.cyc" (Data).
@@ -208,6 +233,15 @@ bool RenderGlyphs(const std::string& faceFile, int pixelSize, GlyphSet* out);
 // handed to plot(x, y), the text's top left at (x, y).
 int GlyphTextWidth(const GlyphSet& set, const std::string& text);
 void PlotGlyphText(const GlyphSet& set, const std::string& text, int x, int y, const std::function<void(int, int)>& plot);
+// The sheets' and films' lettering: DejaVu Sans Bold of 11 pixels (a size
+// of 11 or more) or 8; null when the face cannot be rendered.
+const GlyphSet* SheetGlyphs(int size);
+// An award's colours, the record's icon and the award's film alike: the
+// ribbon's edges, its middle stripe and the medal's metal (codes 0..6).
+struct Ribbon {
+    Ramp edge, stripe, disc;
+};
+const Ribbon& AwardRibbon(int code);
 
 // The text fonts: file names and their images ("icfont10.chr" ...).
 std::vector<NamedFile> TextFonts();
@@ -364,7 +398,10 @@ bool MakeFuzzSeeds(std::vector<NamedFile>* out);
 void NetPacketWorld();
 NetPhase NetPacketInputPhase(uint8_t mode);
 int32_t NetPacketInputOwnSlot(uint8_t mode);
+int32_t NetPacketInputHandTurn(uint8_t mode);
 // One seed of every kind of packet the receive rules hold (fuzz_net_packets).
 void AddNetPacketSeeds(std::vector<NamedFile>* out);
+// The lobby target's seeds: the records a host and a guest send.
+void AddLobbySeeds(std::vector<NamedFile>* out);
 
 }  // namespace mkdata

@@ -13,6 +13,7 @@
 #include "map/characters.h"
 #include "mkdata/encoders.h"
 #include "mkdata/mkdata.h"
+#include "net/lobby.h"
 #include "net/net.h"
 #include "records/action_code.h"
 #include "records/item_codec.h"
@@ -33,15 +34,16 @@ constexpr int32_t kOwnSlot = 2;
 constexpr int32_t kSender = 1;
 constexpr int32_t kFirstItem = 100;
 
-// The input's first byte: the phase's index, the own slot above it.
-uint8_t Mode(NetPhase phase, int32_t own) {
+// The input's first byte: the phase's index, the own slot above it, the
+// slot whose turn of the hand-round it is above that.
+uint8_t Mode(NetPhase phase, int32_t own, int32_t handTurn) {
     uint8_t index = 0;
     while (kPhases[index] != phase) ++index;
-    return uint8_t(index | own << 2);
+    return uint8_t(index | own << 2 | handTurn << 4);
 }
 
 Bytes Input(NetPhase phase, const std::vector<std::pair<int32_t, std::vector<uint8_t>>>& packets) {
-    Bytes out{Mode(phase, kOwnSlot)};
+    Bytes out{Mode(phase, kOwnSlot, kSender)};
     for (const auto& [slot, p] : packets) {
         AppendLE16(out, uint32_t(p.size()));
         out.push_back(uint8_t(1 + slot));
@@ -59,10 +61,14 @@ NetPhase PhaseOf(const NetPacketRule& r, NetPhase from) {
     return kNetPhasePlay;
 }
 
-// Soldier 9 (the sender's) as it stands, from the sender's roster.
+// Soldier 9 (the sender's) as it stands, from the sender's roster: an
+// American private as a roll with no statistics read gives him.
 std::vector<uint8_t> OwnSoldier() {
     MsnChar c = g_MsnChar[9];
     c.rosterLink = 3;
+    c.nationBit = 1;
+    c.PT = 5;
+    c.ST = 1;
     std::snprintf(c.name, sizeof c.name, "Relayed");
     std::vector<uint8_t> rec(kMsnCharBytes);
     EncodeMsnChar(c, rec.data());
@@ -114,17 +120,22 @@ std::vector<uint8_t> Packet(const NetPacketRule& r) {
         flags[9] = 1;
         return NetMakeRosterFlags(slot, 1, flags);
     }
+    case PKT_TABLECHECK: return NetMakeTableCheck(slot, 1, r.sub, 0, {});
+    // The player after this machine refused the last one.
+    case PKT_REFUSAL: return NetMakeRefusal(slot, 1, 3, PKT_EVENT, "an item taken from afar");
+    case PKT_HANDROUND: return NetMakeHandRound(slot, 1, slot, 1);
     case PKT_EVENT:
         switch (r.sub) {
         case NET_EV_CLEARMESHITEM: return event({0, 9, 0, item});
         case NET_EV_SETHELDITEM: return event({0, 9, -1});
-        case NET_EV_CANISTERFLAG: return event({20, 21, 0, 0});
-        case NET_EV_CELLCANISTER: return event({20, 21, 0, 1});
+        // Soldier 9 stands on (19, 11, 0), his mate 10 beside him.
+        case NET_EV_CANISTERFLAG: return event({19, 11, 0, 0});
+        case NET_EV_CELLCANISTER: return event({19, 11, 0, 1});
         case NET_EV_ITEMLOCKIND: return event({0, item, kItemCarried});
         case NET_EV_ITEMLOCATION: return event({0, item, 10});
-        case NET_EV_PLACECANISTER: return event({item, 20, 21, 0});
+        case NET_EV_PLACECANISTER: return event({item, 19, 11, 0});
         case NET_EV_PLACEINMESH: return event({10, 1, 0, 0, item});
-        case NET_EV_CELLCODEGROUP: return event({20, 21, 0, 3, 0});
+        case NET_EV_CELLCODEGROUP: return event({19, 11, 0, 3, 0});
         case NET_EV_STEPRESULT: return event({1});
         default: return event({});
         }
@@ -162,8 +173,11 @@ void NetPacketWorld() {
         c.mesh[0][0][0] = int16_t(kFirstItem + k);
         c.heldItem = int16_t(kFirstItem + k);
         PlaceCharacterAtCell(int16_t(k), int16_t(10 + k), int16_t(10 + k % 8), 0);
+        c.cell[0] = int16_t(10 + k);
+        c.cell[1] = int16_t(10 + k % 8);
     }
-    g_ItemTable[kItemInstances - 1] = ItemInstance{kItemOnCell, {}, PackCellIndex(20, 21, 0), 0, 2, 1, 0, 0, 0, {}, 0};
+    // An item on the ground beside soldier 9, on soldier 10's cell.
+    g_ItemTable[kItemInstances - 1] = ItemInstance{kItemOnCell, {}, PackCellIndex(20, 12, 0), 0, 2, 1, 0, 0, 0, {}, 0};
     for (int16_t& f : g_PlayerRosterFlags) f = 0;
     for (TeamRecord& t : g_TeamTable) {
         t = TeamRecord{};
@@ -176,6 +190,7 @@ void NetPacketWorld() {
 
 NetPhase NetPacketInputPhase(uint8_t mode) { return kPhases[mode & 3]; }
 int32_t NetPacketInputOwnSlot(uint8_t mode) { return (mode >> 2) & 3; }
+int32_t NetPacketInputHandTurn(uint8_t mode) { return (mode >> 4) & 3; }
 
 void AddNetPacketSeeds(std::vector<NamedFile>* out) {
     // The packets are made from the world's records; the tables are put
@@ -202,13 +217,64 @@ void AddNetPacketSeeds(std::vector<NamedFile>* out) {
             if (r->type == type) turn.push_back({kSender, Packet(*r)});
     int32_t step[5] = {1};
     turn.push_back({kSender, NetMakeEvent(NET_EV_STEPRESULT, kSender, 3, step)});
+    // The exchange: soldier 9 takes the item beside him off the ground.
+    const int32_t lift[5] = {0, kItemInstances - 1, -1};
+    turn.push_back({kSender, NetMakeEvent(NET_EV_ITEMLOCATION, kSender, 4, lift)});
+    const int32_t into[5] = {9, 1, 0, 0, kItemInstances - 1};
+    turn.push_back({kSender, NetMakeEvent(NET_EV_PLACEINMESH, kSender, 5, into)});
     turn.push_back({0, NetMakeGeneric(NET_GEN_ACTIONACK, 0, 4)});
     out->push_back({"fuzz_net_packets/a_turn_of_the_player_before", Input(kNetPhasePlay, turn)});
+    // A game turn's end: every other player's digests of the tables.
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> check;
+    for (int32_t slot : {0, 1, 3}) check.push_back({slot, NetMakeTableCheck(slot, 5, NET_CHECK_TURN, 0, {})});
+    out->push_back({"fuzz_net_packets/a_game_turns_end", Input(kNetPhasePlay, check)});
+    // Every player's word on every player's records of the hand-round.
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> words;
+    for (int32_t slot : {0, 1, 3})
+        for (int32_t owner = 0; owner < 4; ++owner) words.push_back({slot, NetMakeHandRound(slot, 6 + owner, owner, 1)});
+    out->push_back({"fuzz_net_packets/the_words_on_the_hand_round", Input(kNetPhaseRelay, words)});
     std::copy(items.begin(), items.end(), g_ItemTable);
     std::copy(soldiers.begin(), soldiers.end(), g_MsnChar);
     std::copy(placements.begin(), placements.end(), g_CharacterPlacements);
     std::copy(flags.begin(), flags.end(), g_PlayerRosterFlags);
     std::copy(sides.begin(), sides.end(), g_TeamTable);
+}
+
+void AddLobbySeeds(std::vector<NamedFile>* out) {
+    // The lobby target's input: a mode byte (even: the host), then records
+    // of a size byte (68 is 60 + 8), a sender byte (1 the host, 2 the guest
+    // in slot 1, 3 the other guest, in slot 2) and the record.
+    enum : uint8_t { kHostMode = 0, kGuestMode = 1, kRecordSize = 8, kFromHost = 1, kFromGuest = 2 };
+    auto input = [](uint8_t mode, const std::vector<std::pair<uint8_t, LobbyRecord>>& records) {
+        Bytes b{mode};
+        for (const auto& [from, r] : records) {
+            b.push_back(kRecordSize);
+            b.push_back(from);
+            b.insert(b.end(), r.begin(), r.end());
+        }
+        return b;
+    };
+    const std::string folder = "fuzz_lobby_records/";
+    out->push_back({folder + "the_host_seats_a_player_the_guest_knows",
+                    input(kGuestMode, {{kFromHost, NetLobbyPlayerRecord("Other", 4, 3)}})});
+    out->push_back({folder + "the_host_seats_a_player_the_guest_does_not_know_yet",
+                    input(kGuestMode, {{kFromHost, NetLobbyPlayerRecord("Joiner", 5, 3)}})});
+    out->push_back({folder + "the_hosts_burst_to_a_joiner",
+                    input(kGuestMode, {{kFromHost, NetLobbyValueRecord(LOBBY_YOURSLOT, 1, 0, 0)},
+                                       {kFromHost, NetLobbyMapRecord("Melee.map")},
+                                       {kFromHost, NetLobbyValueRecord(LOBBY_SLOTSTATE, 2, kSlotOccupied, 0)},
+                                       {kFromHost, NetLobbyPlayerRecord("Host", 2, 0)},
+                                       {kFromHost, NetLobbyPlayerRecord("Other", 4, 2)},
+                                       {kFromHost, NetLobbyValueRecord(LOBBY_SIDESET, 2, 1, 0)},
+                                       {kFromHost, NetLobbyValueRecord(LOBBY_BURSTEND, 0, 0, 0)}})});
+    out->push_back({folder + "a_guest_answers_the_host",
+                    input(kHostMode, {{kFromGuest, NetLobbyValueRecord(LOBBY_MAPANSWER, 1, 1, 1)},
+                                      {kFromGuest, NetLobbyValueRecord(LOBBY_SIDEANSWER, 1, 2, 0)},
+                                      {kFromGuest, NetLobbyValueRecord(LOBBY_SIDECHANGE, 1, 3, 0)}})});
+    out->push_back({folder + "the_host_asks_and_starts",
+                    input(kGuestMode, {{kFromHost, NetLobbyValueRecord(LOBBY_MAPCHECK, 7, 0, 0)},
+                                       {kFromHost, NetLobbyValueRecord(LOBBY_SIDEQUERY, 0, 0, 0)},
+                                       {kFromHost, NetLobbyValueRecord(LOBBY_START, 0, 0, 0)}})});
 }
 
 }  // namespace mkdata

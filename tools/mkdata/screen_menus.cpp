@@ -11,14 +11,6 @@
 #include "sprite/rle_encode.h"
 
 namespace mkdata {
-namespace {
-
-constexpr uint8_t kClear = 0;
-const uint8_t kShadow = Shade(Ramp::Grey, 0);
-
-struct Area {
-    int x, y, w, h;
-};
 
 const GlyphSet* SheetGlyphs(int size) {
     static GlyphSet sets[2];
@@ -28,21 +20,29 @@ const GlyphSet* SheetGlyphs(int size) {
     return ok[k] ? &sets[k] : nullptr;
 }
 
+const Ribbon& AwardRibbon(int code) {
+    static const Ribbon kRibbons[7] = {{Ramp::Blood, Ramp::Sky, Ramp::Earth},   {Ramp::Sky, Ramp::Blood, Ramp::Stone},
+                                       {Ramp::Sky, Ramp::Blood, Ramp::Yellow},  {Ramp::Sky, Ramp::Grey, Ramp::Yellow},
+                                       {Ramp::Violet, Ramp::Grey, Ramp::Violet}, {Ramp::Blood, Ramp::Yellow, Ramp::Earth},
+                                       {Ramp::Earth, Ramp::Grass, Ramp::Earth}};
+    return kRibbons[code >= 0 && code < 7 ? code : 0];
+}
+
+namespace {
+
+constexpr uint8_t kClear = 0;
+const uint8_t kShadow = Shade(Ramp::Grey, 0);
+
+struct Area {
+    int x, y, w, h;
+};
+
 // Short names of the ranks, as the insignia show them: the American ranks
 // 0..8 and the German 0..18 (the texts of the ranks in full, shown when the
 // pointer rests on an insignia of the record, say the same).
 const char* const kAmericanRanks[9] = {"PVT", "CPL", "SGT", "SSG", "1SG", "MSG", "2LT", "1LT", "CPT"};
 const char* const kGermanRanks[19] = {"PVT", "PFC", "LCP", "SLC", "CPL", "SGT", "SSG", "SGM", "STS", "2LT",
                                       "LT",  "CPT", "MAJ", "LTC", "BRG", "MG",  "LTG", "GEN", "CG"};
-
-// The award codes' ribbons: stripe and edge colours and the disc's metal.
-struct Ribbon {
-    Ramp edge, stripe, disc;
-};
-const Ribbon kRibbons[7] = {{Ramp::Blood, Ramp::Sky, Ramp::Earth},   {Ramp::Sky, Ramp::Blood, Ramp::Stone},
-                            {Ramp::Sky, Ramp::Blood, Ramp::Yellow},  {Ramp::Sky, Ramp::Grey, Ramp::Yellow},
-                            {Ramp::Violet, Ramp::Grey, Ramp::Violet}, {Ramp::Blood, Ramp::Yellow, Ramp::Earth},
-                            {Ramp::Earth, Ramp::Grass, Ramp::Earth}};
 
 // The sheet of one screen: each Add cuts the drawn box as the next sprite.
 class ScreenSheet {
@@ -367,10 +367,10 @@ constexpr int kFirstWoundMark = 204, kFirstTab = 216;
 // arm, the weapon's (bit 4), 9 his left leg (bit 32), 10 his right leg
 // (bit 16), 11 the body (bit 2); a hit on the head (bit 1) shows the
 // figure's second look.
-constexpr Area kFigureBox{480, 250, 110, 190};
+constexpr Area kFigureBox{480, 242, 110, 190};
 constexpr int kFigureX = kFigureBox.x + kFigureBox.w / 2;
-const Area kWoundMarks[5] = {{kFigureX + 20, 292, 12, 24}, {kFigureX - 32, 292, 12, 24}, {kFigureX + 4, 372, 14, 22},
-                             {kFigureX - 18, 372, 14, 22}, {kFigureX - 12, 298, 24, 24}};
+const Area kWoundMarks[5] = {{kFigureX + 20, 284, 12, 24}, {kFigureX - 32, 284, 12, 24}, {kFigureX + 4, 364, 14, 22},
+                             {kFigureX - 18, 364, 14, 22}, {kFigureX - 12, 290, 24, 24}};
 
 void DrawBodyFigure(ScreenSheet* s, int type, bool headHit) {
     const Ramp uniform = UniformRamp(type);
@@ -395,7 +395,9 @@ MenuScreen PersonnelRecord() {
     MenuScreen out;
     MenuFileModel& f = out.file;
     f = NewFile("cprmenu.mnu", "CPRMENU.OBJ");
-    const int back = s.Background(Ramp::Olive, {20, 50, 600, 410});
+    // The folder reaches down past the Close button (440 to 470), so its
+    // frame runs round the button rather than through it.
+    const int back = s.Background(Ramp::Olive, {20, 50, 600, 426});
     f.menus.push_back(NewMenu(1, 0, back, "Background", "Menu 1: the folder"));
     // Numbered sprites first, each at its place.
     s.Insignias(32, 41, {548, 70, 48, 30});
@@ -468,7 +470,7 @@ MenuScreen PersonnelRecord() {
     // One medal a kind of award; the pointer resting on it says how many
     // of it he holds and its name.
     for (int c = 0; c < 7; ++c) {
-        const Ribbon& rb = kRibbons[c];
+        const Ribbon& rb = AwardRibbon(c);
         MenuItemModel a =
             NewItem(40 + c, 61, -1, s.Medal({440 + 26 * (c % 6), 380 + 34 * (c / 6), 22, 30}, rb.edge, rb.stripe, rb.disc), "");
         a.enabled = 0;
@@ -505,9 +507,10 @@ MenuScreen PersonnelRecord() {
     MenuModel explosives = rows(4, "Explosives", 3, 348, 36, 30, 4, 5);
     pageCaption(&explosives, 6, 316, "Explosives");
     f.menus.push_back(explosives);
-    // The body figure below reaches up to 246: the down arrow stays above it.
-    MenuModel kit = rows(5, "Equipment", 3, 118, 50, 40, 4, 5, 212);
-    MenuItemModel figure = NewItem(6, 61, -1, s.Plate({476, 246, 118, 198}, Ramp::Stone, 1), "");
+    // The body figure's plate (240 to 434) lies between the down arrow above
+    // it (206 to 234) and the Close button below (440).
+    MenuModel kit = rows(5, "Equipment", 3, 118, 50, 40, 4, 5, 206);
+    MenuItemModel figure = NewItem(6, 61, -1, s.Plate({476, 240, 118, 194}, Ramp::Stone, 1), "");
     kit.items.push_back(figure);
     for (int k = 0; k < 5; ++k) {
         MenuItemModel m = NewItem(7 + k, 61, -1, kFirstWoundMark + 2 * k, "");
@@ -547,8 +550,9 @@ constexpr int kAdminRowY = 96, kAdminRowStep = 60;
 // The twelve number columns. The first, the points still needed for the
 // next rank, runs to three digits once a soldier has risen a few ranks
 // (the top steps of the promotion table are 200 and 250), so it is wider
-// than the ratings beside it, which stay below a hundred.
-int AdminNumberX(int k) { return k == 0 ? 296 : 333 + 27 * (k - 1); }
+// than the ratings beside it, which stay below a hundred. The last column
+// (Bn) ends at 616, clear of the frame of the table's picture (to 630).
+int AdminNumberX(int k) { return k == 0 ? 294 : 331 + 26 * (k - 1); }
 int AdminNumberW(int k) { return k == 0 ? 35 : 25; }
 
 MenuScreen Administration() {
@@ -662,56 +666,6 @@ MenuScreen Administration() {
 
 }  // namespace
 
-Bytes ShortMovie(int n, const std::string& caption) {
-    smkwrite::Movie m;
-    m.width = 320;
-    m.height = 240;
-    m.rate = smkwrite::RateForFps(6);
-    // A movie's palette replaces the whole game palette while it plays, and
-    // the screen around it (frame, heading) stays drawn in the game's
-    // colours: the movie keeps those and brings its own only in 1..7.
-    const Bytes game = GamePaletteRGB();
-    for (int i = 0; i < 6; ++i) {
-        smkwrite::Frame f;
-        f.pixels.assign(size_t(m.width) * m.height, 0);
-        std::copy(game.begin(), game.begin() + long(std::min(game.size(), f.palette.size())), f.palette.begin());
-        for (uint32_t y = 0; y < m.height; ++y)
-            for (uint32_t x = 0; x < m.width; ++x) {
-                uint8_t c = uint8_t(1 + (y / 30 + uint32_t(n)) % 6);
-                const int bx = 20 + i * 50;
-                if (int(x) >= bx && int(x) < bx + 40 && y >= 100 && y < 140) c = 7;
-                f.pixels[size_t(y) * m.width + x] = c;
-            }
-        // The caption in the game's own colours, on black, which no movie changes.
-        if (const GlyphSet* g = caption.empty() ? nullptr : SheetGlyphs(11)) {
-            const int x = (int(m.width) - GlyphTextWidth(*g, caption)) / 2;
-            for (uint32_t y = 8; y < uint32_t(16 + g->cellHeight); ++y)
-                std::fill_n(f.pixels.begin() + long(y * m.width), m.width, uint8_t(0));
-            PlotGlyphText(*g, caption, x, 12, [&](int u, int v) {
-                if (u >= 0 && v >= 0 && u < int(m.width) && v < int(m.height)) f.pixels[size_t(v) * m.width + size_t(u)] = Shade(Ramp::Yellow, 9);
-            });
-        }
-        for (int k = 1; k <= 6; ++k) {
-            f.palette[size_t(k) * 3] = uint8_t(40 + ((n * 37 + k * 29) % 180));
-            f.palette[size_t(k) * 3 + 1] = uint8_t(40 + ((n * 53 + k * 17) % 160));
-            f.palette[size_t(k) * 3 + 2] = uint8_t(40 + ((n * 11 + k * 41) % 140));
-        }
-        f.palette[21] = f.palette[22] = f.palette[23] = 250;
-        f.newPalette = i == 0;
-        m.frames.push_back(std::move(f));
-    }
-    // Its sound: a tone of a pitch of its own, as long as the pictures.
-    constexpr uint32_t kRate = 22050, kFps = 6;
-    m.tracks.push_back({kRate, 16, 1});
-    const std::vector<uint8_t> pcm = Tone(uint32_t(300 + 25 * n), kRate * uint32_t(m.frames.size()) / kFps);
-    const size_t perFrame = size_t(kRate / kFps) * 2;
-    for (size_t i = 0; i < m.frames.size(); ++i)
-        m.frames[i].audio[0].assign(pcm.begin() + long(i * perFrame), pcm.begin() + long((i + 1) * perFrame));
-    Bytes out;
-    if (!smkwrite::Write(m, &out)) out.clear();
-    return out;
-}
-
 std::string CreditsText() {
     std::string out = "# Credits: picture-page time, scroll-step time, then the entries.\n40\n3\n";
     out += "SPECIAL\n3\nThe sample data root presents its credits\n";
@@ -731,22 +685,21 @@ bool MakeScreenTexts(std::vector<NamedFile>* out) {
     const std::string enc = EncyclopediaText(), credits = CreditsText();
     out->push_back({"Data/onlineen.dat", Bytes(enc.begin(), enc.end())});
     out->push_back({"Data/CREDITS.dat", Bytes(credits.begin(), credits.end())});
-    // The victory movies of the campaign stages and the award videos.
+    // The victory films of the campaign stages, the award films and the
+    // stages' briefing films "CAP1.SMK" .. "CAP15.SMK".
     for (int stage = 1; stage <= 16; ++stage) {
-        Bytes movie = ShortMovie(stage);
+        Bytes movie = VictoryFilm(stage);
         if (movie.empty()) return false;
         out->push_back({"Smk/Movie" + std::to_string(stage) + "w.smk", std::move(movie)});
     }
-    // Each award's film names it, as the record's texts do.
     const char* awards[7] = {"bronze", "silver", "sercross", "honor", "purheart", "wwiivic", "afreurp"};
     for (int a = 0; a < 7; ++a) {
-        Bytes movie = ShortMovie(20 + a, SampleText(65 + a));
+        Bytes movie = AwardFilm(a);
         if (movie.empty()) return false;
         out->push_back({std::string("Smk/") + awards[a] + ".smk", std::move(movie)});
     }
-    // The stage briefings "CAP1.SMK" .. "CAP15.SMK".
     for (int stage = 1; stage <= 15; ++stage) {
-        Bytes movie = ShortMovie(30 + stage);
+        Bytes movie = StageFilm(stage);
         if (movie.empty()) return false;
         out->push_back({"Smk/CAP" + std::to_string(stage) + ".SMK", std::move(movie)});
     }

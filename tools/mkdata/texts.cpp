@@ -163,7 +163,7 @@ const std::map<int, const char*> kTexts = {
     {255, "No player has a soldier left: nobody wins the game."},
     {256, "Turn %d: %s moves."},
     {258, "The weapon is jammed."},
-    {259, "Save the map before leaving the Scenario Builder?"},
+    {259, "Save the map first?"},
     {260, "Morvane -- Scenario Builder -- [%s]"},
     {261, "Morvane -- Scenario Builder -- [New Map]"},
     {263, "The game cannot go on."},

@@ -1,6 +1,10 @@
-#include "sound/midifile.h"
+#include "platform/midifile.h"
 
 #include <algorithm>
+
+#include "platform/files.h"
+
+namespace plat {
 
 namespace {
 
@@ -55,7 +59,7 @@ struct TickEvent {
     uint8_t status, data1, data2;
 };
 
-bool Fail(std::string* why, const char* text) {
+bool NotASong(std::string* why, const char* text) {
     if (why) *why = text;
     return false;
 }
@@ -66,36 +70,36 @@ bool ReadTrack(Reader r, std::vector<TickEvent>* out, uint64_t* endTick, std::st
     while (r.left) {
         uint32_t delta;
         uint8_t status;
-        if (!r.Vlq(&delta)) return Fail(why, "a delta time is cut short or too long");
+        if (!r.Vlq(&delta)) return NotASong(why, "a delta time is cut short or too long");
         tick += delta;
-        if (!r.Byte(&status)) return Fail(why, "an event is cut short");
+        if (!r.Byte(&status)) return NotASong(why, "an event is cut short");
         uint8_t first = 0;
         if (status < 0x80) {
-            if (!running) return Fail(why, "running status with no message before it");
+            if (!running) return NotASong(why, "running status with no message before it");
             first = status;
             status = running;
         } else if (status < 0xF0) {
             running = status;
-            if (!r.Byte(&first)) return Fail(why, "an event is cut short");
+            if (!r.Byte(&first)) return NotASong(why, "an event is cut short");
         }
         if (status < 0xF0) {
             const uint8_t kind = status & 0xF0;
             uint8_t second = 0;
-            if (kind != 0xC0 && kind != 0xD0 && !r.Byte(&second)) return Fail(why, "an event is cut short");
-            if (first > 0x7F || second > 0x7F) return Fail(why, "a data byte has its top bit set");
+            if (kind != 0xC0 && kind != 0xD0 && !r.Byte(&second)) return NotASong(why, "an event is cut short");
+            if (first > 0x7F || second > 0x7F) return NotASong(why, "a data byte has its top bit set");
             out->push_back(TickEvent{tick, 0, status, first, second});
             continue;
         }
         // System exclusive and meta events end a running status.
         running = 0;
         uint8_t type = 0;
-        if (status == 0xFF && !r.Byte(&type)) return Fail(why, "a meta event is cut short");
+        if (status == 0xFF && !r.Byte(&type)) return NotASong(why, "a meta event is cut short");
         if (status != 0xFF && status != 0xF0 && status != 0xF7)
-            return Fail(why, "a system message that a file cannot hold");
+            return NotASong(why, "a system message that a file cannot hold");
         uint32_t length;
-        if (!r.Vlq(&length)) return Fail(why, "an event length is cut short or too long");
+        if (!r.Vlq(&length)) return NotASong(why, "an event length is cut short or too long");
         const uint8_t* body = r.p;
-        if (!r.Skip(length)) return Fail(why, "an event is longer than its track");
+        if (!r.Skip(length)) return NotASong(why, "an event is longer than its track");
         if (status != 0xFF) continue;
         if (type == 0x2F) break;   // end of track
         if (type == 0x51 && length == 3) {
@@ -111,18 +115,18 @@ bool ReadTrack(Reader r, std::vector<TickEvent>* out, uint64_t* endTick, std::st
 
 bool ParseMidiFile(const uint8_t* data, size_t size, uint32_t rate, MidiSong* out, std::string* why) {
     *out = MidiSong{};
-    if (!data || size > kMidiFileMaxBytes) return Fail(why, "not a MIDI file of a size this program reads");
-    if (rate == 0) return Fail(why, "no output rate");
+    if (!data || size > kMidiFileMaxBytes) return NotASong(why, "not a MIDI file of a size this program reads");
+    if (rate == 0) return NotASong(why, "no output rate");
     Reader r{data, size};
     uint32_t magic, headerLength, format, tracks, division;
     if (!r.Be(4, &magic) || magic != 0x4D546864 || !r.Be(4, &headerLength) || headerLength < 6 ||
         !r.Be(2, &format) || !r.Be(2, &tracks) || !r.Be(2, &division) || !r.Skip(headerLength - 6))
-        return Fail(why, "no MIDI file header");
-    if (format > 1) return Fail(why, "a MIDI file of format 2 (tracks one after another) is not played");
+        return NotASong(why, "no MIDI file header");
+    if (format > 1) return NotASong(why, "a MIDI file of format 2 (tracks one after another) is not played");
     const bool smpte = division & 0x8000;
     const uint32_t framesPerSecond = smpte ? uint32_t(-int8_t(division >> 8)) : 0;
     if (division == 0 || (smpte && ((division & 0xFF) == 0 || framesPerSecond == 0 || framesPerSecond > 30)))
-        return Fail(why, "a MIDI file without a usable time division");
+        return NotASong(why, "a MIDI file without a usable time division");
 
     std::vector<TickEvent> events;
     uint64_t endTick = 0;
@@ -130,14 +134,14 @@ bool ParseMidiFile(const uint8_t* data, size_t size, uint32_t rate, MidiSong* ou
     // Chunks of other kinds are passed over, as the format asks.
     while (found < tracks && r.left) {
         uint32_t kind, length;
-        if (!r.Be(4, &kind) || !r.Be(4, &length) || length > r.left) return Fail(why, "a chunk is cut short");
+        if (!r.Be(4, &kind) || !r.Be(4, &length) || length > r.left) return NotASong(why, "a chunk is cut short");
         if (kind == 0x4D54726B) {
             if (!ReadTrack(Reader{r.p, length}, &events, &endTick, why)) return false;
             ++found;
         }
         r.Skip(length);
     }
-    if (found == 0) return Fail(why, "a MIDI file without a track");
+    if (found == 0) return NotASong(why, "a MIDI file without a track");
     // In time order; at one tick the earlier track first, so the tempo track
     // leads, and each track's own order is kept.
     std::stable_sort(events.begin(), events.end(),
@@ -170,8 +174,18 @@ bool ParseMidiFile(const uint8_t* data, size_t size, uint32_t rate, MidiSong* ou
             tempo = e.tempo;
             continue;
         }
-        out->events.push_back(plat::MidiEvent{frame, e.status, e.data1, e.data2});
+        out->events.push_back(MidiEvent{frame, e.status, e.data1, e.data2});
     }
     out->endFrame = frameOf(endTick);
     return true;
 }
+
+bool LoadMidiFile(const std::string& systemPath, uint32_t rate, MidiSong* out, std::string* why) {
+    *out = MidiSong{};
+    std::vector<uint8_t> bytes;
+    if (!ReadPlainFile(systemPath, int64_t(kMidiFileMaxBytes), &bytes))
+        return NotASong(why, "not a MIDI file of a size this program reads");
+    return ParseMidiFile(bytes.data(), bytes.size(), rate, out, why);
+}
+
+}  // namespace plat
