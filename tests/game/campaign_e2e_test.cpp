@@ -1249,7 +1249,7 @@ TEST_F(CampaignScript, AnotherSeedEndsCleanly) {
 // The draws of the whole campaign's run. The script plays plainly (each
 // soldier straight for the goal), so many draws lose a mission even after
 // its restarts; this one wins them all, with losses on the way.
-const char* const kWholeCampaignSeed = "1035";
+const char* const kWholeCampaignSeed = "1069";
 
 // The whole campaign, as a player plays it from the begin menu: every
 // stage won in order, with a special mission after Monte Cassino, after
