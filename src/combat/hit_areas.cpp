@@ -37,13 +37,16 @@ constexpr size_t kFirstLineLimit = 127;
 constexpr size_t kLineLimit = 255;
 
 // The system's words with the file as it lies on this machine, then why it
-// cannot be used whole and what the hits go on with.
-void ReportRead(const char* format, const char* path, const std::string& why) {
+// cannot be used whole and what the hits go on with: with no table at all
+// no roll finds an area, so a hit does its plain damage.
+void ReportRead(const char* format, const char* path, const std::string& why, bool nothingRead = false) {
     const std::string shown = ArchShownPath(path ? path : "");
     std::string text = format;
     const size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, shown);
-    text += "\n" + shown + ": " + why + ".\nHits are resolved with the tables read before the break.\n";
+    text += "\n" + shown + ": " + why + ".\n" +
+            (nothingRead ? "No hit area is known: hits do their plain damage.\n"
+                         : "Hits are resolved with the tables read before the break.\n");
     MessageBoxTyped(kReadHeading, text.c_str(), kBoxError);
 }
 
@@ -98,7 +101,7 @@ int16_t Target_ReadDmgAreasFrom(std::FILE* f, const char* path) {
     std::vector<std::string> tokens;
     LineResult r = NextTokens(f, kFirstLineLimit, &tokens);
     if (r != LineResult::Line) {
-        ReportRead(kParsing, path, r == LineResult::End ? "it holds no line" : "its first line is too long");
+        ReportRead(kParsing, path, r == LineResult::End ? "it holds no line" : "its first line is too long", true);
         return 0;
     }
     for (int group = 0;; ++group) {
@@ -154,7 +157,7 @@ int16_t Target_ReadInDmgAreas() {
     std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
         if (data.found()) data.Refuse(CoreOpenFailure());
-        ReportRead("Error: Unable to open %s", data.where().c_str(), data.why());
+        ReportRead("Error: Unable to open %s", data.where().c_str(), data.why(), true);
         return 0;
     }
     const int16_t result = Target_ReadDmgAreasFrom(f, data.path().c_str());
