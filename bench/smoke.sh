@@ -22,7 +22,11 @@ status=$?
 cat output
 if [ "$status" -ne 0 ]; then
   tail -n 40 errors
-  echo "SMOKE: $(basename "$bench") ended with status $status"
+  # The benchmarks run in the listed order and each prints its row when it
+  # ends: the first listed one without a row is the one that failed.
+  failed=$(awk 'FNR == 1 { file++ } file == 1 { order[++n] = $1; next } { rows[$1] = 1 }
+    END { for (i = 1; i <= n; i++) if (!(order[i] in rows)) { print order[i]; exit } }' listed output)
+  echo "SMOKE: $(basename "$bench") ended with status $status${failed:+ in $failed}"
   exit 1
 fi
 awk '

@@ -59,6 +59,8 @@ constexpr int16_t kMsnFolder = 15;   // the campaign's maps
 // game-menu button.
 constexpr int16_t kPopupMenu = 2, kEndTurnItem = 11;
 constexpr int16_t kPanelMenu = 2, kGameMenuItem = 5;
+// The information dialog and its OK.
+constexpr int16_t kDialogMenu = 2, kDialogOk = 9;
 // Passes a right click is given to open the popup.
 constexpr int kPopupPasses = 20;
 // Passes an End turn is given to take the game off the player's side.
@@ -231,6 +233,12 @@ void WatchPass() {
         const auto run = std::move(act);
         w.steps.pop_front();
         if (run) run();
+        return;
+    }
+    // A message the game shows (the leader's objective as the first orders
+    // are asked for) is read and closed with its OK, as a person does.
+    if (MenuNamed("Information")) {
+        ClickItem(kDialogMenu, kDialogOk);
         return;
     }
     TeamRecord* t = TeamAt(CurrentSide);
