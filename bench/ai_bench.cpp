@@ -80,6 +80,7 @@ BENCHMARK(QueuePostAndTake);
 #include "bench_field.h"
 #include "combat/path.h"
 #include "combat/path_display.h"
+#include "game/wiring.h"
 #include "records/team.h"
 
 namespace {
@@ -247,7 +248,7 @@ void WholeSideTurn(benchmark::State& state) {
     SideTurnWorld(state.range(0) == 1);
     // The hooks the game plays a turn with: soldiers' bodies in the blocking
     // cells a search refreshes, and the sight matrix the sightings read.
-    FillTurnRulesHooks();
+    InstallTurnRules();
     SB_RebuildGrid();
     // The baseline's searcher: a soldier of another side, 60 cells of
     // open ground to go.

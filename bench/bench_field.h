@@ -37,7 +37,7 @@ inline void LayGround(int level, uint16_t extraFlags = 0) {
 // The blocking grid rebuilt from the cells alone: the occupant query gives
 // its neutral answer (nobody there), whatever a benchmark before installed.
 inline void RebuildBlocking() {
-    MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
+    g_MapRulesSeat.Reset();
     SB_RebuildGrid();
 }
 

@@ -12,9 +12,33 @@
 #include <mutex>
 #include <thread>
 
+#include "core/shell.h"
+#include "net/net.h"
+#include "net/qndplay.h"
 #include "platform/net.h"
 
 namespace bench {
+
+// The connection screen as a benchmark's host leaves it: a session hosted
+// under the player's name, without resends.
+class HostingScreen final : public MenuConnectionScreen {
+public:
+    explicit HostingScreen(const char* player) : player_(player) {}
+    int32_t ConnectGetInfo(ConnectionSetup* setup) override {
+        setup->noResend = 1;
+        return SessionHost("Bench", player_, 0) == 0 ? 1 : 0;
+    }
+
+private:
+    const char* player_;
+};
+
+// The game's pump pass for the network: received notices and chat reach the
+// main thread once per pass.
+class NetPumpShell final : public HeadlessShell {
+public:
+    void NetPumpTick() override { QNDPlayPumpTick(); }
+};
 
 struct BenchPeer {
     std::unique_ptr<plat::NetSession> session;

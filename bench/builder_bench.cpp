@@ -61,9 +61,14 @@ void BM_BuilderPaintWholeMapWith16Variants(benchmark::State& state) {
     ResetPalettesForTests();
     CrtSrand(1);
     ResetEngine();
-    MapHooks = MapHookTable{};
-    MapHooks.BrushVariantCount = GetBrushVariantCount;
-    MapHooks.BrushVariant = Variant;
+    // The builder's brushes, nothing else of the builder.
+    struct Brushes final : HeadlessMapProgram {
+        int16_t BrushVariantCount() override { return GetBrushVariantCount(); }
+        void BrushVariant(int16_t k, int16_t* set, int16_t* index, int16_t* tool) override {
+            Variant(k, set, index, tool);
+        }
+    } brushes;
+    g_MapProgramSeat.Use(&brushes);
     // Sixteen ground tiles in list 0, the tile tool, the whole map selected.
     BrushVariantList& l = g_BrushVariantLists[0];
     l.count = kMaxBrushVariants;
@@ -80,7 +85,7 @@ void BM_BuilderPaintWholeMapWith16Variants(benchmark::State& state) {
         },
         [] { std::memcpy(g_cells.data(), g_MapCells, sizeof g_MapCells); });
     g_summary.ratios["builder_paint_16_variants"] = state.counters["ratio"];
-    MapHooks = MapHookTable{};
+    g_MapProgramSeat.Reset();
     ResetPalettesForTests();
 }
 BENCHMARK(BM_BuilderPaintWholeMapWith16Variants)->Unit(benchmark::kMillisecond);

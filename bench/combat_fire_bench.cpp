@@ -19,6 +19,7 @@
 #include "combat/stop_bits.h"
 #include "combat/traces.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map_hooks.h"
@@ -27,6 +28,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/install.h"
 #include "rules/mesh.h"
 #include "rules/rules.h"
 #include "rules/teams.h"
@@ -78,7 +80,8 @@ void BuildRange() {
     ResetEquipDefs();
     if (!g_HitTable) CreateHitTable();
     bench::LayGround(0, uint16_t(7 << TA_DR_SHIFT));
-    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    static RulesOnMap rules;   // the soldiers stand in their cells
+    g_MapRulesSeat.Use(&rules);
     SB_RebuildGrid();
     for (int16_t side = 0; side < 2; ++side) {
         InitTeamRecord(side);
@@ -117,7 +120,7 @@ void Fire_OneBullet(benchmark::State& state) {
     CreateCharAnims();
     g_AnimPacing = 0;
     plat::UseFakeClock(true, 1000);
-    CoreHooks.TestPumpPass = [] { plat::AdvanceFakeTime(1); };
+    g_TestPumpPass = [] { plat::AdvanceFakeTime(1); };
     const int16_t item = g_MsnChar[0].heldItem;
     int64_t sum = 0;
     bench::RunWithBaseline(state, 130, [&] {
@@ -129,7 +132,7 @@ void Fire_OneBullet(benchmark::State& state) {
         sum += BareWalk(130);
         benchmark::ClobberMemory();
     });
-    CoreHooks.TestPumpPass = nullptr;
+    g_TestPumpPass = nullptr;
     plat::UseFakeClock(false);
     ViewingSide = 0;
     benchmark::DoNotOptimize(sum);

@@ -174,7 +174,7 @@ BENCHMARK(CanStep_1M)->Unit(benchmark::kMillisecond);
 
 void Rebuild_both(benchmark::State& state) {
     BuildMap();
-    MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
+    g_MapRulesSeat.Reset();   // no occupant flags asked
     bench::RunWithBaseline(state, kGridBytes, [] {
         SB_RebuildGrid();
         VisRebuildGrid();

@@ -18,15 +18,19 @@
 
 namespace {
 
-void Reload(int16_t, int16_t, int16_t) {}
+// Grids to reload, as the game keeps them; the reload itself costs nothing.
+class ReloadedGrids final : public HeadlessMapCombat {
+public:
+    bool KeepsGrids() override { return true; }
+};
+ReloadedGrids g_reloadedGrids;
 
 void Setup() {
     ResetMapModelForTests();
     CrtSrand(1);
     ResetEngine();
     // The game's grids are reloaded for every changed cell.
-    MapHooks.RefreshBlockingCell = Reload;
-    MapHooks.RefreshVisibilityCell = Reload;
+    g_MapCombatSeat.Use(&g_reloadedGrids);
     TileDefinition* set = g_TileDefinitions[2];
     set[10].macroNext = 11, set[10].macroOffset = PackCellIndex(1, 0, 0);
     set[11].macroNext = 12, set[11].macroOffset = PackCellIndex(0, 1, 0);

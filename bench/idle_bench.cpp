@@ -19,6 +19,7 @@
 #include "bench_support.h"
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/texts.h"
 #include "display/flc.h"
 #include "display/palette.h"
@@ -130,9 +131,9 @@ void MeasureIdle(benchmark::State& state, const char* name, Loop loop) {
     for (auto _ : state) {
         g_watch = Watch{};
         g_watch.start = bench::WallSeconds();
-        CoreHooks.TestPumpPass = WatchPass;
+        g_TestPumpPass = WatchPass;
         loop();
-        CoreHooks.TestPumpPass = nullptr;
+        g_TestPumpPass = nullptr;
     }
     const Watch& w = g_watch;
     const double share = w.wall1 > w.wall0 ? (w.cpu1 - w.cpu0) / (w.wall1 - w.wall0) : 0;

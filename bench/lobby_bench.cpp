@@ -23,6 +23,7 @@
 #include "bench_support.h"
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/texts.h"
 #include "menu/menu.h"
 #include "mkdata/mkdata.h"
@@ -74,13 +75,12 @@ bool HostSession() {
     NetPacketsResetForTests();
     QNLMResetForTests();
     QNDPlayResetForTests();
-    g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
-        s->noResend = 1;
-        return SessionHost("Bench", "Anna", 0) == 0 ? 1 : 0;
-    };
+    static bench::HostingScreen screen("Anna");
+    static bench::NetPumpShell shell;
+    g_ConnectionScreenSeat.Use(&screen);
     const bool up = QNNetSpy() != 0;
-    g_NetScreens.ConnectGetInfo = nullptr;
-    if (up) CoreHooks.NetPumpTick = QNDPlayPumpTick;
+    g_ConnectionScreenSeat.Reset();
+    if (up) g_ShellSeat.Use(&shell);
     return up;
 }
 
@@ -91,10 +91,10 @@ bool JoinHost(bench::BenchPeer& guest) {
 // Runs the host's lobby with the pump hook given until it ends.
 int32_t RunHostLobby(void (*pass)(), bench::BenchPeer& guest) {
     guest.Start();
-    CoreHooks.TestPumpPass = pass;
+    g_TestPumpPass = pass;
     const int32_t result = RunNetLobby();
-    CoreHooks.TestPumpPass = nullptr;
-    CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
+    g_TestPumpPass = nullptr;
+    g_ShellSeat.Reset();
     guest.Stop();
     guest.session->Close();
     NetClose();

@@ -18,11 +18,6 @@
 
 namespace {
 
-uint32_t NoOccupant(int16_t, int16_t, int16_t, int16_t* soldier) {
-    *soldier = -1;
-    return 0;
-}
-
 // A map like a played one: ground everywhere on level 0, a town of walls,
 // crates and upper floors, and the occupant query the game installs.
 void BuildTownMap() {
@@ -48,7 +43,7 @@ void BuildTownMap() {
             if ((x + y) % 9 == 0) c.slot[3] = tile(4);
             if (x % 10 < 5 && y % 10 < 5) g_MapCells[2][y][x].slot[0] = tile(1);
         }
-    MapHooks.GetCellOccupantFlags = NoOccupant;
+    g_MapRulesSeat.Reset();   // nobody stands anywhere
 }
 
 // f(x, y, level) for every cell of the array, in storage order.

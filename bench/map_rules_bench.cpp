@@ -14,7 +14,17 @@
 
 namespace {
 
-int16_t g_matrix[40 * 40];
+// The computer opponent takes every event it is told of.
+class TakingOpponent final : public HeadlessComputerOpponent {
+public:
+    int32_t PostCharacterEvent(AIEvent e) override { return int32_t(e.soldier); }
+};
+TakingOpponent g_takingOpponent;
+
+void ForgetTheSides() {
+    g_ComputerOpponentSeat.Reset();
+    std::memset(SightMatrix, 0, sizeof SightMatrix);
+}
 TeamRecord g_copy[kSides];
 
 void SetUpSoldiers(int16_t captured) {
@@ -42,8 +52,8 @@ void SetUpSoldiers(int16_t captured) {
         SetInfoTokenCondition(i, 1);
         SetInfoTokenMet(i, 0);
     }
-    RulesHooks.sightMatrix = g_matrix;
-    RulesHooks.PostCharacterEvent = [](AIEvent e) { return int32_t(e.soldier); };
+    std::memset(SightMatrix, 0, sizeof SightMatrix);   // nobody sees anybody
+    g_ComputerOpponentSeat.Use(&g_takingOpponent);
 }
 
 void Baseline() {
@@ -60,14 +70,14 @@ void BM_ReleaseUnguardedCaptives(benchmark::State& state) {
             benchmark::DoNotOptimize(ReleaseUnguardedCaptives());
         },
         Baseline);
-    RulesHooks = RulesHookTable{};
+    ForgetTheSides();
 }
 BENCHMARK(BM_ReleaseUnguardedCaptives);
 
 void BM_CheckAIWatchZones(benchmark::State& state) {
     SetUpSoldiers(0);
     bench::RunWithBaseline(state, sizeof g_copy, [] { CheckAIWatchZones(); }, Baseline);
-    RulesHooks = RulesHookTable{};
+    ForgetTheSides();
 }
 BENCHMARK(BM_CheckAIWatchZones);
 

@@ -24,7 +24,10 @@ void PlaceForty() {
     ResetMapModelForTests();
     g_MapBounds = MapBounds{45, 85, 35, 65};   // the sample mission's playable area
     ResetAllMsnChars();
-    RulesHooks = RulesHookTable{};
+    g_RulesCombatSeat.Reset();
+    g_ComputerOpponentSeat.Reset();
+    g_NetLinkSeat.Reset();
+    g_GameFlowSeat.Reset();
     for (int16_t s = 0; s < kMissionSlots; ++s) {
         const int16_t code = s < 20 ? int16_t(3) : int16_t(66);
         InitSoldierByClass(s, code);

@@ -181,12 +181,11 @@ struct Table {
         NetPacketsResetForTests();
         QNLMResetForTests();
         QNDPlayResetForTests();
-        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
-            s->noResend = 1;
-            return SessionHost("Bench", "A", 0) == 0 ? 1 : 0;
-        };
+        static bench::HostingScreen screen("A");
+        static bench::NetPumpShell shell;
+        g_ConnectionScreenSeat.Use(&screen);
         if (QNNetSpy() == 0) return;
-        CoreHooks.NetPumpTick = QNDPlayPumpTick;   // as the game installs it
+        g_ShellSeat.Use(&shell);   // as the game's shell pumps it
         QNDPlayGetState()->setup.noResend = 1;
         g_NetOwnSlot = own;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
@@ -215,8 +214,8 @@ struct Table {
         QNDPlayResetForTests();
         QNLMResetForTests();
         NetPacketsResetForTests();
-        g_NetScreens.ConnectGetInfo = nullptr;
-        CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
+        g_ConnectionScreenSeat.Reset();
+        g_ShellSeat.Reset();
         plat::NetSetLoopbackOnly(false);
     }
 };

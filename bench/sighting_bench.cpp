@@ -33,7 +33,7 @@ void SetUpSides() {
     }
     for (int v = 0; v < 40; ++v)
         for (int t = 0; t < 40; ++t) g_sightMatrix[v * 40 + t] = int16_t((v + t) % 3 == 0 ? 1 + (v % 15) : 0);
-    RulesHooks.sightMatrix = g_sightMatrix;
+    std::memcpy(SightMatrix, g_sightMatrix, sizeof SightMatrix);
     ViewingSide = 0;
 }
 
@@ -50,7 +50,7 @@ void BM_ComputeTeamSighting(benchmark::State& state) {
             std::memcpy(g_matrixCopy, g_sightMatrix, sizeof g_sightMatrix);
             benchmark::DoNotOptimize(g_matrixCopy);
         });
-    RulesHooks = RulesHookTable{};
+    std::memset(SightMatrix, 0, sizeof SightMatrix);
 }
 BENCHMARK(BM_ComputeTeamSighting);
 

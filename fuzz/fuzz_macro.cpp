@@ -27,15 +27,19 @@ std::vector<MapCell> g_fresh;
 constexpr int kSet = 5;
 TileDefinition g_clearedSet[kTilesPerSet];
 
-void Reload(int16_t, int16_t, int16_t) {}
+// Grids to reload, so the rings are walked as the game walks them.
+class WalkedGrids final : public HeadlessMapCombat {
+public:
+    bool KeepsGrids() override { return true; }
+};
+WalkedGrids g_walkedGrids;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("macro");
     CrtSrand(1);
     ResetEngine();
-    MapHooks.RefreshBlockingCell = Reload;   // walk the rings as the game does
-    MapHooks.RefreshVisibilityCell = Reload;
+    g_MapCombatSeat.Use(&g_walkedGrids);
     ClearTileDefinitions();
     std::memcpy(g_clearedSet, g_TileDefinitions[kSet], sizeof g_clearedSet);
     g_fresh.resize(kMapCellCount);

@@ -22,7 +22,26 @@
 
 namespace {
 
-int16_t g_sight[kMissionSlots * kMissionSlots];
+// Every message answered with the first button.
+class AnsweringFlow final : public HeadlessGameFlow {
+public:
+    int16_t ShowGameDialog(const char*, int16_t, int16_t) override { return 1; }
+};
+AnsweringFlow g_answeringFlow;
+
+// The computer opponent checks what the rules tell it of its soldiers.
+class CheckingOpponent final : public HeadlessComputerOpponent {
+public:
+    int32_t PostCharacterEvent(AIEvent e) override {
+        if (e.priority != 300 || e.state != 17 || e.soldier < 0 || e.soldier >= kMissionSlots) std::abort();
+        if (e.side != g_MsnChar[e.soldier].team) std::abort();
+        return 1;
+    }
+    void AIRemoveSideMember(int32_t, int32_t soldier) override {
+        if (soldier < 0 || soldier >= kMissionSlots) std::abort();
+    }
+};
+CheckingOpponent g_checkingOpponent;
 
 struct Input {
     const uint8_t* p;
@@ -44,16 +63,8 @@ struct Input {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    RulesHooks.sightMatrix = g_sight;
-    RulesHooks.ShowGameDialog = [](const char*, int16_t, int16_t) { return int16_t(1); };
-    RulesHooks.PostCharacterEvent = [](AIEvent e) {
-        if (e.priority != 300 || e.state != 17 || e.soldier < 0 || e.soldier >= kMissionSlots) std::abort();
-        if (e.side != g_MsnChar[e.soldier].team) std::abort();
-        return int32_t(1);
-    };
-    RulesHooks.AIRemoveSideMember = [](int32_t, int32_t soldier) {
-        if (soldier < 0 || soldier >= kMissionSlots) std::abort();
-    };
+    g_GameFlowSeat.Use(&g_answeringFlow);
+    g_ComputerOpponentSeat.Use(&g_checkingOpponent);
     fuzzsupport::QuietOutput();
     return 0;
 }
@@ -90,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     in.Take(g_CharacterPlacements, sizeof g_CharacterPlacements);
     in.Take(g_InfoTokens, sizeof g_InfoTokens);
-    in.Take(g_sight, sizeof g_sight);
+    in.Take(SightMatrix, sizeof SightMatrix);
 
     ReleaseUnguardedCaptives();
     CheckAIWatchZones();

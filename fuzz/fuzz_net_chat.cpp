@@ -32,8 +32,7 @@ using fuzznet::Need;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
-    NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
-    NetHooks.MainDrawCount = [] { return int32_t(0); };
+    fuzznet::InstallChattingGame();
     fuzzsupport::QuietOutput();
     return 0;
 }

@@ -59,18 +59,22 @@ std::vector<uint8_t> OwnSide() {
     return out;
 }
 
+// The remote events run the real appliers (under the sanitizers); the one
+// that still goes through the game is checked here.
+class CheckingGame final : public HeadlessNetGame {
+public:
+    void Man2Man_PlaceCanister(int32_t i, int32_t x, int32_t y, int32_t l) override {
+        Need(i >= 0 && i < 1700 && !OwnItem(i) && Cell(x, y, l));
+    }
+};
+CheckingGame g_checkingGame;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
     fuzzsupport::QuietOutput();
-    NetHooks.MainDrawCount = [] { return int32_t(0); };
-    NetHooks.SeedRandom = [](int32_t) {};
-    // The remote events run the real appliers (under the sanitizers); the
-    // one that still goes through the program's table is checked here.
-    NetHooks.Man2Man_PlaceCanister = [](int32_t i, int32_t x, int32_t y, int32_t l) {
-        Need(i >= 0 && i < 1700 && !OwnItem(i) && Cell(x, y, l));
-    };
+    g_NetGameSeat.Use(&g_checkingGame);
     return 0;
 }
 

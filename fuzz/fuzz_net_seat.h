@@ -1,13 +1,14 @@
 // What the network fuzz targets share: the seats of a network game as the
 // peers' packets find them (this machine, id 2, in slot 0; a guest, id 3,
-// in slot 1; the other two open), in a mission or in the lobby, and the
-// check that stops a run.
+// in slot 1; the other two open), in a mission or in the lobby, the check
+// that stops a run, and the game as the chat reaches it.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "game/control_panel.h"
+#include "game/mission.h"
 #include "menu/menu.h"
 #include "net/lobby.h"
 #include "net/net.h"
@@ -15,6 +16,16 @@
 #include "net/qnnet.h"
 
 namespace fuzznet {
+
+// The chat lines reach the control panel's message list, as in the game.
+class ChattingGame final : public HeadlessNetGame {
+public:
+    void HandleChatMacro(const char* line) override { ::HandleChatMacro(600, 5, line, -1, 0); }
+};
+inline void InstallChattingGame() {
+    static ChattingGame game;
+    g_NetGameSeat.Use(&game);
+}
 
 inline void Need(bool ok) {
     if (!ok) std::abort();

@@ -112,7 +112,7 @@ std::vector<uint8_t> Hello(uint8_t purpose, const char* name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
-    NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
+    fuzznet::InstallChattingGame();
     g_QNDPlayCallbackTable.systemHandler = NetSystemMessageHandler;
     g_QNDPlayCallbackTable.chatHandler = NetChatHandler;
     g_QNDPlayCallbackTable.pumpSystemGate = [] { return int32_t(1); };

@@ -36,6 +36,7 @@
 #include "core/dataroot.h"
 #include "core/hooks.h"
 #include "core/log.h"
+#include "core/shell.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
@@ -298,11 +299,11 @@ void ComputerTurn(benchmark::State& state) {
         for (int16_t side = 0; side < kSides; ++side)
             if (g_TeamTable[side].inPlay && g_TeamTable[side].control == kControlHuman) g_turn.player = side;
         g_turn.measured = g_GameTurnCounter + int32_t(state.range(1)) - 1;
-        CoreHooks.TestPumpPass = WatchPass;
+        g_TestPumpPass = WatchPass;
         plat::SetWaitSource(NoteWait);
         MissionTurnLoop();
         plat::SetWaitSource(nullptr);
-        CoreHooks.TestPumpPass = nullptr;
+        g_TestPumpPass = nullptr;
         if (!g_turn.done) {
             state.SkipWithError("the mission ended before the player's next input");
             return;

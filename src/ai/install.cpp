@@ -1,13 +1,12 @@
 #include "ai/install.h"
 
 #include "ai/ai.h"
-#include "rules/rules_hooks.h"
 
-void InstallAiInto(RulesHookTable& rules) {
-    rules.PostCharacterEvent = PostCharacterEvent;
-    rules.TakeCharacterEvent = TakeCharacterEvent;
-    rules.AIAddSideMember = AIAddSideMember;
-    rules.AIBuildSideMembers = AIBuildSideMembers;
-    rules.AIRemoveSideMember = AIRemoveSideMember;
-    rules.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
+int32_t AIOpponent::PostCharacterEvent(AIEvent event) { return ::PostCharacterEvent(event); }
+int32_t AIOpponent::TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) {
+    return ::TakeCharacterEvent(out, soldier, mode);
 }
+void AIOpponent::AIAddSideMember(int32_t side, int32_t soldier) { ::AIAddSideMember(side, soldier); }
+void AIOpponent::AIBuildSideMembers(int32_t side) { ::AIBuildSideMembers(side); }
+void AIOpponent::AIRemoveSideMember(int32_t side, int32_t soldier) { ::AIRemoveSideMember(side, soldier); }
+void AIOpponent::AIForgetTarget(int16_t slot) { ::AIForgetTarget(slot); }

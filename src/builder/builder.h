@@ -10,7 +10,8 @@ int32_t BuilderMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr
 int32_t BuilderDisplayModeChanged(int32_t mode);
 void RefreshDisplay();
 void BuilderShutdown();
-// The map engine's and the rules' hooks as the builder runs them (start-up
-// installs them before the first map is made).
+// The rules' and the builder's implementations of the map engine's
+// interfaces, and the builder's shell (RunGame installs them before the
+// first map is made).
 void InstallBuilderHooks();
 

@@ -1,18 +1,17 @@
-// The map engine's and the rules' hooks as the builder runs them: what
-// placing, deleting and loading do to the soldiers, items and game data.
-// Apart from the program's own hook routines (hooks.cpp), so whatever makes
-// maps as the builder does can install the same.
+// The map engine's and the rules' implementations as the builder runs them:
+// what placing, deleting and loading do to the soldiers, items and game
+// data. Apart from the program's own hook routines (hooks.cpp), so whatever
+// makes maps as the builder does can install the same.
 #include <cstring>
 
 #include "builder/builder.h"
 #include "builder/commands.h"
-#include "core/hooks.h"
+#include "builder/wiring.h"
 #include "core/log.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"
 #include "map/map_body.h"
-#include "map/map_hooks.h"
 #include "map/renderer.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
@@ -73,35 +72,26 @@ void EmptyMapTables() {
 
 }  // namespace
 
+void ResetBuilderGameData() {
+    EmptyMapTables();
+    ResetGameData();
+    PoolClearAll();
+}
+
 void InstallBuilderHooks() {
-    // The rules' hook table stays empty: placing or turning a soldier
-    // restarts no animation here.
+    // The rules' combat and game flow stay headless: placing or turning a
+    // soldier restarts no animation here.
     SetMsnCharResetKeepsMisconduct(true);
     SetBuilderCellMarkers(true);
     // The soldiers, their classes and facings, the fire modes and the items
     // of a cell come from the rules.
-    InstallRulesInto(MapHooks);
+    static RulesOnMap rulesOnMap;
+    g_MapRulesSeat.Use(&rulesOnMap);
+    // A new or loaded map starts from empty game data; a deleted token takes
+    // what refers to it along.
+    InstallBuilderMapProgram();
+    // A termination signal has the builder's log say what became of the map.
+    static BuilderShell shell;
+    g_ShellSeat.Use(&shell);
     SetItemRulesForBuilder(true);
-    // The next token laid takes the freed entry: it must not show the
-    // deleted token's message, nor bring in the reinforcements that waited
-    // for the deleted one.
-    MapHooks.InfoTokenDeleted = [](int16_t n) {
-        if (n >= 0 && n < kMissionTokenTexts) g_MissionText.tokenText[n].clear();
-        DropTokenTriggers(n);
-    };
-    // A new or loaded map starts from empty game data; the builder's maps
-    // carry the weapons locker as well, so the pools are emptied with it.
-    MapHooks.ResetGameData = [] {
-        EmptyMapTables();
-        ResetGameData();
-        PoolClearAll();
-    };
-    // A termination signal ends the builder without the Exit question: the
-    // designer's files stay as last saved, and the log says so.
-    CoreHooks.TerminationSignalled = [](int sig) {
-        const BuilderDocument& doc = GetBuilderDocument();
-        const std::string line = "Ended on " + plat::SignalName(sig) + " without saving the map: " +
-                                 (doc.named ? doc.path + " is as it was last saved" : std::string("it had no file"));
-        LogMsg(line.c_str(), __FILE__, __LINE__);
-    };
 }

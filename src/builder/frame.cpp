@@ -313,8 +313,8 @@ void KeyCharacter(uint8_t ch) {
     }
 }
 
-void ProgressOpenHook(const char* text, int32_t range) { ProgressOpen(0, range, text); }
-// After every blit of the view.
+}  // namespace
+
 void ViewBlitted() {
     g_blittedRedraw = ViewRedrawCount();
     // Raising the cursor past the top visible level (the "a" key, terrain
@@ -323,10 +323,6 @@ void ViewBlitted() {
     CheckViewLevelEntry();
     StatusBarUpdate();
 }
-void LoadMapSetsHook(const char* name) { ReadInMissionFlcs(name ? name : ""); }
-void BrushVariantHook(int16_t k, int16_t* set, int16_t* index, int16_t* tool) { GetBrushVariant(k, set, index, tool); }
-
-}  // namespace
 
 // ---- The selected character's highlight ---------------------------------------------------
 namespace {
@@ -600,16 +596,7 @@ void BuilderShutdown() {
 
 // ---- Start-up and the loops -------------------------------------------------------------------
 int16_t BuilderStartup() {
-    MapHooks.ProgressOpen = ProgressOpenHook;
-    MapHooks.ProgressAdvance = ProgressAdvance;
-    MapHooks.ProgressClose = ProgressClose;
-    MapHooks.StatusBarUpdate = ViewBlitted;
-    MapHooks.RefreshMenuState = RefreshMenuState;
-    MapHooks.LoadMapSets = LoadMapSetsHook;
-    MapHooks.LoadMiscSprites = LoadBuilderMiscSprites;
-    MapHooks.BrushVariantCount = GetBrushVariantCount;
-    MapHooks.BrushVariant = BrushVariantHook;
-
+    InstallBuilderMapProgram();
     LoadCycleText("cycle.cyc");
     SetColorCycling(1);
     LoadLocalisationTexts("Could not load kez.txt for localization file");
@@ -733,7 +720,6 @@ void BuilderKeyLoopStep() {
 
 void RefreshDisplay() {
     if (!BuilderStartup()) return;
-    CheckBuilderHooks();
     for (;;) BuilderKeyLoopStep();
 }
 

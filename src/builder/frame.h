@@ -18,6 +18,10 @@ struct BuilderState {
 };
 extern BuilderState g_Builder;
 
+// After every blit of the view: the View menu's level entry and the status
+// bar follow it.
+void ViewBlitted();
+
 constexpr int kStatusParts = 7;
 constexpr int kStatusBarHeight = 20;
 constexpr int kMenuBarHeight = 19;

@@ -1,11 +1,11 @@
 // The builder's versions of the hook routines that shared code calls by name.
 #include "builder/builder.h"
 #include "builder/commands.h"
+#include "builder/wiring.h"
 #include "builder/palettes.h"
 #include "core/hooks.h"
 #include "core/log.h"
 #include "display/random.h"
-#include "map/map_hooks.h"
 #include "platform/platform.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
@@ -25,6 +25,11 @@ int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t 
 
 int32_t GamePauseFilter() { return 0; }
 int32_t GameDisplayModeChanged(int32_t mode) { return BuilderDisplayModeChanged(mode); }
+IShell& ProgramShell() {
+    static BuilderShell shell;
+    return shell;
+}
+
 void RunGame() {
     InstallBuilderHooks();
     RefreshDisplay();

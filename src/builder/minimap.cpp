@@ -47,7 +47,6 @@ intptr_t MiniMapWindowProc(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
         w = PaletteWindowState{};
         w.exists = true;
         SetMinimapPort(&GeneralPort);
-        MapHooks.MinimapWindowRepaint = Repaint;
         RefreshMinimap(1);
         OpenPaletteFrame(kMiniMapWindow);
         return 1;
@@ -86,11 +85,14 @@ intptr_t MiniMapWindowProc(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
         if (!w.exists) return 1;
         ClosePaletteFrame(kMiniMapWindow);
         w = PaletteWindowState{};
-        MapHooks.MinimapWindowRepaint = nullptr;
         return 1;
     default:
         return 0;
     }
+}
+
+void RepaintMiniMapWindow() {
+    if (PaletteWindowExists(kMiniMapWindow)) Repaint();
 }
 
 void RefreshMiniMapWindow() {

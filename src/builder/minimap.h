@@ -9,4 +9,6 @@ void MiniMapCellAt(int32_t x, int32_t y, int16_t* cellX, int16_t* cellY);
 // The minimap and its view frame drawn again while the window exists
 // (after every copy of the view).
 void RefreshMiniMapWindow();
+// The Map window painted again (after a minimap refresh), while it is open.
+void RepaintMiniMapWindow();
 void ResetMiniMapForTests();

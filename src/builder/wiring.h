@@ -1,16 +1,46 @@
-// The builder's hook tables as its own wiring leaves them: start-up's core
-// entries (InstallCoreHooks), RunGame's (InstallBuilderHooks) and the
-// frame's (BuilderStartup).
+// The builder's implementations of the interfaces the libraries below it own:
+// its shell around the core (start-up installs it: ProgramShell) and the
+// builder around the map engine. InstallBuilderHooks installs them with the
+// rules' own; the builder keeps the headless rest (no combat, no computer
+// opponent, no network, the rules' game flow without a game).
 #pragma once
-#include <string>
-#include <vector>
+#include "core/shell.h"
+#include "map/map_hooks.h"
 
-#include "core/hook_marks.h"
+class BuilderShell : public IShell {
+public:
+    void StormEffectsTick() override;
+    void NetPumpTick() override;
+    void MovieTick() override;
+    uint32_t MovieIdleMs() override;
+    int32_t MovieRealizePalette() override;
+    void TerminationSignalled(int sig) override;
+};
 
-// Every entry of every table the builder links, with its mark and whether it is set.
-std::vector<HookEntryState> BuilderHookEntries();
-// The entries the builder must fill and has not ("Table.entry").
-std::vector<std::string> MissingBuilderHooks();
-// Ends the program at start-up when an entry is missing, naming it (in
-// every build: one pass over the tables).
-void CheckBuilderHooks();
+class BuilderMapProgram : public IMapProgram {
+public:
+    void ProgressOpen(const char* text, int32_t range) override;
+    void ProgressAdvance(int32_t delta) override;
+    void ProgressClose() override;
+    void StatusBarUpdate() override;
+    void ResetGameData() override;
+    void RefreshMenuState() override;
+    void LoadMapSets(const char* mapName) override;
+    void LoadMiscSprites() override;
+    int16_t BrushVariantCount() override;
+    void BrushVariant(int16_t k, int16_t* set, int16_t* index, int16_t* tool) override;
+    void InfoTokenDeleted(int16_t n) override;
+    void MinimapWindowRepaint() override;
+    void DrawMarkerFlag() override;
+    void RenderZoomedOutMap() override;
+    void ClearPathMarks() override;
+    void UpdateAmbientSound() override;
+};
+
+// A new or loaded map's game data: every table a map carries emptied, the
+// records' own reset, the weapons locker's pools emptied.
+void ResetBuilderGameData();
+// The builder's map program put in the map engine's seat (RunGame's wiring,
+// and the frame's start-up, which reaches the progress dialog, the status
+// bar, the menus and the brushes through it).
+void InstallBuilderMapProgram();

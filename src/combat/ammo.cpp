@@ -91,7 +91,7 @@ bool Detonate(int16_t i) {
 
     const int16_t inner = GetExplosiveRadius(def, 0);
     const int16_t outer = GetExplosiveRadius(def, 1);
-    if (CombatHooks.EnsureCellVisible(x, y, l)) WaitTicks(1);
+    if (TacticalView().EnsureCellVisible(x, y, l)) WaitTicks(1);
     PlayItemSound(def, 2, 4);
     const int16_t allLevels = def == kExplosiveChargeSmall || def == kExplosiveCharge ? 1 : 0;
     if (inner != 0) Target_DamageBlastArea(radius, 1, inner, x, y, l, dr, allLevels);
@@ -176,7 +176,7 @@ int16_t prim_ToggleFireMode(int16_t s) {
         SetItemFireMode(item, next);
         result = 1;
     }
-    CombatHooks.RefreshPanelWeaponModes();
+    TacticalView().RefreshPanelWeaponModes();
     return result;
 }
 

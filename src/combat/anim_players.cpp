@@ -63,9 +63,9 @@ void ChooseViewLevel(const MsnChar& c) {
     if (changed) SetViewLevel(want);
     if (c.team != ViewingSide && !IsCellNearViewCentre(c.cell[0], c.cell[1], c.cell[2])) {
         CentreViewOnCell(c.cell[0], c.cell[1], c.cell[2]);
-        AnimViewHooks.RefreshView(0);
+        TacticalView().RefreshView(0);
     } else if (changed) {
-        AnimViewHooks.RefreshView(0);
+        TacticalView().RefreshView(0);
     }
 }
 
@@ -74,7 +74,7 @@ void ChooseViewLevel(const MsnChar& c) {
 int16_t IsCellNearViewCentre(int16_t x, int16_t y, int16_t z) {
     int32_t vx = 0, vy = 0;
     CellToView(x, y, z, &vx, &vy);
-    if (AnimViewHooks.PanelCovers(vx, vy) || AnimViewHooks.PanelCovers(vx + 96, vy + 64)) return 0;
+    if (TacticalView().PanelCovers(vx, vy) || TacticalView().PanelCovers(vx + 96, vy + 64)) return 0;
     const ViewBlock& v = g_ViewState.view;
     const int32_t cx = (v.left + v.right) / 2, cy = (v.top + v.bottom) / 2;
     const bool follow = FollowMoves();
@@ -143,7 +143,7 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
             AnimEngineSetIdleState(slot, 1, 0);
             break;
         }
-        const bool scrolled = AnimViewHooks.EdgeScroll();
+        const bool scrolled = TacticalView().EdgeScroll();
         if (scrolled) following = false;
         CorePumpMessage();
         if (CoreInput.leftPressed || CoreInput.rightPressed) result = 1;
@@ -184,7 +184,7 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
         if (following) {
             int32_t dx = 0, dy = 0;
             GetFollowScrollStep(slot, &dx, &dy);
-            AnimViewHooks.ScrollView(int16_t(dx), int16_t(dy));
+            TacticalView().ScrollView(int16_t(dx), int16_t(dy));
         }
         int16_t ox = 0, oy = 0;
         ViewPointToMap(s->rectX, s->rectY, &ox, &oy);
@@ -197,7 +197,7 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
         RedrawWallsAlong(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2], 0);
         RedrawAroundSprite(c->cell[0], c->cell[1], int16_t(c->cell[2] + raised), c->prevCell[0], c->prevCell[1],
                            int16_t(c->prevCell[2] + raised));
-        AnimViewHooks.CopyPanelOver(vx, vy, w, h);
+        TacticalView().CopyPanelOver(vx, vy, w, h);
         BlitView();
         RleEraseScaled(MapPort(), sprite, vx, vy, FrameScaleIndex());
         s->rectX = fx, s->rectY = fy, s->rectW = w, s->rectH = h;
@@ -235,7 +235,7 @@ void ShowCharAnimEnd(int16_t slot) {
     RleDrawSaveScaled(MapPort(), sprite, vx, vy, FrameScaleIndex());
     RedrawWallsAlong(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2], 0);
     RedrawAroundSprite(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2]);
-    AnimViewHooks.CopyPanelOver(vx, vy, w, h);
+    TacticalView().CopyPanelOver(vx, vy, w, h);
     BlitView();
     // Off the drawing surface again; it stays on the screen until the next
     // present.
@@ -286,7 +286,7 @@ void DrawPresentErase(AnimSlot& s, const SlotFrame& f, Redraw redraw) {
                  int16_t(std::max<int32_t>(oy + s.rectH, f.vy + f.h) + 1));
     RleDrawSaveScaled(MapPort(), f.sprite, f.vx, f.vy, FrameScaleIndex());
     redraw();
-    AnimViewHooks.CopyPanelOver(f.vx, f.vy, f.w, f.h);
+    TacticalView().CopyPanelOver(f.vx, f.vy, f.w, f.h);
     BlitView();
     RleEraseScaled(MapPort(), f.sprite, f.vx, f.vy, FrameScaleIndex());
     s.rectX = f.x, s.rectY = f.y, s.rectW = f.w, s.rectH = f.h;

@@ -22,8 +22,6 @@
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite.h"
 
-AnimViewHookTable AnimViewHooks;
-int16_t g_ViewRefreshRequest = 0;
 
 namespace {
 
@@ -37,7 +35,7 @@ constexpr int32_t kMaxWaitPasses = 1000000;
 constexpr int32_t kMaxQueueSteps = 10000;
 
 void RefreshViewHook(int16_t blit) {
-    AnimViewHooks.RefreshView(blit);
+    TacticalView().RefreshView(blit);
 }
 
 using FramePlace = SlotFramePlace;
@@ -72,7 +70,7 @@ void DrawSlotFrame(AnimSlot& s, const FramePlace& f, bool* drewAny) {
     RleDrawSaveScaled(MapPort(), f.sprite, f.vx, f.vy, FrameScaleIndex());
     RedrawWallsAlong(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, 0);
     RedrawAroundSprite(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2);
-    AnimViewHooks.CopyPanelOver(f.vx, f.vy, f.w, f.h);
+    TacticalView().CopyPanelOver(f.vx, f.vy, f.w, f.h);
     *drewAny = true;
 }
 
@@ -124,11 +122,11 @@ void ShakeView(int16_t dx, int16_t dy) {
     int16_t b = RandomRange(int16_t(2 * dy));
     if (a > dx) a = int16_t(dx - a);
     if (b > dy) b = int16_t(dy - b);
-    AnimViewHooks.ScrollView(a, b);
+    TacticalView().ScrollView(a, b);
 }
 
 int16_t StepAnimQueue() {
-    const bool scrolled = AnimViewHooks.EdgeScroll();
+    const bool scrolled = TacticalView().EdgeScroll();
     const uint32_t now = plat::GetTime();
     if (int32_t(now - g_NextQueueStep) < 0) return 2;
 
@@ -242,7 +240,6 @@ void ResetAnimQueueForTests() {
     g_ViewShake = 0;
     g_RememberedLevel = 6;
     g_ViewRefreshRequest = 0;
-    AnimViewHooks = AnimViewHookTable{};
 }
 
 KEZ_REGISTER_TEST_RESET(g_animQueueResetRegistered, Combat, &ResetAnimQueueForTests);

@@ -20,7 +20,6 @@
 
 AnimSlot AnimSlotTable[kAnimSlots];
 int32_t AnimQueue[kAnimQueueEntries] = {-1};
-int32_t g_AnimPacing = 0;
 
 namespace {
 
@@ -241,7 +240,7 @@ bool RedrawSlotRect(const AnimSlot& s, int16_t blit) {
     const Rect16 saved = ClipRect;
     ClipRect = Rect16{std::max(vx, v.left), std::max(vy, v.top), std::min<int16_t>(int16_t(vx + s.rectW), v.right),
                       std::min<int16_t>(int16_t(vy + s.rectH), v.bottom)};
-    AnimViewHooks.RefreshView(blit);
+    TacticalView().RefreshView(blit);
     ClipRect = saved;
     return true;
 }

@@ -3,6 +3,9 @@
 // and the queue that plays several slots together in draw order.
 #pragma once
 #include <cstdint>
+#include "combat/combat_hooks.h"     // the tactical view
+#include "map/map_hooks.h"           // g_ViewRefreshRequest
+#include "records/options_block.h"   // g_AnimPacing
 #include "rules/event_sounds.h"    // footsteps and item sounds
 #include "rules/mission_start.h"   // MissionTurnCount
 
@@ -31,7 +34,6 @@ struct AnimSlot {
 extern AnimSlot AnimSlotTable[kAnimSlots];
 // Slot numbers ended by -1.
 extern int32_t AnimQueue[kAnimQueueEntries];
-extern int32_t g_AnimPacing;   // the step interval: four times the options' pacing
 
 // The box for a missing animation frame or entry.
 void ReportMissingAnimFrame();
@@ -114,43 +116,6 @@ int16_t RememberedViewLevel();
 // above dx (dy) becoming dx - a (dy - b).
 void ShakeView(int16_t dx, int16_t dy);
 void RedrawWallsAlong(int16_t x1, int16_t y1, int16_t z1, int16_t x2, int16_t y2, int16_t z2, int16_t unused);
-// A view refresh the next queue run carries out first.
-extern int16_t g_ViewRefreshRequest;
-
-// What the queue and the soldier orders ask of the game's view handling and
-// game flow above them. The game fills the table in RunGame; tests install
-// recorders. Each entry starts as the neutral answer (nothing done, 0, no
-// name), which the game's start-up check names when the game left it so.
-struct AnimViewHookTable {
-    int16_t (*EdgeScroll)() = [] { return int16_t(0); };   // 1 when the view moved
-    void (*RefreshView)(int16_t blit) = [](int16_t) {};
-    void (*ScrollView)(int16_t dx, int16_t dy) = [](int16_t, int16_t) {};
-    // Copies the control panel back where a frame's corner overlaps it.
-    void (*CopyPanelOver)(int16_t x, int16_t y, int16_t w, int16_t h) = [](int16_t, int16_t, int16_t, int16_t) {};
-    // 1 when the shown control panel covers the view point.
-    int16_t (*PanelCovers)(int32_t x, int32_t y) = [](int32_t, int32_t) { return int16_t(0); };
-    // Game flow the soldier orders reach (local messages: PrimHooks). The
-    // panel's minimap; the viewing
-    // side kept on the side whose view is shown; the panel's housekeeping of
-    // a reaction turn (hide, menu refresh, input on, the panel's menu
-    // rectangle copied to the screen); a line in the chat list.
-    void (*RedrawPanelMinimap)() = [] {};
-    void (*UpdateViewingSide)() = [] {};
-    void (*HideInterfacePanel)(int16_t sound) = [](int16_t) {};
-    void (*InterfaceMenuRefresh)(int16_t on) = [](int16_t) {};
-    void (*SetPanelInputEnabled)(int16_t on) = [](int16_t) {};
-    void (*CopyPanelMenuToScreen)() = [] {};
-    void (*ChatLine)(const char* text) = [](const char*) {};
-    // The whole view is redrawn once the running order ends.
-    void (*RequestAfterActionRefresh)() = [] {};
-    // The control panel's state (2 shown with its minimap).
-    int16_t (*ControlPanelState)() = [] { return int16_t(0); };
-    // A network game's step result: sent by the machine owning the current
-    // side, awaited by every other (neutral: nothing arrives, 0).
-    void (*NetSendStepResult)(int32_t value) = [](int32_t) {};
-    int32_t (*NetWaitStepResult)() = [] { return int32_t(0); };
-};
-extern AnimViewHookTable AnimViewHooks;
 
 // The view follows a moving soldier (the options' toggle 6).
 bool FollowMoves();

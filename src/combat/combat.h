@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "records/options_block.h"   // g_AnimPacing
+
 void DestroyVisibility();
 void StopBitsDestroy();
 void DestroyHitTable();
-extern int32_t g_AnimPacing;   // four times the animation pacing of the options
 
 struct WorkerThread;
 // Start-up loaders and grids; 1, or 0 after their own report.

@@ -1,6 +1,11 @@
 #include "combat/combat_hooks.h"
+
 #include "platform/platform.h"
 
-CombatHookTable CombatHooks;
+namespace {
+HeadlessTacticalView g_headlessTacticalView;
+}  // namespace
 
-KEZ_REGISTER_TEST_RESET(g_combatHooksResetRegistered, Combat, [] { CombatHooks = CombatHookTable{}; });
+ImplSeat<ITacticalView> g_TacticalViewSeat{g_headlessTacticalView};
+
+KEZ_REGISTER_TEST_RESET(g_combatHooksResetRegistered, Combat, [] { g_TacticalViewSeat.Reset(); });

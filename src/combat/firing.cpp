@@ -13,6 +13,7 @@
 #include "map/cells.h"
 #include "map/queries.h"
 #include "map/view.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -184,10 +185,10 @@ void Target_AdjustBitsForMissedShot(int16_t s, Point3 m, Point3* t) {
 }
 
 void Target_RedrawCell(int16_t x, int16_t y, int16_t level) {
-    if (CombatHooks.EnsureCellVisible(x, y, level)) {
+    if (TacticalView().EnsureCellVisible(x, y, level)) {
         WaitTicks(1);
     } else {
-        RulesHooks.TacticalRefreshView(0);
+        GameFlow().TacticalRefreshView(0);
     }
 }
 
@@ -198,11 +199,11 @@ void Target_NotifyHitView(int16_t s) {
     SetCellOccupied(x, y, l, 1);
     const int16_t before = GetViewLevel();
     if (l > before) SetViewLevelToCharacter(s);
-    if (CombatHooks.EnsureCellVisible(x, y, l)) {
+    if (TacticalView().EnsureCellVisible(x, y, l)) {
         WaitTicks(1);
     } else if (GetViewLevel() != before) {
         if (SeenByViewingSide(s)) SetCellOccupied(x, y, l, 1);
-        RulesHooks.TacticalRefreshView(1);
+        GameFlow().TacticalRefreshView(1);
     }
 }
 
@@ -247,7 +248,7 @@ void BookHit(int16_t shooter, int16_t target, int16_t value, int16_t friendly) {
 }
 
 void RefreshPanel() {
-    AnimViewHooks.InterfaceMenuRefresh(1);
+    TacticalView().InterfaceMenuRefresh(1);
 }
 
 // Waits on the 32-bit clock until the moment, compared by difference so a
@@ -397,7 +398,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
                 remaining -= rec.damage;
                 if (KilledInAttack[vs]) continue;
                 if (!seenFlag && SeenByViewingSide(vs) &&
-                    CombatHooks.EnsureCellVisible(v->cell[0], v->cell[1], v->cell[2]))
+                    TacticalView().EnsureCellVisible(v->cell[0], v->cell[1], v->cell[2]))
                     seenFlag = true;
                 if (v->damage >= 100) {
                     KillInAttack(s, vs, back, shots);
@@ -418,7 +419,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
                     if (rec.kind == 2) sx += 32;
                     if (rec.kind == 3) sy -= 16;
                     if (CurrentSide == ViewingSide && !seenFlag && !IsCellNearViewCentre(rec.x, rec.y, rec.level))
-                        CombatHooks.EnsureCellVisible(rec.x, rec.y, rec.level);
+                        TacticalView().EnsureCellVisible(rec.x, rec.y, rec.level);
                     AnimQueueAdd(int16_t(40 + cellHits), 23, 71, 0, 0, 0, 1, sx, sy, rec.x, rec.y, rec.level, rec.x,
                                  rec.y, rec.level);
                     PlayUiSound(707);
@@ -440,7 +441,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     }
     if (anyFlag && SeenByViewingSide(s)) {
         RedrawTeamSighting(0);
-        RulesHooks.TacticalRefreshView(1);
+        GameFlow().TacticalRefreshView(1);
         WaitTicks(24);
         SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
     }
@@ -449,7 +450,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
         AnimateFire(s);
         ReturnToRestPose(s);
     }
-    if (AnimViewHooks.ControlPanelState() == 2) RefreshPanel();
+    if (g_PanelState == 2) RefreshPanel();
     return 1;
 }
 
@@ -517,7 +518,7 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
                 RunAnimQueue(1);
                 const bool follow = FollowMoves();
                 // The view keeps the head of the stream in sight.
-                if (follow) CombatHooks.EnsurePointVisible(qx, qy);
+                if (follow) TacticalView().EnsurePointVisible(qx, qy);
             }
             AnimQueueAdd(int16_t(segments + 42), 23, 56, 0, 0, 0, 1, bx, by, ex, ey, el, int16_t(ex + 1),
                          int16_t(ey + 1), el);
@@ -541,7 +542,7 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
             PrimVoice(rec.soldier, kVoiceDeath);
             if (!KilledInAttack[rec.soldier]) {
                 KilledInAttack[rec.soldier] = 1;
-                RulesHooks.TacticalRefreshView(1);
+                GameFlow().TacticalRefreshView(1);
             }
         } else if (rec.kind >= 0 && rec.kind <= 3) {
             DestroyTileStack(rec.x, rec.y, rec.level, rec.kind, GetFirearmDR(def));
@@ -668,7 +669,7 @@ int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
     for (int16_t v = 0; v < 40; ++v)
         if (KilledInAttack[v]) KillSoldier(v);
     RefreshVisibility();
-    RulesHooks.TacticalRefreshView(0);
+    GameFlow().TacticalRefreshView(0);
     BlitView();
     AnimateFire(s);
     ReturnToRestPose(s);

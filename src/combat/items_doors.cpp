@@ -9,6 +9,7 @@
 #include "combat/exchange_hook.h"
 #include "combat/mines.h"
 #include "combat/blast.h"
+#include "records/game_state.h"
 #include "rules/event_sounds.h"
 #include "combat/popup_tests.h"
 #include "combat/prim_common.h"
@@ -193,9 +194,9 @@ int16_t prim_ManToMan(int16_t s, int16_t t) {
     if (!RunItemExchange(s, t)) return -1;
     ForgetLostHeldItem(t);
     ForgetLostHeldItem(s);
-    if (AnimViewHooks.ControlPanelState() == 2) {
-        CombatHooks.RefreshPanelWeapon();
-        CombatHooks.RefreshPanelWeaponModes();
+    if (g_PanelState == 2) {
+        TacticalView().RefreshPanelWeapon();
+        TacticalView().RefreshPanelWeaponModes();
     }
     return 1;
 }

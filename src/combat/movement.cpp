@@ -43,7 +43,7 @@ constexpr int16_t kCrawlStepFactor = 3, kWalkStepFactor = 2, kRunStepFactor = 1;
 PathNode g_pool[kPathPool];
 
 void RefreshView(int16_t blit) {
-    AnimViewHooks.RefreshView(blit);
+    TacticalView().RefreshView(blit);
 }
 
 void SetInStep(int16_t s, int16_t v) {
@@ -89,14 +89,14 @@ bool OwnsCurrentSide() {
 // as an interrupt.
 void PostInterrupt(int16_t s) {
     AIEvent e{};
-    const bool have = RulesHooks.TakeCharacterEvent(&e, s, 0) == 0;
+    const bool have = ComputerOpponent().TakeCharacterEvent(&e, s, 0) == 0;
     if (!have) e = AIEvent{};
     e.priority = have ? e.priority + 1 : kAIPriorityPlan;
     e.state = kAIEnemySighted;
     e.side = CurrentSide;
     e.sideHigh = 0;
     e.soldier = s;
-    RulesHooks.PostCharacterEvent(e);
+    ComputerOpponent().PostCharacterEvent(e);
 }
 
 void ShowReactionInChat() {
@@ -109,8 +109,8 @@ void ShowReactionInChat() {
     // number and a name, in that order.
     std::string line;
     if (!FormatText(&line, format.c_str(), {int(turn), name.c_str()})) line = std::to_string(turn) + " " + name;
-    AnimViewHooks.SetPanelInputEnabled(1);
-    AnimViewHooks.ChatLine(line.c_str());
+    TacticalView().SetPanelInputEnabled(1);
+    TacticalView().ChatLine(line.c_str());
 }
 
 int16_t StepAction(int16_t posture, MsnChar& c) {
@@ -231,7 +231,7 @@ int16_t prim_StepCharacter(int16_t s, int16_t x, int16_t y, int16_t level) {
     ReportPendingReactionError();
     PlayPendingSightVoice();
     SetSoldierBodyCells(s, 1);
-    if (AnimViewHooks.ControlPanelState() == 2) {
+    if (g_PanelState == 2) {
         DrawMinimapCell(c->prevCell[0], c->prevCell[1]);
         DrawMinimapCell(x, y);
     }
@@ -253,9 +253,9 @@ int16_t prim_StepCharacter(int16_t s, int16_t x, int16_t y, int16_t level) {
     }
     if (IsNetworkGame()) {
         if (OwnsCurrentSide()) {
-            AnimViewHooks.NetSendStepResult(r);
+            TacticalView().NetSendStepResult(r);
         } else {
-            r = int16_t(AnimViewHooks.NetWaitStepResult() ? 1 : 0);
+            r = int16_t(TacticalView().NetWaitStepResult() ? 1 : 0);
         }
     }
     const TeamRecord* own = TeamAt(c->team);

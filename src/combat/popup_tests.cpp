@@ -1,3 +1,4 @@
+#include "combat/combat_hooks.h"
 #include "combat/popup_tests.h"
 
 #include "combat/prim_common.h"
@@ -182,7 +183,7 @@ int16_t prim_CanSecureVehicle(int16_t s) {
     if (FindVehicleNear(c->cell[0], c->cell[1], c->cell[2], 1) < 0) return 0;
     const TeamRecord* side = TeamAt(CurrentSide);
     if (!side) return 0;
-    return PrimHooks.HasUsableGrenade(side->soldier);
+    return TacticalView().HasUsableGrenade(side->soldier);
 }
 
 int16_t prim_CanEnterVehicle(int16_t s) {

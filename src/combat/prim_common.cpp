@@ -19,7 +19,6 @@
 #include "rules/rules_hooks.h"
 #include "sound/voices.h"
 
-PrimHookTable PrimHooks;
 
 namespace {
 
@@ -223,11 +222,9 @@ int16_t PrimCheckAction(int16_t s, int16_t code) {
     return PrimCheckPoints(s, r->cost, r->rules);
 }
 
-void ResetPrimCommonForTests() { PrimHooks = PrimHookTable{}; }
-KEZ_REGISTER_TEST_RESET(g_primCommonResetRegistered, Combat, &ResetPrimCommonForTests);
 
 void PrimRefreshView(int16_t blit) {
-    AnimViewHooks.RefreshView(blit);
+    TacticalView().RefreshView(blit);
 }
 
 void PrimRefreshSight(int16_t redraw) {

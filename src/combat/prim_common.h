@@ -43,15 +43,6 @@ enum PrimVoice : int16_t {
     kVoiceRefuse = 12,
 };
 
-// What the actions ask of game flow; each entry starts as the neutral
-// answer (no usable charge). Refusals are told to the
-// local player through RulesShowLocalMessage.
-struct PrimHookTable {
-    // Non-zero when the soldier carries a charge he can use on a vehicle.
-    int16_t (*HasUsableGrenade)(int16_t soldier) = [](int16_t) { return int16_t(0); };
-};
-extern PrimHookTable PrimHooks;
-
 // Text n of the text table as a local message (text, 0, 1).
 void PrimShowText(int16_t text);
 // Text n with its conversions filled (146: the patient's damage; 256: the
@@ -131,10 +122,8 @@ const ActionCostRow* FindActionCostRow(int16_t code);
 // code without a row, or with a varying cost, passes nothing (0).
 int16_t PrimCheckAction(int16_t s, int16_t code);
 
-void ResetPrimCommonForTests();
-
 // ---- Refreshes after an action ----------------------------------------------------
-// The tactical view redrawn (null hook: nothing), blitted when asked.
+// The tactical view redrawn (headless: nothing), blitted when asked.
 void PrimRefreshView(int16_t blit);
 // The sight matrix and both visibility passes after bodies moved.
 void PrimRefreshSight(int16_t redraw);

@@ -98,7 +98,7 @@ void prim_StartReaction(int16_t m, int16_t r) {
     for (MsnChar& c : g_MsnChar) c.mayAct = 0;
     rc->mayAct = 1;
     CurrentSide = rc->team;
-    AnimViewHooks.UpdateViewingSide();
+    TacticalView().UpdateViewingSide();
     TeamRecord* side = TeamAt(CurrentSide);
     if (side) {
         side->reactionTurn = 1;
@@ -123,16 +123,16 @@ void prim_StartReaction(int16_t m, int16_t r) {
     }
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
-    if (!network) AnimViewHooks.HideInterfacePanel(1);
+    if (!network) TacticalView().HideInterfacePanel(1);
     // A moved view is drawn again whoever reacts: the player watching the
     // computer's soldier react to his move would otherwise keep the picture
     // of the place the view left, and the reactor's aim and shots would be
     // drawn over it where the view now is.
-    if (viewMoved) AnimViewHooks.RefreshView(1);
+    if (viewMoved) TacticalView().RefreshView(1);
     if (!network) {
-        AnimViewHooks.InterfaceMenuRefresh(1);
+        TacticalView().InterfaceMenuRefresh(1);
         FlipView();
-        AnimViewHooks.CopyPanelMenuToScreen();
+        TacticalView().CopyPanelMenuToScreen();
     }
 }
 

@@ -16,7 +16,6 @@
 #include "records/soldier.h"
 #include "rules/rules.h"
 
-int16_t SightMatrix[40][40];
 int32_t ReactingSoldier = -1;
 int32_t MineCellResult = -1;
 int32_t TokenAreaResult = -1;

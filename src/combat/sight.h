@@ -4,11 +4,9 @@
 #include <atomic>
 #include <cstdint>
 
-struct WorkerThread;
+#include "rules/rules_hooks.h"   // SightMatrix, which the rules read
 
-// Row = viewer, column = target: 0 not seen, else the clarity 1..15 of the
-// lowest body sub-level seen.
-extern int16_t SightMatrix[40][40];
+struct WorkerThread;
 
 // The 8-way direction from one cell to another (levels ignored); 0 for the
 // same x and y.

@@ -46,7 +46,7 @@ int32_t AnimIdOf(int16_t s) {
 void ClearOwnOccupied(const MsnChar& c) { SetCellOccupied(c.cell[0], c.cell[1], c.cell[2], 0); }
 
 void RedrawPanelMinimap() {
-    AnimViewHooks.RedrawPanelMinimap();
+    TacticalView().RedrawPanelMinimap();
 }
 
 // The animation of one turn step. The order's own turn shows the gait he
@@ -271,7 +271,7 @@ int16_t prim_Look(int16_t s) {
     VisMarkViewAround(c->cell[0], c->cell[1], ViewConeLevel(c->cell[2], c->posture), f, kConeRange);
     if (CurrentSide == ViewingSide && g_ViewRefreshRequest) {
         g_ViewRefreshRequest = 0;
-        AnimViewHooks.RequestAfterActionRefresh();
+        TacticalView().RequestAfterActionRefresh();
     }
     UpdateTeamVisibility(1);
     UpdateLocalTeamVisibility();

@@ -6,6 +6,7 @@
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
 #include "combat/blast.h"
+#include "records/game_state.h"
 #include "rules/event_sounds.h"
 #include "combat/prim_common.h"
 #include "combat/sight.h"
@@ -178,9 +179,9 @@ int16_t prim_ExitTank(int16_t s, int16_t x, int16_t y, int16_t z) {
     PrimRefreshSight(1);
     MarkCharacterForRedraw(s);
     PrimRefreshView(1);
-    if (AnimViewHooks.ControlPanelState() == 2) {
-        AnimViewHooks.CopyPanelMenuToScreen();
-        AnimViewHooks.RedrawPanelMinimap();
+    if (g_PanelState == 2) {
+        TacticalView().CopyPanelMenuToScreen();
+        TacticalView().RedrawPanelMinimap();
     }
     BlitView();
     return 1;

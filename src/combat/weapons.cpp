@@ -14,6 +14,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/vehicles.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
@@ -46,10 +47,10 @@ int16_t HeldFirearmDef(const MsnChar* c) {
 }
 
 void RefreshPoints() {
-    CombatHooks.RefreshPanelActionPoints();
+    TacticalView().RefreshPanelActionPoints();
 }
 void RefreshAmmo() {
-    CombatHooks.RefreshPanelAmmo();
+    TacticalView().RefreshPanelAmmo();
 }
 
 int16_t MachineGunSearch(int16_t s) {
@@ -192,9 +193,9 @@ void prim_ChangeWeapon(int16_t side) {
         c->heldItem = chosen;
         ModifyCharAnim(s);
     }
-    if (AnimViewHooks.ControlPanelState() == 2) {
-        CombatHooks.RefreshPanelWeapon();
-        CombatHooks.RefreshPanelWeaponModes();
+    if (g_PanelState == 2) {
+        TacticalView().RefreshPanelWeapon();
+        TacticalView().RefreshPanelWeaponModes();
     }
 }
 

@@ -90,7 +90,7 @@ int16_t FinishLoser(int16_t loser, int16_t winner) {
     const int16_t result = KillSoldier(loser);
     // The last frame of his fall is still on the screen, while the map now
     // holds his body and what he dropped: the view is drawn again from it.
-    RulesHooks.TacticalRefreshView(1);
+    GameFlow().TacticalRefreshView(1);
     return result;
 }
 
@@ -173,7 +173,7 @@ int16_t KillAt(int16_t s, bool byBlast, int depth) {
                                  int16_t((c->facing + 6) & 7));
             break;
     }
-    RulesHooks.AIRemoveSideMember(c->team, s);
+    ComputerOpponent().AIRemoveSideMember(c->team, s);
     c->selected = 0;
     SetCharacterPlacementType(s, kPlacementDead);
     if (!byBlast) {

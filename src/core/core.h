@@ -142,7 +142,7 @@ void CoreClearWindow();
 // Reads the client rectangle into ScreenRect and FullScreenRect.
 void CoreReadClientRect(int16_t* width, int16_t* height);
 
-// Each module's reset (tests): the start-up state and the hook table, the
+// Each module's reset (tests): the start-up state and the seats, the
 // pump's clocks and exit code, the window procedure's input block and zones.
 void StartupStateResetForTests();
 void PumpResetForTests();

@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/reports.h"
@@ -210,7 +211,7 @@ int32_t CoreSetDisplayMode(int16_t mode) {
             g_DisplayWidth = width;
             g_DisplayHeight = height;
         }
-        if (!CoreHooks.FullScreenSetMode(g_DisplayWidth, g_DisplayHeight, 8)) return 0;
+        if (!WindowScreen().FullScreenSetMode(g_DisplayWidth, g_DisplayHeight, 8)) return 0;
     } else if (known) {
         if (SetDisplayMode(width, height, 8) != DISP_CHANGE_SUCCESSFUL) return 0;
         g_DisplayWidth = width;
@@ -219,7 +220,7 @@ int32_t CoreSetDisplayMode(int16_t mode) {
     if (g_MainWindow) plat::ShowWindow(g_MainWindow, true);
     int16_t clientWidth, clientHeight;
     CoreReadClientRect(&clientWidth, &clientHeight);
-    CoreHooks.DisplayModeSwitched(clientWidth, clientHeight);
+    WindowScreen().DisplayModeSwitched(clientWidth, clientHeight);
     GameDisplayModeChanged(mode);
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "platform/platform.h"
 
 int32_t CountdownClocks[kCountdownClocks] = {};
@@ -37,7 +38,7 @@ void DecrementClocks() {
 void HandleMessage(const plat::Msg& m) {
     if (plat::TranslateAccelerator(g_MainWindow, g_AccelTable, m)) return;
     if (m.message == plat::WM_QUIT) {
-        CoreHooks.ExitGame();
+        ProgramExit().ExitGame();
         plat::ExitProcess(CoreExitCode());
     }
     plat::TranslateMessage(m);
@@ -61,7 +62,7 @@ void IdleWait() {
     // in step afterwards (the timer's period divides the tick's).
     if (untilTimer < untilTick && untilTick - untilTimer <= kJoinMs) untilTimer = untilTick;
     else if (untilTick < untilTimer && untilTimer - untilTick <= kJoinMs) untilTick = untilTimer;
-    uint32_t movieMs = CoreHooks.MovieIdleMs();
+    uint32_t movieMs = Shell().MovieIdleMs();
     uint32_t wait = std::min({untilTick, untilTimer, movieMs});
     if (wait == 0) return;
     // A paced loop's next step is not kept waiting for a tick; once it is
@@ -87,7 +88,7 @@ int CoreExitCode() {
 
 void CoreExitWithCode(int code) {
     CoreSetExitCode(code);
-    CoreHooks.ExitGame();
+    ProgramExit().ExitGame();
     plat::ExitProcess(code);
 }
 
@@ -113,24 +114,24 @@ void CoreTimerProc(plat::Wnd, uint32_t, uintptr_t, uint32_t) { DecrementClocks()
 void CorePumpMessage() {
     IdleWait();
     ++g_passDepth;
-    CoreHooks.StormEffectsTick();
-    CoreHooks.NetPumpTick();
-    if (g_DisplayDepth == 8) CoreHooks.CyclePaletteTick();
+    Shell().StormEffectsTick();
+    Shell().NetPumpTick();
+    if (g_DisplayDepth == 8) WindowScreen().CyclePaletteTick();
     CoreTickClocks();
     // Before the message is taken: a sound that ended is reported in the
     // same pass.
-    CoreHooks.SoundPumpTick();
+    SoundDevice().SoundPumpTick();
     plat::Msg m;
     if (plat::PeekMessage(&m, 0, 0, 0, true)) {
         g_CorePumpMsg = m;
         HandleMessage(m);
     } else {
-        CoreHooks.MovieTick();
+        Shell().MovieTick();
     }
     if (g_CorePauseFlag) CorePauseLoop();
     // Whatever the pass drew is shown once, at its end.
     plat::FlushPresent();
-    if (CoreHooks.TestPumpPass) CoreHooks.TestPumpPass();
+    if (g_TestPumpPass) g_TestPumpPass();
     --g_passDepth;
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "core/core.h"
-#include "core/hooks.h"
+#include "core/shell.h"
 #include "core/log.h"
 #include "core/types.h"
 #include "platform/platform.h"
 
 int32_t CoreMessageBoxTyped(const char* text, const char* suffix, int16_t type) {
-    return CoreHooks.MessageBoxTyped(text, suffix, type);
+    return WindowScreen().MessageBoxTyped(text, suffix, type);
 }
 
 int32_t CoreLogReport(const char* text, const char* suffix, int16_t type) {
@@ -33,5 +33,5 @@ int32_t CoreLogReport(const char* text, const char* suffix, int16_t type) {
 }
 
 void CoreRecordFileName(const char* name) {
-    CoreHooks.SetErrorFileName(name ? name : "");
+    WindowScreen().SetErrorFileName(name ? name : "");
 }

@@ -1,11 +1,21 @@
 // The process-wide state that start-up fills in and every layer reads: the
 // window, its accelerators, the start directory, the screen rectangles and
-// the hooks start-up installs.
+// the implementations start-up installs.
 #include "core/core.h"
-#include "core/hooks.h"
+#include "core/shell.h"
 #include "platform/platform.h"
 
-CoreHookTable CoreHooks;
+namespace {
+HeadlessProgramExit g_headlessProgramExit;
+HeadlessShell g_headlessShell;
+HeadlessWindowScreen g_headlessWindowScreen;
+HeadlessSoundDevice g_headlessSoundDevice;
+}  // namespace
+ImplSeat<IProgramExit> g_ProgramExitSeat{g_headlessProgramExit};
+ImplSeat<IShell> g_ShellSeat{g_headlessShell};
+ImplSeat<IWindowScreen> g_WindowScreenSeat{g_headlessWindowScreen};
+ImplSeat<ISoundDevice> g_SoundDeviceSeat{g_headlessSoundDevice};
+void (*g_TestPumpPass)() = nullptr;
 
 plat::Wnd g_MainWindow = 0;
 const plat::AccelTable* g_AccelTable = nullptr;
@@ -15,7 +25,11 @@ Rect16 ScreenRect;
 Rect16 FullScreenRect;
 
 void StartupStateResetForTests() {
-    CoreHooks = CoreHookTable{};
+    g_ProgramExitSeat.Reset();
+    g_ShellSeat.Reset();
+    g_WindowScreenSeat.Reset();
+    g_SoundDeviceSeat.Reset();
+    g_TestPumpPass = nullptr;
     g_MainWindow = 0;
     g_AccelTable = nullptr;
     g_PlatformId = 2;

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/log.h"
 #include "platform/platform.h"
 
@@ -52,12 +53,12 @@ int16_t HitTest() {
 }
 
 void Redraw(int16_t zone, int state) {
-    if (zone > 0) CoreHooks.DrawHotspot(zone - 1, state);
+    if (zone > 0) WindowScreen().DrawHotspot(zone - 1, state);
 }
 
 void CursorRefresh() {
-    CoreHooks.ForceCursorRedraw();
-    CoreHooks.ShowCurrentCursor();
+    WindowScreen().ForceCursorRedraw();
+    WindowScreen().ShowCurrentCursor();
 }
 
 void ZoneDown(int16_t* pressed) {
@@ -82,8 +83,8 @@ void ZoneUp(int16_t* pressed, int16_t* clicked) {
 void Activate(bool showCursor) {
     g_CorePauseFlag = 0;
     // The live palette is the presenter's; nothing to realise here.
-    if (showCursor) CoreHooks.ShowCurrentCursor();
-    CoreHooks.HotZoneScreenRefresh();
+    if (showCursor) WindowScreen().ShowCurrentCursor();
+    WindowScreen().HotZoneScreenRefresh();
 }
 
 }  // namespace
@@ -153,7 +154,7 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
     switch (msg) {
         case plat::WM_DESTROY:
             plat::KillTimer(w, 1);
-            CoreHooks.CdRestart();
+            ProgramExit().CdRestart();
             plat::PostQuitMessage(0);
             return 0;
         case plat::WM_ACTIVATE: {
@@ -167,7 +168,7 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
                 LogErr("Wrong Window", __FILE__, __LINE__);
                 return 0;
             }
-            CoreHooks.PaintWindow();
+            WindowScreen().PaintWindow();
             return 0;
         case plat::WM_SYSCOLORCHANGE:
         case plat::WM_PALETTEISCHANGING:
@@ -180,10 +181,10 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
             }
             return 0;
         case plat::WM_QUERYNEWPALETTE:
-            return CoreHooks.MovieRealizePalette();
+            return Shell().MovieRealizePalette();
         case plat::WM_PALETTECHANGED:
             if (plat::Wnd(wparam) == w) return plat::DefWindowProc(w, msg, wparam, lparam);
-            return CoreHooks.MovieRealizePalette();
+            return Shell().MovieRealizePalette();
         case plat::WM_KEYDOWN: {
             CoreInput.scanCode = uint8_t((uintptr_t(lparam) >> 16) & 0xFF);
             CoreInput.keyRepeat = uint8_t((uintptr_t(lparam) >> 30) & 1);
@@ -246,13 +247,13 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
             return 0;
         case plat::MM_MCINOTIFY:
             if (wparam == plat::MCI_NOTIFY_SUCCESSFUL) {
-                if (CoreHooks.IsSoundReady()) CoreHooks.OnMIDINotify();
+                if (SoundDevice().IsSoundReady()) SoundDevice().OnMIDINotify();
                 return 0;
             }
             return plat::DefWindowProc(w, msg, wparam, lparam);
         case plat::WM_SOUNDDONE:
-            if (CoreHooks.IsSoundReady())
-                CoreHooks.OnSoundDone(int32_t(wparam), int32_t(lparam));
+            if (SoundDevice().IsSoundReady())
+                SoundDevice().OnSoundDone(int32_t(wparam), int32_t(lparam));
             return 0;
         default:
             return plat::DefWindowProc(w, msg, wparam, lparam);

@@ -73,7 +73,7 @@ int CompareSecondWord(const void* a, const void* b);
 // The message list's wrapped line count, and the remembered chat target.
 int16_t ChatLineCount();
 int16_t ChatRememberedTarget();
-// 0 when the panel's state is not 2; the game's map hook.
+// The panel's state: 0 none, 1 loaded and hidden, 2 shown.
 int16_t ControlPanelShown();
 // Program-start state of the panel and the storm (tests).
 void ResetControlPanelForTests();

@@ -230,6 +230,6 @@ int16_t RunDialog1(int16_t rowAttribute, int16_t wrapFlag, int16_t further, cons
     PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
     ClearScreenInput();
     // The map view flipped and redrawn, the control panel loaded again.
-    GameDialogHooks.RestoreTacticalView();
+    DialogHost().RestoreTacticalView();
     return 1;
 }

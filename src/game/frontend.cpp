@@ -35,7 +35,6 @@ MissionSquadRecord g_MissionSquad;
 int16_t g_SkipMapReload = 0;
 int16_t g_MissionMapLoaded = 1;
 int16_t g_CampaignChoice = 1;
-int16_t g_ScreenTrack = 0;
 
 namespace {
 
@@ -364,8 +363,6 @@ void PlayScreenMusic(int16_t code) {
     g_ScreenTrack = int16_t(CS_PlaySound(sound, 100, -1));
     CS_SetSoundVolume(g_ScreenTrack, GameOptions.musicVolume);
 }
-
-int32_t GetScreenMusicTrack() { return g_ScreenTrack; }
 
 void StopScreenMusic() {
     if (g_ScreenTrack == 0) return;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "records/game_state.h"
+
 struct MsnChar;
 
 // ---- Screen codes -------------------------------------------------------------
@@ -49,7 +51,6 @@ extern int16_t g_SkipMapReload;
 // load: the mission is then not started.
 extern int16_t g_MissionMapLoaded;
 extern int16_t g_CampaignChoice;
-extern int16_t g_ScreenTrack;
 
 // The campaign maps by stage (0..14), entry 15 empty, 16..18 the specials;
 // an empty text for an index outside the table.

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include "records/action_code.h"
 #include "records/game_state.h"
+#include "records/options_block.h"
 #include <cstdio>
 
 struct WorkerThread;
 
 [[noreturn]] void GameStartup();
-// Fills every hook table of the shared code with the game's routines (RunGame
-// does it before start-up).
+// Installs every implementation the game runs with in the libraries' seats
+// (game/wiring.h; RunGame does it before start-up).
 void InstallGameHooks();
 // The start-up sequence up to the outer loop. 1: go on; 0: the program must
 // end (the exit code is set: 0 for a desktop too large, kExitFatal for
@@ -49,7 +50,6 @@ int16_t IsLoadingScreenShown();
 void LoadingScreenResetForTests();
 
 void StormEffectsTick();
-int32_t GetScreenMusicTrack();
 void ShowCheatDialog();
 void LogEventSelected(int32_t character);
 void StopEventLog();
@@ -86,8 +86,6 @@ extern int32_t g_SpecialMissionState;
 extern int16_t g_MissionWon;
 extern char g_CustomMapName[256];
 extern int16_t g_StormEffectFlag;
-extern int32_t g_SettingsToggle4;
-extern int16_t g_SettingsToggle8;
 extern std::FILE* g_ActionLogFile;
 extern std::FILE* g_RandomLogFile;          // the main thread's draw trace
 extern std::FILE* g_RandomWorkerLogFile;    // the sight worker's draw trace

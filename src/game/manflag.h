@@ -75,7 +75,8 @@ int16_t ManFlag_FontLoaded();
 // Sprite n of the shared flag set (null when the set has none).
 Sprite* ManFlag_Sprite(int16_t n);
 
-// The game's marker flag over the soldier being moved (the map engine's
-// DrawMarkerFlag hook), and the repaint of the map under it.
+// The game's marker flag over the soldier being moved (drawn when the map
+// engine asks its program, MapProgram().DrawMarkerFlag), and the repaint of
+// the map under it.
 void DrawGameMarkerFlag();
 void DrawSelectionMarker(int16_t blit);

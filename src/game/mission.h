@@ -7,6 +7,7 @@
 #include <string>
 
 #include "records/action_code.h"
+#include "records/game_state.h"
 #include "rules/map_rules.h"
 #include "rules/mission_start.h"
 #include "rules/turns.h"
@@ -40,9 +41,6 @@ int16_t IsOrderValid(int16_t side);
 void SetMissionResumeFlag();
 void ClearMissionResumeFlag();
 extern int16_t g_MissionResumeFlag;
-// Fills the rules' and the animation players' hooks that reach the turn
-// loop: the mission set-up's gun loading and resume reset, the turn count.
-void InstallTurnLoopHooks();
 // Set by the look, animation and exchange code: the view is redrawn whole
 // after the order.
 extern int16_t g_FullRedrawRequest;
@@ -66,8 +64,6 @@ extern int16_t g_RightTracker, g_LeftTracker;
 extern int16_t g_PressCell[3];
 extern int16_t g_MoveClickCounter;
 extern int16_t g_LastPathTarget[3];
-// 0 no tactical menus, 1 loaded but slid out, 2 panel shown.
-extern int16_t g_PanelState;
 // The panel item pressed and not yet let go: a click spans several frames,
 // of the input loop or of a network wait alike.
 extern int16_t g_PanelMenu, g_PanelItem;

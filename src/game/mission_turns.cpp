@@ -357,7 +357,7 @@ void TellCarriedObjectives(int16_t side) {
         if (c.team != side || !IsSoldierAlive(int16_t(carrier)) || c.nationBit != (1 << nation)) continue;
         SetInfoTokenReached(token, 1);
         const char* text = GetMissionTokenText(token);
-        if (text && *text) RulesHooks.RunDialog1(0, 1, -1, text);
+        if (text && *text) GameFlow().RunDialog1(0, 1, -1, text);
     }
 }
 
@@ -374,14 +374,6 @@ KEZ_REGISTER_TEST_RESET(g_missionResetRegistered, Game, &ResetMissionForTests);
 void SetMissionResumeFlag() { g_MissionResumeFlag = 1; }
 
 void ClearMissionResumeFlag() { g_MissionResumeFlag = 0; }
-
-void InstallTurnLoopHooks() {
-    // A new mission starts with every vehicle's gun loaded from its reserve,
-    // and its first side turn renews the action points even when the last
-    // mission was left suspended.
-    RulesHooks.LoadVehicleGuns = LoadVehicleGuns;
-    RulesHooks.ClearTurnLoopResume = ClearMissionResumeFlag;
-}
 
 void ActionName(int16_t code, char* buffer) {
     const char* name = kUndocumented;

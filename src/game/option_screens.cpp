@@ -22,10 +22,6 @@
 #include "startup/options.h"
 #include "startup/startup.h"
 
-// Game flow's copies of two of the settings screen's switches, refreshed each
-// time the options are applied.
-int32_t g_SettingsToggle4 = 0;
-int16_t g_SettingsToggle8 = 0;
 
 namespace {
 

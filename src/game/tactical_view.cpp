@@ -36,7 +36,6 @@
 #include "sound/ambient.h"
 #include "startup/options.h"
 
-int16_t g_PanelState = 0;
 Rect16 g_PanelClipRect{};
 int16_t g_PathShown = 0;
 int16_t g_ScrolledFlag = 0;

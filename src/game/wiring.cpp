@@ -1,44 +1,58 @@
 #include "game/wiring.h"
 
-#include "combat/anim_slots.h"
-#include "combat/combat_hooks.h"
-#include "combat/exchange_hook.h"
-#include "combat/prim_common.h"
-#include "core/hooks.h"
-#include "game/man2man.h"
-#include "map/map_hooks.h"
-#include "menu/game_dialog.h"
-#include "net/net.h"
-#include "rules/rules_hooks.h"
-#include "sound/hooks.h"
+#include "ai/install.h"
+#include "combat/install.h"
+#include "combat/sight.h"
+#include "game/control_panel.h"
+#include "game/gameflow.h"
+#include "net/install.h"
+#include "rules/install.h"
 #include "startup/options.h"
 
-KEZ_HOOK_LIST_COVERS(CoreHookTable, KEZ_CORE_HOOKS);
-KEZ_HOOK_LIST_COVERS(SoundHookTable, KEZ_SOUND_HOOKS);
-KEZ_HOOK_LIST_COVERS(OptionsHookTable, KEZ_OPTIONS_HOOKS);
-KEZ_HOOK_LIST_COVERS(GameDialogHookTable, KEZ_GAME_DIALOG_HOOKS);
-KEZ_HOOK_LIST_COVERS(MapHookTable, KEZ_MAP_HOOKS);
-KEZ_HOOK_LIST_COVERS(RulesHookTable, KEZ_RULES_HOOKS);
-KEZ_HOOK_LIST_COVERS(AnimViewHookTable, KEZ_ANIM_VIEW_HOOKS);
-static_assert(sizeof(CombatHookTable) + sizeof(PrimHookTable) + sizeof(ExchangeHookTable) ==
-                  (0 KEZ_COMBAT_HOOKS(KEZ_HOOK_COUNT)) * sizeof(void*),
-              "a combat hook table has an entry without a mark");
-KEZ_HOOK_LIST_COVERS(NetGameHooks, KEZ_NET_HOOKS);
+namespace {
+GameShell g_gameShell;
+GameTacticalView g_gameTacticalView;
+TacticalGameFlow g_tacticalGameFlow;
+GameMapProgram g_gameMapProgram;
+GameDialogHost g_gameDialogHost;
+GameNetGame g_gameNetGame;
 
-std::vector<HookEntryState> GameHookEntries() {
-    std::vector<HookEntryState> out;
-    KEZ_CORE_HOOKS(KEZ_HOOK_ENTRY)
-    KEZ_SOUND_HOOKS(KEZ_HOOK_ENTRY)
-    KEZ_OPTIONS_HOOKS(KEZ_HOOK_ENTRY)
-    KEZ_GAME_DIALOG_HOOKS(KEZ_HOOK_ENTRY)
-    KEZ_MAP_HOOKS(KEZ_HOOK_ENTRY)
-    KEZ_RULES_HOOKS(KEZ_HOOK_ENTRY)
-    KEZ_ANIM_VIEW_HOOKS(KEZ_HOOK_ENTRY)
-    KEZ_COMBAT_HOOKS(KEZ_HOOK_ENTRY)
-    KEZ_NET_HOOKS(KEZ_HOOK_ENTRY)
-    return out;
+RulesOnMap g_rulesOnMap;
+CombatOnMap g_combatOnMap;
+CombatForRules g_combatForRules;
+AIOpponent g_aiOpponent;
+SessionNetLink g_sessionNetLink;
+RulesDaylight g_rulesDaylight;
+RulesSoldierItems g_rulesSoldierItems;
+}  // namespace
+
+void InstallTurnRules() {
+    // The blocking cells take the soldiers standing in them; a changed cell
+    // is refreshed in both combat grids; game data and combat tell the
+    // computer opponent what happened to its soldiers and keep its member
+    // lists; the sight matrix and the grids are combat's.
+    g_MapRulesSeat.Use(&g_rulesOnMap);
+    g_MapCombatSeat.Use(&g_combatOnMap);
+    g_RulesCombatSeat.Use(&g_combatForRules);
+    g_ComputerOpponentSeat.Use(&g_aiOpponent);
 }
 
-std::vector<std::string> MissingGameHooks() { return MissingHooks(GameHookEntries(), hookmarks::kGame); }
-
-void CheckGameHooks() { StopOnMissingHooks(MissingGameHooks); }
+void InstallGameHooks() {
+    g_ShellSeat.Use(&g_gameShell);
+    InstallTurnRules();
+    g_TacticalViewSeat.Use(&g_gameTacticalView);
+    g_GameFlowSeat.Use(&g_tacticalGameFlow);
+    g_MapProgramSeat.Use(&g_gameMapProgram);
+    // The dialog lists what lies on the selected soldier's cell and what he
+    // carries as the rules see it.
+    g_DialogHostSeat.Use(&g_gameDialogHost);
+    g_SoldierItemsSeat.Use(&g_rulesSoldierItems);
+    // Mission start passes the seed and the mission state over the network.
+    g_NetGameSeat.Use(&g_gameNetGame);
+    g_NetLinkSeat.Use(&g_sessionNetLink);
+    // The options' day/night switch reaches the mission's colours.
+    g_DaylightSeat.Use(&g_rulesDaylight);
+    // The step's sight work is handed to the game's worker.
+    g_SightWorkerRecord = &g_SightWorker;
+    ResetStormSteps();
+}

@@ -1,15 +1,121 @@
-// The game's hook tables as its own wiring leaves them: start-up's core
-// entries (InstallCoreHooks) and RunGame's (InstallGameHooks).
+// The game's implementations of the interfaces the libraries below it own,
+// and the one routine that installs them with the libraries' own (combat's,
+// the rules', the computer opponent's, the network's). RunGame installs
+// them; tests install them the same way and derive from them to watch or
+// replace a part.
 #pragma once
-#include <string>
-#include <vector>
+#include "combat/combat_hooks.h"
+#include "core/shell.h"
+#include "map/map_hooks.h"
+#include "menu/game_dialog.h"
+#include "net/net.h"
+#include "rules/rules_hooks.h"
+#include "sound/ambient.h"
 
-#include "core/hook_marks.h"
+// ---- The shell around the core (installed at start-up: ProgramShell) -------
+class GameShell : public IShell {
+public:
+    void StormEffectsTick() override;
+    void NetPumpTick() override;
+    void MovieTick() override;
+    uint32_t MovieIdleMs() override;
+    int32_t MovieRealizePalette() override;
+    void TerminationSignalled(int sig) override;
+};
 
-// Every entry of every table the game links, with its mark and whether it is set.
-std::vector<HookEntryState> GameHookEntries();
-// The entries the game must fill and has not ("Table.entry").
-std::vector<std::string> MissingGameHooks();
-// Ends the program at start-up when an entry is missing, naming it (in
-// every build: one pass over the tables).
-void CheckGameHooks();
+// ---- The tactical view, as soldier actions and combat reach it -------------
+class GameTacticalView : public ITacticalView {
+public:
+    void RefreshView(int16_t blit) override;
+    void ScrollView(int16_t dx, int16_t dy) override;
+    int16_t EdgeScroll() override;
+    void CopyPanelOver(int16_t x, int16_t y, int16_t w, int16_t h) override;
+    int16_t PanelCovers(int32_t x, int32_t y) override;
+    int16_t EnsureCellVisible(int16_t x, int16_t y, int16_t level) override;
+    void EnsurePointVisible(int32_t px, int32_t py) override;
+    void RequestAfterActionRefresh() override;
+    void UpdateViewingSide() override;
+    void RedrawPanelMinimap() override;
+    void HideInterfacePanel(int16_t sound) override;
+    void InterfaceMenuRefresh(int16_t on) override;
+    void SetPanelInputEnabled(int16_t on) override;
+    void CopyPanelMenuToScreen() override;
+    void RefreshPanelWeaponModes() override;
+    void RefreshPanelActionPoints() override;
+    void RefreshPanelAmmo() override;
+    void RefreshPanelWeapon() override;
+    void ChatLine(const char* text) override;
+    int16_t HasUsableGrenade(int16_t soldier) override;
+    int16_t OpenExchange(int16_t a, int16_t b) override;
+    int16_t StepExchange() override;
+    void NetSendStepResult(int32_t value) override;
+    int32_t NetWaitStepResult() override;
+};
+
+// ---- The game's flow, as the rules reach it --------------------------------
+class TacticalGameFlow : public IGameFlow {
+public:
+    void TacticalRefreshView(int16_t blit) override;
+    int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) override;
+    int16_t RunDialog1(int16_t a, int16_t b, int16_t c, const char* text) override;
+    void FitViewAfterLoad() override;
+    int16_t MissionTextRequired() override;
+    void LoadVehicleGuns() override;
+    void ClearTurnLoopResume() override;
+    void RandomResetDrawCounts() override;
+    void ShowSelectedSoldier(int16_t slot) override;
+};
+
+// ---- The game around the map engine ----------------------------------------
+class GameMapProgram : public IMapProgram {
+public:
+    void ProgressOpen(const char* text, int32_t range) override;
+    void ProgressAdvance(int32_t delta) override;
+    void ProgressClose() override;
+    void StatusBarUpdate() override;
+    void ResetGameData() override;
+    void RefreshMenuState() override;
+    void LoadMapSets(const char* mapName) override;
+    void LoadMiscSprites() override;
+    int16_t BrushVariantCount() override;
+    void BrushVariant(int16_t k, int16_t* set, int16_t* index, int16_t* tool) override;
+    void InfoTokenDeleted(int16_t n) override;
+    void MinimapWindowRepaint() override;
+    void DrawMarkerFlag() override;
+    void RenderZoomedOutMap() override;
+    void ClearPathMarks() override;
+    void UpdateAmbientSound() override;
+};
+// What the map view shows for the ambient sound: the zoom, the view's box on
+// the minimap and the control panel's picture the minimap is drawn in.
+AmbientView GameAmbientView();
+
+// ---- The tactical screen under the message dialog --------------------------
+class GameDialogHost : public IDialogHost {
+public:
+    void SettleTacticalView() override;
+    void RestoreTacticalView() override;
+    void RunWeaponsEncyclopedia(int16_t definition, int16_t category) override;
+    void NetReceivePacket() override;
+};
+
+// ---- The game as the network reaches it ------------------------------------
+class GameNetGame : public INetGame {
+public:
+    void SeedRandom(int32_t seed) override;
+    int32_t MainDrawCount() override;
+    int32_t TacticalEdgeScroll() override;
+    void BlitView() override;
+    void RunControlPanel() override;
+    void Man2Man_PlaceCanister(int32_t item, int32_t x, int32_t y, int32_t level) override;
+    void HandleChatMacro(const char* line) override;
+    void SetPanelInputEnabled(int32_t on) override;
+};
+
+// Every implementation the game runs with, the game's own and the
+// libraries': what RunGame installs.
+void InstallGameHooks();
+// The libraries' implementations a turn is played with: the soldiers in the
+// map's cells and their items (the rules), the grids, sight and animations
+// (combat) and the computer opponent's events and member lists.
+void InstallTurnRules();

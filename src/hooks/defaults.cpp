@@ -24,3 +24,9 @@ KEZ_DEFAULT void DrawCharacterAtCell(int16_t, int16_t, int16_t, int32_t, int32_t
 KEZ_DEFAULT void DrawNetPlayerMarker(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
 KEZ_DEFAULT void DrawCursorShape() {}
 KEZ_DEFAULT void RandomSetHandOver(int32_t) {}
+
+#include "core/shell.h"
+KEZ_DEFAULT IShell& ProgramShell() {
+    static HeadlessShell shell;
+    return shell;
+}

@@ -215,7 +215,7 @@ void CellInspectorRefresh(CellInspectorDialog* d) {
     d->check[kInspSelected] = picked != 0;
     d->text[kInspItemCount] = Unsigned(CountCanisterItems(x, y, level));
     d->text[kInspCellCode] = Unsigned(GetCurCellCode());
-    const uint32_t mask = MapHooks.GetGridStopBlock(x, y, level, Checked(*d, kInspVisibleBits) ? 1 : 0);
+    const uint32_t mask = MapCombat().GetGridStopBlock(x, y, level, Checked(*d, kInspVisibleBits) ? 1 : 0);
     for (int bit = 0; bit < 27; ++bit) d->check[kInspMaskBox[bit]] = (mask >> bit) & 1;
     d->shown = true;
     if (d == &g_CellInspector) ShowCellInspector();

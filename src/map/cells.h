@@ -293,5 +293,6 @@ void ComputeCoverLevel(int16_t x, int16_t y, int16_t level);
 // Every table of the model and of the placed things (cells, tiles,
 // placements, vehicles, tokens) back to a known state: cells zero, tile
 // attributes zero and definitions cleared, every placement, vehicle, token
-// and point free. The hook table is left as it is.
+// and point free. The implementations in the map engine's seats are left
+// as they are.
 void ResetMapModelForTests();

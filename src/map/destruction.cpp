@@ -70,7 +70,7 @@ int16_t DestroyTileAtSlot(int16_t x, int16_t y, int16_t level, int16_t slot) {
     if (d.type == kClassVehicle) {
         vehicle = FindVehicleNear(x, y, level, 1);
         if (vehicle >= 0) {
-            MapHooks.KillObjectCrew(1, vehicle);
+            MapCombat().KillObjectCrew(1, vehicle);
             GetVehicleCell(vehicle, &vx, &vy, &vl);
             DestroyVehicleAt(vx, vy, vl);
         }
@@ -86,8 +86,8 @@ int16_t DestroyTileAtSlot(int16_t x, int16_t y, int16_t level, int16_t slot) {
     }
     if (damaged >= 0) DropAnObject(x, y, level);
     if (vehicle >= 0) {
-        MapHooks.RedrawCell(x, y, level);
-        MapHooks.AnimateBlastCells(vx, vy, vl);
+        MapCombat().RedrawCell(x, y, level);
+        MapCombat().AnimateBlastCells(vx, vy, vl);
     }
     return 1;
 }
@@ -108,7 +108,7 @@ int16_t DestroyTileStack(int16_t x, int16_t y, int16_t level, int16_t slot, int1
         if (DestroyTileAtSlot(x, y, level, slot) == -1) break;
         --power;
         ++count;
-        MapHooks.SetPendingViewRefresh();
+        g_ViewRefreshRequest = 1;
         previous = tile;
     }
     return count;

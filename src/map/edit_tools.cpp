@@ -79,7 +79,7 @@ void SetEditCell(int16_t x, int16_t y, int16_t level) {
 bool Walkable(int16_t x, int16_t y, int16_t l) { return IsCellWalkable(x, y, l) > 0; }
 
 void DropWithVariant(int16_t x, int16_t y, int16_t l) {
-    const int16_t n = MapHooks.BrushVariantCount();
+    const int16_t n = MapProgram().BrushVariantCount();
     if (n <= 0) {
         DropAnObject(x, y, l);
         return;
@@ -88,7 +88,7 @@ void DropWithVariant(int16_t x, int16_t y, int16_t l) {
     const int16_t keepTool = g_EditTool, keepIndex = c.brushIndex;
     const uint8_t keepSet = c.brushSet;
     int16_t set = keepSet, index = keepIndex, tool = keepTool;
-    MapHooks.BrushVariant(int16_t(CrtRand() % (n + 1)), &set, &index, &tool);
+    MapProgram().BrushVariant(int16_t(CrtRand() % (n + 1)), &set, &index, &tool);
     c.brushSet = uint8_t(set);
     c.brushIndex = index;
     g_EditTool = tool;
@@ -137,7 +137,7 @@ bool ApplyAt(int16_t tool, int16_t x, int16_t y, int16_t l) {
                 LimitBox(104, kMissionSlots, "No more than %d characters can be placed on a map.");
                 return false;
             }
-            MapHooks.InitSoldierByClass(n, c.brushIndex);
+            MapRules().InitSoldierByClass(n, c.brushIndex);
         }
         cell->flags |= CELL_OCCUPIED;
         CharacterPlacement& p = g_CharacterPlacements[n];
@@ -180,7 +180,7 @@ bool ApplyAt(int16_t tool, int16_t x, int16_t y, int16_t l) {
     }
     case 9:
         if (!CanPlaceOnCell(x, y, l)) return true;
-        if (MapHooks.DropItemIntoCanister(c.brushSet, c.brushIndex, x, y, l) < 0) {
+        if (MapRules().DropItemIntoCanister(c.brushSet, c.brushIndex, x, y, l) < 0) {
             plat::SetSystemPointer(plat::IDC_ARROW);
             Beep();
             return false;
@@ -317,14 +317,14 @@ bool DeleteAt(int16_t* tool, int16_t x, int16_t y, int16_t l) {
         ReleaseTokensOfRemovedTargets();
         return true;
     case 9:
-        MapHooks.TakeItemFromCell(c.brushSet, c.brushIndex, x, y, l);
+        MapRules().TakeItemFromCell(c.brushSet, c.brushIndex, x, y, l);
         ReleaseTokensOfRemovedTargets();
         return true;
     case 10: {
         cell->flags &= ~CELL_INFO_TOK;
         const int16_t n = FindInfoTokenAtCell(x, y, l);
         ClearInfoToken(n);
-        if (n >= 0) MapHooks.InfoTokenDeleted(n);
+        if (n >= 0) MapProgram().InfoTokenDeleted(n);
         return true;
     }
     case 11: cell->flags &= ~CELL_MINE; return true;
@@ -344,7 +344,7 @@ bool DeleteAt(int16_t* tool, int16_t x, int16_t y, int16_t l) {
         return true;
     }
     case 18:
-        MapHooks.RemoveCellItems(x, y, l);
+        MapRules().RemoveCellItems(x, y, l);
         ReleaseTokensOfRemovedTargets();
         return true;
     case 19: return false;

@@ -152,9 +152,9 @@ void ResetEngineTables(bool layLevels) {
             for (int col = 0; col < kMeshColumns; ++col)
                 for (int row = 0; row < kMeshRows; ++row)
                     if (col >= kMeshWidth[loc] || row >= kMeshHeight[loc]) m.mesh[loc][col][row] = -1;
-    MapHooks.RefreshMenuState();
+    MapProgram().RefreshMenuState();
     DisableEdgeScroll();
-    MapHooks.ResetGameData();
+    MapProgram().ResetGameData();
     CentreViewOnCell(65, 50, 0);
 }
 }  // namespace
@@ -166,7 +166,7 @@ void ResetEngineWithName(bool beforeLoad) {
     g_MapPort = &ScreenPort;
     if (!g_EngineReady) SetMapName("Msn01");
     ResetEngineTables(!beforeLoad);
-    MapHooks.LoadMapSets(MapName());
+    MapProgram().LoadMapSets(MapName());
 }
 
 // ---- Colour tables -------------------------------------------------------------------

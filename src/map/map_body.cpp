@@ -742,7 +742,7 @@ int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved
     if (!saved) {
         for (int i = 0; i < kMapItems; ++i) {
             ItemInstance& it = image->items[i];
-            if (it.locKind != kItemFree && it.category == 1) it.fireMode = MapHooks.FirearmFireMode(it.def, it.fireMode);
+            if (it.locKind != kItemFree && it.category == 1) it.fireMode = MapRules().FirearmFireMode(it.def, it.fireMode);
         }
     }
     Apply(*image, saved);
@@ -751,9 +751,9 @@ int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved
 
 void AfterLoad(bool saved) {
     ReadInMissionFlcs(MapName());
-    MapHooks.RenderZoomedOutMap();
+    MapProgram().RenderZoomedOutMap();
     ResetBlockIndex();
-    if (saved) MapHooks.PlayAmbientByTime();
+    if (saved) MapRules().PlayAmbientByTime();
 }
 
 int16_t LoadFromMemory(const uint8_t* data, size_t size, bool saved) {
@@ -850,11 +850,11 @@ int16_t LoadMapTables(ArchStream* stream) { return LoadFromStream(stream, kMapBo
 int16_t LoadMapTablesEntry(ArchStream* stream) { return LoadMapTables(stream); }
 
 int16_t SaveEngineState(ArchStream* stream) {
-    MapHooks.ClearPathMarks();
+    MapProgram().ClearPathMarks();
     std::vector<uint8_t> data;
     EncodeEngineBlock(&data);
     const int16_t ok = stream && ArchWrite(data.data(), int32_t(data.size()), stream) ? 1 : 0;
-    MapHooks.PlayAmbientByTime();
+    MapRules().PlayAmbientByTime();
     return ok;
 }
 

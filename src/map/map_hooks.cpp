@@ -1,8 +1,25 @@
-// The map engine's table of routines of the layers above it.
+// Where the map engine finds the layers above it.
 #include "map/map_hooks.h"
 
 #include "platform/platform.h"
 
-MapHookTable MapHooks;
+int16_t g_ViewRefreshRequest = 0;
 
-KEZ_REGISTER_TEST_RESET(g_mapHooksResetRegistered, Map, [] { MapHooks = MapHookTable{}; });
+namespace {
+HeadlessMapRules g_headlessMapRules;
+HeadlessMapCombat g_headlessMapCombat;
+HeadlessMapProgram g_headlessMapProgram;
+
+void ResetMapSeatsForTests() {
+    g_MapRulesSeat.Reset();
+    g_MapCombatSeat.Reset();
+    g_MapProgramSeat.Reset();
+    g_ViewRefreshRequest = 0;
+}
+}  // namespace
+
+ImplSeat<IMapRules> g_MapRulesSeat{g_headlessMapRules};
+ImplSeat<IMapCombat> g_MapCombatSeat{g_headlessMapCombat};
+ImplSeat<IMapProgram> g_MapProgramSeat{g_headlessMapProgram};
+
+KEZ_REGISTER_TEST_RESET(g_mapHooksResetRegistered, Map, &ResetMapSeatsForTests);

@@ -301,7 +301,7 @@ void RefreshMinimap(int16_t full) {
     ClearPointList();
     DrawMinimapViewFrame(g_port, nullptr, 1, 0);
     SetPointList(previous);
-    if (MapHooks.MinimapWindowRepaint) MapHooks.MinimapWindowRepaint();
+    MapProgram().MinimapWindowRepaint();
 }
 
 void ResetMinimapForTests() {

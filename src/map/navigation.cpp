@@ -4,6 +4,7 @@
 #include "display/ports.h"
 #include "map/cells.h"
 #include "map/map_hooks.h"
+#include "records/game_state.h"
 #include "map/queries.h"
 #include "map/tiles.h"
 #include "map/view.h"
@@ -11,7 +12,6 @@
 #include "platform/platform.h"
 #include "platform/pointer_place.h"
 #include "records/soldier.h"
-#include "sound/ambient.h"
 #include "sprite/areas.h"
 
 namespace {
@@ -90,7 +90,7 @@ int16_t MoveViewOrigin(int32_t dx, int32_t dy) {
     ViewBlock& v = g_ViewState.view;
     v.originX = int16_t(v.originX + dx);
     v.originY = int16_t(v.originY + dy);
-    UpdateAmbientVolumes();
+    MapProgram().UpdateAmbientSound();
     return 1;
 }
 
@@ -101,7 +101,7 @@ static void CentreOn(int16_t x, int16_t y, int16_t level, bool panel) {
     CellToScreen(x, y, level, &sx, &sy);
     v.originX = sx;
     v.originY = sy;
-    if (panel && MapHooks.ControlPanelShown() == 2) {
+    if (panel && g_PanelState == 2) {
         Rect16 clip;
         MenuGetClipRect(&clip);
         v.originX += (clip.right - clip.left) / 2;
@@ -285,9 +285,8 @@ int16_t MarkCellLayer(int16_t x, int16_t y, int16_t level) {
     } else if (g_LayerFilter == 8) {
         c->layer = 0xFF;
     }
-    if (!MapHooks.GetPendingViewRefresh() &&
-        IsCellInView(x, y, level) && level <= g_ViewState.view.topLevel)
-        MapHooks.SetPendingViewRefresh();
+    if (!g_ViewRefreshRequest && IsCellInView(x, y, level) && level <= g_ViewState.view.topLevel)
+        g_ViewRefreshRequest = 1;
     return 1;
 }
 

@@ -33,13 +33,13 @@ int16_t g_peopleSet = -1;
 int16_t g_turretSet = -1;
 
 void ProgressOpen() {
-    MapHooks.ProgressOpen("", 1000);
+    MapProgram().ProgressOpen("", 1000);
 }
 void ProgressAdvance(int32_t delta) {
-    MapHooks.ProgressAdvance(delta);
+    MapProgram().ProgressAdvance(delta);
 }
 void ProgressClose() {
-    MapHooks.ProgressClose();
+    MapProgram().ProgressClose();
 }
 
 // A set's sprite file that the data-root search does not find (it finds
@@ -105,7 +105,7 @@ void ReadInMissionFlcs(const std::string& mapName) {
     if (specials.found()) MiscObject(specials.path().c_str());
     else ProblemInLoadObject(specials);
     if (g_MiscAreaCount == 0) MiscPlaceholder();
-    MapHooks.LoadMiscSprites();
+    MapProgram().LoadMiscSprites();
 
     DataFile set(mapName + ".set", kFolderSets);
     std::FILE* f = set.found() ? OpenDataText(set.path()) : nullptr;

@@ -215,14 +215,18 @@ void SaveMacroToStack(int16_t x, int16_t y, int16_t level, int16_t slot, int16_t
 void RefreshObjectCells(int16_t x, int16_t y, int16_t level, int16_t slot, int16_t set, int16_t index) {
     (void)slot;
     // The builder keeps no blocking or visibility grids: nothing to reload.
-    if (!MapHooks.RefreshBlockingCell && !MapHooks.RefreshVisibilityCell) return;
-    MapHooks.MarkCharsToRedraw();
+    IMapCombat& combat = MapCombat();
+    if (!combat.KeepsGrids()) return;
+    combat.MarkCharsToRedraw();
     const Cell3 start{x, y, level};
     Cell3 p = start;
     int16_t i = index;
     for (int n = 0; n < kMacroRingLimit && InMap(p); ++n) {
-        for (auto* reload : {MapHooks.RefreshBlockingCell, MapHooks.RefreshVisibilityCell}) {
-            if (!reload) continue;
+        for (const bool blocking : {true, false}) {
+            const auto reload = [&](int16_t cx, int16_t cy, int16_t cl) {
+                if (blocking) combat.RefreshBlockingCell(cx, cy, cl);
+                else combat.RefreshVisibilityCell(cx, cy, cl);
+            };
             reload(p.x, p.y, p.l);
             if (p.x > 0) reload(int16_t(p.x - 1), p.y, p.l);
             if (p.y > 0) reload(p.x, int16_t(p.y - 1), p.l);
@@ -238,7 +242,7 @@ void RefreshObjectCells(int16_t x, int16_t y, int16_t level, int16_t slot, int16
             break;
         }
     }
-    MapHooks.RedrawMarkedChars();
+    combat.RedrawMarkedChars();
 }
 
 int16_t GetMacroLinkedTile(int16_t* x, int16_t* y, int16_t* level, int16_t slot, int16_t* index, int16_t* set) {

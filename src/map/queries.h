@@ -113,7 +113,7 @@ inline uint32_t GetCellTileStopMask(int16_t x, int16_t y, int16_t l, int16_t whi
 inline uint32_t CellBodyStopMask(int16_t x, int16_t y, int16_t l, int16_t which) {
     if (which != kStopMove) return 0;
     int16_t soldier = -1;
-    return MapHooks.GetCellOccupantFlags(x, y, l, &soldier);
+    return MapRules().GetCellOccupantFlags(x, y, l, &soldier);
 }
 // The chosen mask over the cell's present tiles, and for movement the
 // sub-cells a soldier takes.

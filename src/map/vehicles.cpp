@@ -31,7 +31,7 @@ int16_t CopyCentreToSoldier(const Vehicle& v, int16_t n) {
 }
 
 void GiveFacing(int16_t n, int16_t facing) {
-    MapHooks.SetSoldierFacing(n, facing);
+    MapRules().SetSoldierFacing(n, facing);
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ int16_t CreateVehicleCrew(int16_t v, int16_t n) {
             return j;
         }
         p->crew[j] = slot;
-        MapHooks.InitSoldierByClass(slot, classCode);
+        MapRules().InitSoldierByClass(slot, classCode);
         CharacterPlacement& c = g_CharacterPlacements[slot];
         c.classCode = classCode;
         c.cell = v;

@@ -14,7 +14,12 @@
 #include "records/soldier.h"
 #include "records/team.h"
 
-GameDialogHookTable GameDialogHooks;
+namespace {
+HeadlessSoldierItems g_headlessSoldierItems;
+HeadlessDialogHost g_headlessDialogHost;
+}  // namespace
+ImplSeat<ISoldierItems> g_SoldierItemsSeat{g_headlessSoldierItems};
+ImplSeat<IDialogHost> g_DialogHostSeat{g_headlessDialogHost};
 
 namespace {
 
@@ -53,13 +58,15 @@ void AddItemRow(int16_t menu, const GameDialogItem& item) {
     MenuListAddWrappedAt(menu, 1, kRows, &e, name);
 }
 
-void ListItems(int16_t menu, int16_t category, int16_t soldier, int16_t first, int16_t (*count)(int16_t),
-               bool (*get)(int16_t, int16_t, GameDialogItem*)) {
+// The items on the soldier's cell (carried 0) or those he carries.
+void ListItems(int16_t menu, int16_t category, int16_t soldier, bool carried) {
     if (soldier < 0) return;
-    const int16_t n = count(soldier);
+    ISoldierItems& items = SoldierItems();
+    const int16_t first = carried ? 1 : 0;
+    const int16_t n = carried ? items.CarriedItemCount(soldier) : items.GroundItemCount(soldier);
     for (int16_t k = first; first == 0 ? k < n : k <= n; ++k) {
         GameDialogItem item;
-        if (!get(soldier, k, &item)) continue;
+        if (!(carried ? items.CarriedItem(soldier, k, &item) : items.GroundItem(soldier, k, &item))) continue;
         if (item.category == category && item.area > 0) AddItemRow(menu, item);
     }
 }
@@ -75,11 +82,11 @@ int16_t SelectedSoldier() {
 }  // namespace
 
 void GameDialogListGroundItems(int16_t menu, int16_t category, int16_t soldier) {
-    ListItems(menu, category, soldier, 0, GameDialogHooks.GroundItemCount, GameDialogHooks.GroundItem);
+    ListItems(menu, category, soldier, false);
 }
 
 void GameDialogListCarriedItems(int16_t menu, int16_t category, int16_t soldier) {
-    ListItems(menu, category, soldier, 1, GameDialogHooks.CarriedItemCount, GameDialogHooks.CarriedItem);
+    ListItems(menu, category, soldier, true);
 }
 
 void GameDialogUpdateArrows() {
@@ -139,7 +146,7 @@ int16_t GameDialogOnClick(int16_t* pressedMenu, int16_t* pressedItem) {
                 MenuListGetAttr(kDialogMenu, n, kListAttrTag, &definition);
                 if (category != 4 && category >= 0 && definition >= 0) {
                     MenuUnload();
-                    GameDialogHooks.RunWeaponsEncyclopedia(definition, category);
+                    DialogHost().RunWeaponsEncyclopedia(definition, category);
                     const DialogState kept = g_dialog;
                     GameDialogBuild(kept.text.c_str(), kept.type, kept.tactical);
                 }
@@ -173,7 +180,7 @@ int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
     g_dialog.text = text ? text : "";
     g_dialog.type = type;
     g_dialog.tactical = tactical;
-    if (tactical) GameDialogHooks.SettleTacticalView();
+    if (tactical) DialogHost().SettleTacticalView();
     PortCopyRect(&ScreenPort, &PicPort, &ScreenRect, &ScreenRect);
     GameDialogBuild(g_dialog.text.c_str(), type, tactical);
     int16_t pressedMenu = 0, pressedItem = 0, answer = 0;
@@ -182,13 +189,13 @@ int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pressedMenu, &pressedItem);
         answer = GameDialogOnClick(&pressedMenu, &pressedItem);
         GameDialogOnHeld(pressedMenu, pressedItem);
-        if (g_GameMode == kModeNetwork) GameDialogHooks.NetReceivePacket();
+        if (g_GameMode == kModeNetwork) DialogHost().NetReceivePacket();
     }
     MenuUnload();
     if (tactical == 1) {
         PortCopyRect(&PicPort, &ScreenPort, &ScreenRect, &ScreenRect);
         PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
-        GameDialogHooks.RestoreTacticalView();
+        DialogHost().RestoreTacticalView();
     }
     CorePumpMessage();
     CoreInput.leftDown = CoreInput.rightDown = CoreInput.anyDown = 0;
@@ -199,5 +206,6 @@ int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
 
 void GameDialogResetForTests() {
     g_dialog = DialogState{};
-    GameDialogHooks = GameDialogHookTable{};
+    g_SoldierItemsSeat.Reset();
+    g_DialogHostSeat.Reset();
 }

@@ -311,6 +311,9 @@ const char* ConnectMessageText(int32_t index) { return index >= 0 && index < 7 ?
 
 bool ConnectScreenRunning() { return g_screen.running; }
 
+int32_t MenuConnectionScreen::ConnectGetInfo(ConnectionSetup* setup) { return ::ConnectGetInfo(setup) == 0 ? 1 : 0; }
+void MenuConnectionScreen::SetConnectStatus(const char* line) { ::SetConnectStatus(line, 0); }
+
 void SetConnectStatus(const char* text, int32_t secondButton) {
     if (!g_screen.running) return;
     MenuListRemove(kStatusBox, -1);

@@ -1,16 +1,15 @@
-// The network's answers to the tables through which lower layers reach it:
-// each pump pass hands received notices and chat to the main thread (the
-// core's table); the mission start's seed, barrier and state passing, and
-// who left or which side this machine plays (the rules' table); the packets
-// of a network game applied and acknowledged on each pass of a message
-// dialog (the dialog's table). The game and the tests that pump a network
-// session install them so.
+// The network link as the rules' mission start reaches it: the common seed
+// (the host sends it, the others receive it), the barriers, and each
+// player's mission state passed on in turn. The game and the tests that play
+// a network mission start install it.
 #pragma once
+#include "rules/rules_hooks.h"
 
-struct CoreHookTable;
-struct GameDialogHookTable;
-struct RulesHookTable;
-
-void InstallNetInto(CoreHookTable& core);
-void InstallNetInto(RulesHookTable& rules);
-void InstallNetInto(GameDialogHookTable& dialog);
+class SessionNetLink : public INetLink {
+public:
+    int16_t NetBroadcastSeed() override;
+    void NetBarrier() override;
+    int16_t NetSeedArrived() override;
+    void NetWaitStatePassed(int16_t slot) override;
+    int16_t NetPassMissionState() override;
+};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/seat.h"
 #include "records/game_state.h"
 #include "records/item_codec.h"
 #include "records/net_slots.h"
@@ -176,29 +177,46 @@ NetVerdict NetCheckPacket(const uint8_t* packet, size_t size, int32_t from, cons
 bool NetEventArgsValid(int32_t code, const int32_t args[5]);
 
 // ---- What the network asks of the game -------------------------------------
-// The game installs these (InstallGameHooks). Each entry starts as the
-// neutral answer, which a program that leaves it so never runs with: the
-// start-up check names it.
 // One pass of a wait outside the tactical screen: the pump, no scroll (0).
 int32_t NetPumpOnce();
-struct NetGameHooks {
+
+// The game as the network reaches it; the game implements it (its wiring).
+// The headless one answers neutrally, its waits only pumping.
+class INetGame {
+public:
     // Chance draws: seed every stream; the main thread's draw count.
-    void (*SeedRandom)(int32_t seed) = [](int32_t) {};
-    int32_t (*MainDrawCount)() = [] { return int32_t(0); };
+    virtual void SeedRandom(int32_t seed) = 0;
+    virtual int32_t MainDrawCount() = 0;
     // The waits' tactical step: one edge-scroll sample (1 when the view
     // moved, then redrawn with BlitView) and one step of the control panel
     // (its menus, redraw and clicked command, so chat works while waiting).
-    int32_t (*TacticalEdgeScroll)() = NetPumpOnce;
-    void (*BlitView)() = [] {};
-    void (*RunControlPanel)() = [] {};
+    virtual int32_t TacticalEdgeScroll() = 0;
+    virtual void BlitView() = 0;
+    virtual void RunControlPanel() = 0;
     // Remote event 7: an item laid on a cell by a peer's exchange.
-    void (*Man2Man_PlaceCanister)(int32_t item, int32_t x, int32_t y, int32_t level) = [](int32_t, int32_t, int32_t,
-                                                                                         int32_t) {};
+    virtual void Man2Man_PlaceCanister(int32_t item, int32_t x, int32_t y, int32_t level) = 0;
     // System messages and chat in a mission, on the main thread.
-    void (*HandleChatMacro)(const char* line) = [](const char*) {};
-    void (*SetPanelInputEnabled)(int32_t on) = [](int32_t) {};
+    virtual void HandleChatMacro(const char* line) = 0;
+    virtual void SetPanelInputEnabled(int32_t on) = 0;
+
+protected:
+    ~INetGame() = default;
 };
-extern NetGameHooks NetHooks;
+
+class HeadlessNetGame : public INetGame {
+public:
+    void SeedRandom(int32_t) override {}
+    int32_t MainDrawCount() override { return 0; }
+    int32_t TacticalEdgeScroll() override { return NetPumpOnce(); }
+    void BlitView() override {}
+    void RunControlPanel() override {}
+    void Man2Man_PlaceCanister(int32_t, int32_t, int32_t, int32_t) override {}
+    void HandleChatMacro(const char*) override {}
+    void SetPanelInputEnabled(int32_t) override {}
+};
+
+extern ImplSeat<INetGame> g_NetGameSeat;
+inline INetGame& NetGame() { return g_NetGameSeat.Get(); }
 
 // ---- Replies -------------------------------------------------------------------
 struct NetReplyState {

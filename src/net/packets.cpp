@@ -27,7 +27,10 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 
-NetGameHooks NetHooks;
+namespace {
+HeadlessNetGame g_headlessNetGame;
+}  // namespace
+ImplSeat<INetGame> g_NetGameSeat{g_headlessNetGame};
 NetReplyState g_NetReply;
 
 namespace {
@@ -248,7 +251,7 @@ void ApplyEvent(int32_t code, const int32_t a[5]) {
     case NET_EV_CELLCANISTER: SetCellCanister(s(0), s(1), s(2), s(3)); break;
     case NET_EV_ITEMLOCKIND: SetItemLocKind(s(1), s(2)); break;
     case NET_EV_ITEMLOCATION: SetItemLocation(s(1), int16_t(a[2] & 0xffff)); break;
-    case NET_EV_PLACECANISTER: NetHooks.Man2Man_PlaceCanister(a[0], a[1], a[2], a[3]); break;
+    case NET_EV_PLACECANISTER: NetGame().Man2Man_PlaceCanister(a[0], a[1], a[2], a[3]); break;
     case NET_EV_PLACEINMESH: PlaceItemInMeshChecked(s(0), s(1), s(2), s(3), s(4)); break;
     case NET_EV_CELLCODEGROUP: SetCellCodeGroup(s(0), s(1), s(2), s(3), s(4)); break;
     default: break;
@@ -262,7 +265,7 @@ void ApplyEvent(int32_t code, const int32_t a[5]) {
 bool g_seedReceived = false;
 
 void ReSeed(int32_t seed) {
-    NetHooks.SeedRandom(seed);
+    NetGame().SeedRandom(seed);
     g_seedReceived = true;
 }
 
@@ -660,7 +663,7 @@ int32_t NetCompareRandomCheck(int32_t slot) {
         if (it->slot != slot) continue;
         const int32_t sent = it->count;
         g_checks.erase(it);
-        const int32_t own = NetHooks.MainDrawCount();
+        const int32_t own = NetGame().MainDrawCount();
         if (sent == own) return 1;
         char text[96];
         std::snprintf(text, sizeof text, "random Numbers out of sync Host %d Player %d", sent, own);
@@ -838,7 +841,7 @@ int32_t NetSystemMessageHandler(const uint8_t* m, int32_t size, int32_t, int32_t
             NetTableText(266, format, sizeof format);
             std::string line;
             FormatText(&line, format, {slot});
-            NetHooks.HandleChatMacro(line.c_str());
+            NetGame().HandleChatMacro(line.c_str());
         }
         break;
     }
@@ -860,8 +863,8 @@ int32_t NetChatHandler(const uint8_t* m, int32_t size, int32_t from, int32_t) {
     char text[kChatTextSize + 1] = {};
     if (size > 4) std::memcpy(text, m + 4, size_t(std::min<int32_t>(size - 4, kChatTextSize)));
     if (g_NetGameState.netMission) {
-        NetHooks.SetPanelInputEnabled(1);
-        NetHooks.HandleChatMacro(text);
+        NetGame().SetPanelInputEnabled(1);
+        NetGame().HandleChatMacro(text);
     } else {
         NetLobbyShowChat(from, text);   // drawn only while the lobby runs
     }
@@ -902,7 +905,7 @@ void NetPacketsResetForTests() {
     g_applyingEvent = false;
     NetRulesResetForTests();
     g_NetReply = NetReplyState{};
-    NetHooks = NetGameHooks{};
+    g_NetGameSeat.Reset();
     NetLobbyResetForTests();
     g_NetGameOpen = 0;
 }

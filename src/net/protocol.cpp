@@ -65,13 +65,13 @@ void WaitStep(bool tactical) {
     const bool was = QNDPlayReadWhileWaiting(true);
     if (!tactical) {
         NetPumpOnce();
-    } else if (NetHooks.TacticalEdgeScroll()) {
-        NetHooks.BlitView();
+    } else if (NetGame().TacticalEdgeScroll()) {
+        NetGame().BlitView();
     }
     QNDPlayReadWhileWaiting(was);
 }
 
-void PanelStep() { NetHooks.RunControlPanel(); }
+void PanelStep() { NetGame().RunControlPanel(); }
 
 bool SendTo(int32_t slot, const std::vector<uint8_t>& p) {
     if (SlotGone(slot)) return false;
@@ -511,7 +511,7 @@ int32_t NetPassMissionState() {
 int32_t NetCompareTables(int32_t point) {
     const int32_t own = ProtocolOwnSlot();
     const int32_t turn = point == NET_CHECK_TURN ? int32_t(g_TurnState.turn) : 0;
-    const NetTableDigest mine = NetDigestTables(NetHooks.MainDrawCount(), NetDigestOf::SharedFields);
+    const NetTableDigest mine = NetDigestTables(NetGame().MainDrawCount(), NetDigestOf::SharedFields);
     SendToOthers(NetMakeTableCheck(own, NetNextSequence(), point, turn, mine));
     // Every other player's digest, or his leave without one.
     NetTableDigest theirs[kNetSlots];

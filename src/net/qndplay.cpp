@@ -18,7 +18,10 @@
 #include "platform/wait_source.h"
 
 QNDPlayCallbacks g_QNDPlayCallbackTable;
-NetScreenHooks g_NetScreens;
+namespace {
+MenuConnectionScreen g_menuConnectionScreen;
+}  // namespace
+ImplSeat<IConnectionScreen> g_ConnectionScreenSeat{g_menuConnectionScreen};
 
 namespace {
 
@@ -203,9 +206,7 @@ bool PrepareStart(plat::Wnd owner, int32_t userValue) {
 int32_t QNDPlayStart(plat::Wnd owner, int32_t userValue) {
     if (!PrepareStart(owner, userValue)) return 0;
     ConnectionEnum(&g_state.setup);
-    // Tests may stand in for the screen with a scripted host or join.
-    const bool connected = g_NetScreens.ConnectGetInfo ? g_NetScreens.ConnectGetInfo(&g_state.setup) == 1
-                                                     : ConnectGetInfo(&g_state.setup) == 0;
+    const bool connected = ConnectionScreen().ConnectGetInfo(&g_state.setup) == 1;
     if (!connected || g_state.connection.playerId == 0) {
         QNDPlayStopReceiveThread();
         return 0;
@@ -513,7 +514,7 @@ void QNDPlayResetForTests() {
     QNDPlayStopReceiveThread();
     g_state = QNDPlayState{};
     g_QNDPlayCallbackTable = QNDPlayCallbacks{};
-    g_NetScreens = NetScreenHooks{};
+    g_ConnectionScreenSeat.Reset();
     g_options = plat::NetOptions{};
     g_optionsSet = false;
     g_inLobby = false;

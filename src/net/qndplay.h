@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/seat.h"
 #include "platform/messages.h"
 #include "platform/net.h"
 
@@ -75,15 +76,28 @@ struct QNDPlayCallbacks {
 };
 extern QNDPlayCallbacks g_QNDPlayCallbackTable;
 
-// Stand-ins for the connection screen and its status box (tests install
-// scripted ones); a null entry means the real screen.
-struct NetScreenHooks {
+// The connection screen and its status box, as the session start and its
+// failures reach them. The default is the real screen (MenuConnectionScreen);
+// tests put scripted ones in its place.
+class IConnectionScreen {
+public:
     // Runs the connection screen; 1 when a session was hosted or joined.
-    int32_t (*ConnectGetInfo)(ConnectionSetup* setup) = nullptr;
+    virtual int32_t ConnectGetInfo(ConnectionSetup* setup) = 0;
     // Adds a line to the connection screen's status list.
-    void (*SetConnectStatus)(const char* line) = nullptr;
+    virtual void SetConnectStatus(const char* line) = 0;
+
+protected:
+    ~IConnectionScreen() = default;
 };
-extern NetScreenHooks g_NetScreens;
+
+class MenuConnectionScreen : public IConnectionScreen {
+public:
+    int32_t ConnectGetInfo(ConnectionSetup* setup) override;
+    void SetConnectStatus(const char* line) override;
+};
+
+extern ImplSeat<IConnectionScreen> g_ConnectionScreenSeat;
+inline IConnectionScreen& ConnectionScreen() { return g_ConnectionScreenSeat.Get(); }
 
 struct QNDPlayState {
     plat::Wnd owner = 0;

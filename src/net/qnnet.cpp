@@ -110,8 +110,7 @@ void ShowNetErrorUnreached(const char* label, int32_t dpResult, const std::strin
         const size_t n = std::strlen(text);
         std::snprintf(text + n, sizeof text - n, "%sCould not reach player %s.", n ? " " : "", player.c_str());
     }
-    if (g_NetScreens.SetConnectStatus) g_NetScreens.SetConnectStatus(text);
-    else SetConnectStatus(text, 0);
+    ConnectionScreen().SetConnectStatus(text);
     // The status line says only that it failed; the log keeps what and why.
     char line[512];
     std::snprintf(line, sizeof line, "%s: %s (%d)", label ? label : "", text, int(NetErrorFromDP(dpResult)));

@@ -1,8 +1,8 @@
 // What several layers read of the game in progress: the game mode, the
-// difficulty level, the campaign mission, whether a network game is open and
-// this machine's player slot in it. Game flow and the network set them; the
-// sound, the options, the game dialog, the map engine and the rules read them
-// here. (A saved game keeps its own copies in the game-flow block.)
+// difficulty level, the campaign mission, whether a network game is open,
+// this machine's player slot in it, the control panel's state and the front
+// end's music. Game flow and the network set them; the sound, the options,
+// the game dialog, the map engine, the rules and combat read them here. (A saved game keeps its own copies in the game-flow block.)
 #pragma once
 #include <cstdint>
 
@@ -18,3 +18,9 @@ extern int16_t g_DifficultyLevel;   // 1 to 4
 extern int16_t g_CampaignStage;     // the campaign mission being played, from 0
 extern int32_t g_NetGameOpen;       // a network game is open
 extern int32_t g_NetOwnSlot;        // this machine's player slot 0..3 in a network game
+// The tactical screen's control panel: 0 no tactical menus, 1 loaded but
+// slid out, 2 shown.
+extern int16_t g_PanelState;
+// The music playing under the front-end screen shown (0: none): its volume
+// follows the options.
+extern int16_t g_ScreenTrack;

@@ -56,5 +56,14 @@ void DecodeOptionsBlock(const uint8_t in[kOptionsBlockSize], GameOptionsBlock* b
     if (block->difficulty < 1 || block->difficulty > 4) block->difficulty = 1;
 }
 
-void ResetOptionsBlockForTests() { GameOptions = GameOptionsBlock{}; }
+int32_t g_SettingsToggle4 = 0;
+int16_t g_SettingsToggle8 = 0;
+int32_t g_AnimPacing = 0;
+
+void ResetOptionsBlockForTests() {
+    GameOptions = GameOptionsBlock{};
+    g_SettingsToggle4 = 0;
+    g_SettingsToggle8 = 0;
+    g_AnimPacing = 0;
+}
 KEZ_REGISTER_TEST_RESET(g_optionsBlockResetRegistered, Records, &ResetOptionsBlockForTests);

@@ -34,6 +34,13 @@ struct GameOptionsBlock {
 };
 extern GameOptionsBlock GameOptions;
 
+// The copies applying the options' flags leaves (ApplyGameOptionFlags):
+// game flow's of two of the settings screen's switches, and the animations'
+// step interval, four times the block's pacing.
+extern int32_t g_SettingsToggle4;
+extern int16_t g_SettingsToggle8;
+extern int32_t g_AnimPacing;
+
 // The 64 bytes of the block as they are stored, and back. Decoding clamps
 // the volumes to 0..100 and the screen mode to 1..3.
 void EncodeOptionsBlock(const GameOptionsBlock& block, uint8_t out[kOptionsBlockSize]);

@@ -1,7 +1,7 @@
 // The sounds of events chosen from fixed tables: items by category and
 // event, footsteps by ground, foot and gait, vehicle orders, and the plain
-// interface sounds. Sounds start through the rules' hook table, so a
-// program without a sound device (or the builder) stays silent.
+// interface sounds. A program without a sound device (the builder) stays
+// silent: the sound engine starts nothing there.
 #pragma once
 #include <cstdint>
 

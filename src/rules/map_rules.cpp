@@ -17,8 +17,8 @@
 #include "rules/mission.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
+#include "map/map_hooks.h"
 #include "rules/rules_hooks.h"
-#include "sound/ambient.h"
 #include "startup/options.h"
 #include "platform/platform.h"
 
@@ -87,7 +87,7 @@ void SetDaylightByTime() {
 void PlayAmbientByTime() {
     SetDaylightByTime();
     // The view loops start again for what the view now shows.
-    if (GameOptions.toggle1 && IsEngineReady() == 1) UpdateAmbientVolumes();
+    if (GameOptions.toggle1 && IsEngineReady() == 1) MapProgram().UpdateAmbientSound();
 }
 
 void ApplyDaylightOption() {
@@ -99,7 +99,7 @@ void ApplyDaylightOption() {
 void LeaveMissionColours() { g_MissionColoursShown = false; }
 
 int16_t ReleaseUnguardedCaptives() {
-    RulesHooks.RefreshSightMatrix();
+    RulesCombat().RefreshSightMatrix();
     const bool network = g_GameMode == kModeNetwork;
     for (int16_t c = 0; c < kMissionSlots; ++c) {
         if (!IsSoldierPresent(c) || g_MsnChar[c].captured == 0) continue;
@@ -107,7 +107,7 @@ int16_t ReleaseUnguardedCaptives() {
         for (int16_t i = 0; i < kMissionSlots && !guarded; ++i) guarded = Guards(i, c, network);
         if (guarded) continue;
         g_MsnChar[c].captured = 0;
-        RulesHooks.ModifyCharAnim(c);
+        RulesCombat().ModifyCharAnim(c);
     }
     return 1;
 }
@@ -170,7 +170,7 @@ int16_t JoinPlayerSide(int16_t slot, int16_t nationMask, int16_t range) {
         if (i == slot || !IsPlacementSlotUsed(i) || ControlOf(i) != kHumanHere || !(g.nationBit & nationMask)) continue;
         if (GetCharacterPlacementType(i) != kPlacementOnMap || g.cell[2] != at[2]) continue;
         if (!WithinRange(g.cell, at, range) || RulesSight(i, slot) <= 0) continue;
-        if (ControlOf(slot) == kComputer) RulesHooks.AIRemoveSideMember(c->team, slot);
+        if (ControlOf(slot) == kComputer) ComputerOpponent().AIRemoveSideMember(c->team, slot);
         c->nationBit = g.nationBit;
         c->team = g.team;
         c->alliedMask = g.alliedMask;

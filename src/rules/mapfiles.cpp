@@ -232,25 +232,24 @@ ReadStatus ReadWhole(const std::string& path, bool saved, ReadResult* r) {
 }
 
 void FitViewAfterLoad() {
-    if (RulesHooks.FitViewAfterLoad) {
-        RulesHooks.FitViewAfterLoad();
-    } else {
-        // The view fills the window's client area, whatever display mode
-        // it was reached by (the options' screen mode or the settings
-        // store's full-screen resolution); without a window yet, the
-        // options' mode.
-        int16_t w = int16_t(ScreenRect.right - ScreenRect.left), h = int16_t(ScreenRect.bottom - ScreenRect.top);
-        if (w <= 0 || h <= 0) {
-            w = 640, h = 480;
-            DisplayModeSize(GameOptions.screenMode, &w, &h);
-        }
-        SetViewRect(0, 0, w, h);
-    }
-    RulesHooks.SetStopGridBounds(int16_t(g_MapBounds.x_min), int16_t(g_MapBounds.x_max - 1),
-                                 int16_t(g_MapBounds.y_min), int16_t(g_MapBounds.y_max - 1));
+    GameFlow().FitViewAfterLoad();
+    RulesCombat().SetStopGridBounds(int16_t(g_MapBounds.x_min), int16_t(g_MapBounds.x_max - 1),
+                                     int16_t(g_MapBounds.y_min), int16_t(g_MapBounds.y_max - 1));
 }
 
 }  // namespace
+
+void FitViewToClientArea() {
+    // The view fills the window's client area, whatever display mode it
+    // was reached by (the options' screen mode or the settings store's
+    // full-screen resolution); without a window yet, the options' mode.
+    int16_t w = int16_t(ScreenRect.right - ScreenRect.left), h = int16_t(ScreenRect.bottom - ScreenRect.top);
+    if (w <= 0 || h <= 0) {
+        w = 640, h = 480;
+        DisplayModeSize(GameOptions.screenMode, &w, &h);
+    }
+    SetViewRect(0, 0, w, h);
+}
 
 // ---- Companion text ---------------------------------------------------------
 std::string CompanionTextPath(const std::string& path) {
@@ -441,7 +440,7 @@ Companion ReadCompanionForLoad(const std::string& path, int16_t captionText, Mis
     if (ReadWholeCompanion(companion, text, &why)) return Companion::Read;
     std::string message = "Could not read the mission text " + ArchShownPath(companion.empty() ? path : companion) +
                           ": " + why + ".";
-    const bool required = RulesHooks.MissionTextRequired() != 0;
+    const bool required = GameFlow().MissionTextRequired() != 0;
     if (!required) message += "\nThe map is opened without its texts.";
     ShowErrorBox(Text(captionText).c_str(), message.c_str());
     return required ? Companion::Refused : Companion::Missing;
@@ -533,7 +532,7 @@ bool SavedGameName(const char* path, std::string* p) {
 int16_t SaveGAMEStaged(const char* path) {
     std::string p;
     if (!SavedGameName(path, &p)) return -1;
-    MapHooks.ClearPathMarks();
+    MapProgram().ClearPathMarks();
     std::vector<uint8_t>& plain = SaveBuffer();
     EncodeSaveFile(&plain);
     const int16_t result = WriteStagedPair(p, plain, "Error Saving", "Cannot write to File " + ArchShownPath(p));

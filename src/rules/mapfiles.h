@@ -71,4 +71,7 @@ int16_t SaveGAMEStaged(const char* path);
 // Empty texts, briefing " ", counts 0, width and height of the current
 // playable bounds, stamp 0.
 void ClearMissionText();
+// The view fitted to the window's client area after a load (without a
+// window yet, to the options' display mode).
+void FitViewToClientArea();
 void ResetMapFilesForTests();

@@ -37,7 +37,7 @@ constexpr int16_t kLastAmerican = 7;
 constexpr int16_t kGermanGeneral = 19;
 
 void RestartAnimation(int16_t n) {
-    RulesHooks.ModifyCharAnim(n);
+    RulesCombat().ModifyCharAnim(n);
 }
 
 void SetNone(int16_t* x, int16_t* y, int16_t* level) { *x = *y = *level = -1; }

@@ -251,7 +251,7 @@ void PlaceSoldier(int16_t slot) {
     side->inPlay = 1;
     SelectBestWeapon(slot);
     if (dies) {
-        RulesHooks.KillSoldier(slot);
+        RulesCombat().KillSoldier(slot);
         SetCellCanister(c.cell[0], c.cell[1], c.cell[2], 0);
     }
 }
@@ -259,12 +259,12 @@ void PlaceSoldier(int16_t slot) {
 void RefreshMissionView() {
     EnableEdgeScroll();
     SetViewRect(0, 0, g_ViewState.view.width, g_ViewState.view.height);
-    RulesHooks.VisRebuildGrid();
-    RulesHooks.SB_RebuildGrid();
+    RulesCombat().VisRebuildGrid();
+    RulesCombat().SB_RebuildGrid();
     MarkSideWalls();
     for (int16_t n = 0; n < kMissionSlots; ++n)
         if (IsPlacementSlotUsed(n)) RefreshSoldierSprite(n);
-    RulesHooks.RefreshSightMatrix();
+    RulesCombat().RefreshSightMatrix();
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
 }
@@ -281,12 +281,12 @@ void SetupMission() {
     for (int16_t slot = 0; slot < kMissionSlots; ++slot) PlaceSoldier(slot);
     for (int16_t n = 0; n < kMissionSlots; ++n) {
         const TeamRecord& side = g_TeamTable[n];
-        if (side.inPlay && side.control == kControlComputer) RulesHooks.AIBuildSideMembers(n);
+        if (side.inPlay && side.control == kControlComputer) ComputerOpponent().AIBuildSideMembers(n);
         if (!IsSoldierPresent(n)) continue;
         const MsnChar& c = g_MsnChar[n];
         SetLayerFilter(GetNationOfTeam(c.team));
         CurrentSide = c.team;
-        RulesHooks.VisMarkViewAround(c.cell[0], c.cell[1], int16_t(c.cell[2] + (c.posture == kStanding ? 1 : 0)),
+        RulesCombat().VisMarkViewAround(c.cell[0], c.cell[1], int16_t(c.cell[2] + (c.posture == kStanding ? 1 : 0)),
                                      c.facing, 16);
     }
     for (ItemInstance& it : g_ItemTable) {
@@ -312,8 +312,8 @@ void SetupMission() {
     SetActiveMinesByChance();
     PaletteFadeIn(1);
     g_PlayOnAfterVictory = 0;
-    RulesHooks.ClearTurnLoopResume();
-    RulesHooks.LoadVehicleGuns();
+    GameFlow().ClearTurnLoopResume();
+    GameFlow().LoadVehicleGuns();
     if (NetworkGame()) DrawMinimapAll();
 }
 
@@ -360,12 +360,12 @@ int16_t StartMultiplayerMission() {
         plat::MessageBox("Not Enough Network Players", "Warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
         return -1;
     }
-    RulesHooks.RandomResetDrawCounts();
-    if (RulesHooks.NetBroadcastSeed() == 0) ShowErrorBox("Error", "Net Seed Error");
-    RulesHooks.NetBarrier();
+    GameFlow().RandomResetDrawCounts();
+    if (NetLink().NetBroadcastSeed() == 0) ShowErrorBox("Error", "Net Seed Error");
+    NetLink().NetBarrier();
     // A joiner past the barrier without the seed would draw other numbers
     // than everybody else from here on.
-    if (RulesHooks.NetSeedArrived() == 0) return -1;
+    if (NetLink().NetSeedArrived() == 0) return -1;
     for (int16_t v = 0; v < kVehicleSlots; ++v) CreateVehicleCrew(v, 0);
     for (int16_t s = 0; s < kMissionSlots; ++s) RemoveCharacterFromMap(s);
 
@@ -403,14 +403,14 @@ int16_t StartMultiplayerMission() {
         }
     }
     const int16_t own = OwnSlot();
-    if (own > 0) RulesHooks.NetWaitStatePassed(int16_t(own - 1));
+    if (own > 0) NetLink().NetWaitStatePassed(int16_t(own - 1));
     for (int16_t n = 1; n <= 8; ++n) {
         const int16_t index = PLATOON_FindNthSelected(n);
         if (index >= 0) TransferPlatoonToMsnCharMulti(index);
     }
     // Machines that do not hold the same mission do not start it.
-    if (RulesHooks.NetPassMissionState() == 0) return -1;
-    RulesHooks.NetBarrier();
+    if (NetLink().NetPassMissionState() == 0) return -1;
+    NetLink().NetBarrier();
     for (int16_t s = 0; s < kMissionSlots; ++s)
         if (g_PlayerRosterFlags[s]) RemoveCharacterFromMap(s);
     SetupMission();
@@ -443,13 +443,13 @@ void BringInReinforcement(int16_t rosterIndex, int16_t playerControlled, int16_t
     PlaceSoldier(slot);
     if (!IsPlacementSlotUsed(slot)) return;
     SetSoldierBodyCells(slot, 1);
-    RulesHooks.AIAddSideMember(c->team, slot);
-    RulesHooks.RefreshSightMatrix();
+    ComputerOpponent().AIAddSideMember(c->team, slot);
+    RulesCombat().RefreshSightMatrix();
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
-    RulesHooks.ModifyCharAnim(slot);
+    RulesCombat().ModifyCharAnim(slot);
     AssignCharacterVoice(slot);
-    RulesHooks.TacticalRefreshView(1);
+    GameFlow().TacticalRefreshView(1);
 }
 
 void RunReinforcements() {

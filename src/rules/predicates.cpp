@@ -124,10 +124,8 @@ int16_t IsSoldierSelectable(int16_t slot, int16_t side, int16_t showMessage) {
     }
     // A prisoner of another side: selectable when a soldier of this side
     // sees him and he takes that soldier for an enemy.
-    const int16_t* matrix = RulesHooks.sightMatrix;
-    if (!matrix) return 0;
     for (int16_t j = 0; j < kMissionSlots; ++j)
-        if (j != slot && g_MsnChar[j].team == side && matrix[j * kMissionSlots + slot] > 0 && AreEnemies(slot, j))
+        if (j != slot && g_MsnChar[j].team == side && SightMatrix[j][slot] > 0 && AreEnemies(slot, j))
             return 1;
     return 0;
 }

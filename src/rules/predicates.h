@@ -63,7 +63,8 @@ void MarkShotSeen(int16_t shooter, int16_t target);
 
 // ---- Map and mission --------------------------------------------------------------
 void SetSoldierBodyCells(int16_t slot, int16_t on);
-// GetCellOccupantFlags is declared with the map engine's hooks in rules/rules.h.
+// GetCellOccupantFlags is declared with the other rules the map engine reaches, in
+// rules/rules.h.
 // 1 with the token's cell, else 0 with all three -1 (a mode-0 location of
 // -1 gives x -1, y 0, level 0).
 int16_t GetMapObjectCell(int16_t token, int16_t* x, int16_t* y, int16_t* level);

@@ -83,7 +83,8 @@ int16_t GetMissionPlayableHeight();
 int16_t GetMissionStartListSize(int16_t list);
 
 #include <cstdint>
-// The soldier rules the map engine reaches through its hook table.
+// The soldier rules the map engine reaches through the rules' answers to it
+// (RulesOnMap, rules/install.h).
 void InitSoldierByClass(int16_t n, int16_t classCode);
 void SetSoldierFacing(int16_t n, int16_t facing);
 uint32_t GetCellOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier);

@@ -1,21 +1,49 @@
-// The rules' hook table.
+// Where the rules find the layers above them, and the sight matrix.
 #include "rules/rules_hooks.h"
+
+#include <cstring>
 
 #include "menu/game_dialog.h"
 #include "platform/platform.h"
 #include "records/game_state.h"
 #include "records/team.h"
+#include "rules/mapfiles.h"
 
-RulesHookTable RulesHooks;
+int16_t SightMatrix[40][40];
+
+int16_t HeadlessGameFlow::ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
+    return ::ShowGameDialog(text, type, tactical);
+}
+
+void HeadlessGameFlow::FitViewAfterLoad() { FitViewToClientArea(); }
+
+namespace {
+HeadlessRulesCombat g_headlessRulesCombat;
+HeadlessComputerOpponent g_headlessComputerOpponent;
+HeadlessNetLink g_headlessNetLink;
+HeadlessGameFlow g_headlessGameFlow;
+
+void ResetRulesSeatsForTests() {
+    g_RulesCombatSeat.Reset();
+    g_ComputerOpponentSeat.Reset();
+    g_NetLinkSeat.Reset();
+    g_GameFlowSeat.Reset();
+    std::memset(SightMatrix, 0, sizeof SightMatrix);
+}
+}  // namespace
+
+ImplSeat<IRulesCombat> g_RulesCombatSeat{g_headlessRulesCombat};
+ImplSeat<IComputerOpponent> g_ComputerOpponentSeat{g_headlessComputerOpponent};
+ImplSeat<INetLink> g_NetLinkSeat{g_headlessNetLink};
+ImplSeat<IGameFlow> g_GameFlowSeat{g_headlessGameFlow};
 
 int16_t RulesSight(int16_t viewer, int16_t target) {
-    const int16_t* m = RulesHooks.sightMatrix;
-    if (!m || viewer < 0 || viewer >= kMissionSlots || target < 0 || target >= kMissionSlots) return 0;
-    return m[viewer * kMissionSlots + target];
+    if (viewer < 0 || viewer >= kMissionSlots || target < 0 || target >= kMissionSlots) return 0;
+    return SightMatrix[viewer][target];
 }
 
 int16_t RulesShowGameDialog(const char* text, int16_t type, int16_t tactical) {
-    return RulesHooks.ShowGameDialog ? RulesHooks.ShowGameDialog(text, type, tactical) : ShowGameDialog(text, type, tactical);
+    return GameFlow().ShowGameDialog(text, type, tactical);
 }
 
 void RulesPostAIEvent(uint32_t priority, int32_t state, int16_t side, int32_t soldier, int32_t param) {
@@ -25,7 +53,7 @@ void RulesPostAIEvent(uint32_t priority, int32_t state, int16_t side, int32_t so
     e.side = side;
     e.soldier = soldier;
     e.params[0] = param;
-    RulesHooks.PostCharacterEvent(e);
+    ComputerOpponent().PostCharacterEvent(e);
 }
 
 int16_t RulesShowLocalMessage(const char* text, int16_t type, int16_t tactical) {
@@ -34,4 +62,4 @@ int16_t RulesShowLocalMessage(const char* text, int16_t type, int16_t tactical) 
     return RulesShowGameDialog(text, type, tactical);
 }
 
-KEZ_REGISTER_TEST_RESET(g_rulesHooksResetRegistered, Rules, [] { RulesHooks = RulesHookTable{}; });
+KEZ_REGISTER_TEST_RESET(g_rulesHooksResetRegistered, Rules, &ResetRulesSeatsForTests);

@@ -1,93 +1,186 @@
-// What the game data and rules ask of the layers above them (combat, the
-// computer opponent, game flow), or of what differs between the programs.
-// The game fills the table in RunGame (combat, the computer opponent and the
-// rules install their own entries); the scenario builder leaves it as it
-// starts, which gives its behaviour (no animation restart, no sight, no
-// sounds); tests install recorders. Each entry starts as the neutral answer
-// (nothing done, "nothing there"), so the builder and the tools run the
-// rules without combat; the game's start-up check names an entry it left so.
-// The two entries marked optional stay null by design.
+// What the game data and rules reach above them, as four interfaces: combat
+// (the grids, sight and animations the soldiers' bodies live in), the
+// computer opponent (its soldiers' events and member lists), the network
+// link (the mission start's seed, barriers and state passing) and the game's
+// flow (the view, its dialogs, the turn loop). The game installs combat's,
+// the opponent's, the network's and its own; the scenario builder keeps the
+// headless ones, which give its behaviour (no animation restart, no sight,
+// no sounds, a lone host); tests install recorders.
+//
+// The sight matrix the rules read lives here too; combat computes it.
 #pragma once
 #include <cstdint>
 
+#include "core/seat.h"
 #include "records/soldier.h"
 
-struct RulesHookTable {
+// Row = viewer, column = target: 0 not seen, else the clarity 1..15 of the
+// lowest body sub-level seen. All 0 (nobody sees anybody) until combat
+// computes it.
+extern int16_t SightMatrix[40][40];
+
+// ---- Combat ----------------------------------------------------------------
+class IRulesCombat {
+public:
     // Restarts soldier n's animation from his record.
-    void (*ModifyCharAnim)(int16_t n) = [](int16_t) {};
-    // The sight matrix: 40 x 40 entries, viewer x 40 + target, 0 not seen,
-    // else the clarity of the sight. Null: nobody sees anybody.
-    const int16_t* sightMatrix = nullptr;
-    // The computer opponent stops aiming at a soldier.
-    void (*AIForgetTarget)(int16_t slot) = [](int16_t) {};
-    // Sets (on 1) or clears one sub-cell of the blocking grid.
-    void (*SB_SetStopBit)(int16_t sx, int16_t sy, int16_t sz, int16_t on) = [](int16_t, int16_t, int16_t, int16_t) {};
+    virtual void ModifyCharAnim(int16_t n) = 0;
+    // Sets (on 1) or clears one sub-cell of the blocking grid, and the
+    // grids rebuilt whole.
+    virtual void SB_SetStopBit(int16_t sx, int16_t sy, int16_t sz, int16_t on) = 0;
+    virtual void SB_RebuildGrid() = 0;
+    virtual void VisRebuildGrid() = 0;
+    // Marks the cells a soldier sees around him, and the sight matrix
+    // computed again.
+    virtual void VisMarkViewAround(int16_t x, int16_t y, int16_t level, int16_t facing, int16_t range) = 0;
+    virtual void RefreshSightMatrix() = 0;
     // 1 while the soldier's animation slot plays a step.
-    int16_t (*IsSoldierInStep)(int16_t slot) = [](int16_t) { return int16_t(0); };
+    virtual int16_t IsSoldierInStep(int16_t slot) = 0;
     // Redraws the view under a soldier's animation slot.
-    void (*RedrawAnimSlotArea)(int16_t slot, int16_t blit) = [](int16_t, int16_t) {};
-    // Redraws the whole tactical view (and copies it to the screen with blit).
-    void (*TacticalRefreshView)(int16_t blit) = [](int16_t) {};
-    // The in-game message dialog; null: the menu system's own.
-    int16_t (*ShowGameDialog)(const char* text, int16_t type, int16_t tactical) = nullptr;
-    // The two-choice dialog with a text; the answer.
-    int16_t (*RunDialog1)(int16_t a, int16_t b, int16_t c, const char* text) = [](int16_t, int16_t, int16_t, const char*) { return int16_t(0); };
-    // The computer opponent: events told to its soldiers, its member lists
-    // (the neutral answers post nothing, find no event and keep no list).
-    int32_t (*PostCharacterEvent)(AIEvent event) = [](AIEvent) { return int32_t(0); };
-    int32_t (*TakeCharacterEvent)(AIEvent* out, int32_t soldier, int32_t mode) = [](AIEvent*, int32_t, int32_t) { return int32_t(1); };
-    void (*AIAddSideMember)(int32_t side, int32_t soldier) = [](int32_t, int32_t) {};
-    void (*AIBuildSideMembers)(int32_t side) = [](int32_t) {};
-    void (*AIRemoveSideMember)(int32_t side, int32_t soldier) = [](int32_t, int32_t) {};
+    virtual void RedrawAnimSlotArea(int16_t slot, int16_t blit) = 0;
+    virtual void KillSoldier(int16_t slot) = 0;
     // After a map or saved game is loaded: bounds the sub-cell grids to the
-    // playable area (the game only).
-    void (*SetStopGridBounds)(int16_t x0, int16_t x1, int16_t y0, int16_t y1) = [](int16_t, int16_t, int16_t, int16_t) {};
-    // After a load: fits the view to the program's window; null fits it to
-    // the display mode's size.
-    void (*FitViewAfterLoad)() = nullptr;
-    // 1: a map or saved game whose mission text cannot be read whole is
-    // refused (the game: a mission is never played without its title,
-    // briefing and objectives). Neutral (0): it is opened without its texts
-    // after the message (the builder, where the designer can write them again).
-    int16_t (*MissionTextRequired)() = [] { return int16_t(0); };
-    // Mission start, reinforcements and the victory check reach combat's
-    // grids and sight, the game flow's state words and the network through
-    // these (neutral: nothing done; the network entries answer as a lone host).
-    void (*VisMarkViewAround)(int16_t x, int16_t y, int16_t level, int16_t facing, int16_t range) = [](int16_t, int16_t, int16_t, int16_t, int16_t) {};
-    void (*RefreshSightMatrix)() = [] {};
-    void (*VisRebuildGrid)() = [] {};
-    void (*SB_RebuildGrid)() = [] {};
-    void (*KillSoldier)(int16_t slot) = [](int16_t) {};
-    void (*LoadVehicleGuns)() = [] {};
-    void (*ClearTurnLoopResume)() = [] {};
-    void (*RandomResetDrawCounts)() = [] {};
+    // playable area.
+    virtual void SetStopGridBounds(int16_t x0, int16_t x1, int16_t y0, int16_t y1) = 0;
+
+protected:
+    ~IRulesCombat() = default;
+};
+
+class HeadlessRulesCombat : public IRulesCombat {
+public:
+    void ModifyCharAnim(int16_t) override {}
+    void SB_SetStopBit(int16_t, int16_t, int16_t, int16_t) override {}
+    void SB_RebuildGrid() override {}
+    void VisRebuildGrid() override {}
+    void VisMarkViewAround(int16_t, int16_t, int16_t, int16_t, int16_t) override {}
+    void RefreshSightMatrix() override {}
+    int16_t IsSoldierInStep(int16_t) override { return 0; }
+    void RedrawAnimSlotArea(int16_t, int16_t) override {}
+    void KillSoldier(int16_t) override {}
+    void SetStopGridBounds(int16_t, int16_t, int16_t, int16_t) override {}
+};
+
+extern ImplSeat<IRulesCombat> g_RulesCombatSeat;
+inline IRulesCombat& RulesCombat() { return g_RulesCombatSeat.Get(); }
+
+// ---- The computer opponent -------------------------------------------------
+class IComputerOpponent {
+public:
+    // Events told to its soldiers, taken back by soldier and mode (0 found).
+    virtual int32_t PostCharacterEvent(AIEvent event) = 0;
+    virtual int32_t TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) = 0;
+    // Its member lists.
+    virtual void AIAddSideMember(int32_t side, int32_t soldier) = 0;
+    virtual void AIBuildSideMembers(int32_t side) = 0;
+    virtual void AIRemoveSideMember(int32_t side, int32_t soldier) = 0;
+    // It stops aiming at a soldier.
+    virtual void AIForgetTarget(int16_t slot) = 0;
+
+protected:
+    ~IComputerOpponent() = default;
+};
+
+// Posts nothing, finds no event, keeps no list.
+class HeadlessComputerOpponent : public IComputerOpponent {
+public:
+    int32_t PostCharacterEvent(AIEvent) override { return 0; }
+    int32_t TakeCharacterEvent(AIEvent*, int32_t, int32_t) override { return 1; }
+    void AIAddSideMember(int32_t, int32_t) override {}
+    void AIBuildSideMembers(int32_t) override {}
+    void AIRemoveSideMember(int32_t, int32_t) override {}
+    void AIForgetTarget(int16_t) override {}
+};
+
+extern ImplSeat<IComputerOpponent> g_ComputerOpponentSeat;
+inline IComputerOpponent& ComputerOpponent() { return g_ComputerOpponentSeat.Get(); }
+
+// ---- The network link ------------------------------------------------------
+class INetLink {
+public:
     // The host sends the common seed: 1 sent (or nothing to send), 0 failed.
-    int16_t (*NetBroadcastSeed)() = [] { return int16_t(1); };
-    void (*NetBarrier)() = [] {};
+    virtual int16_t NetBroadcastSeed() = 0;
+    virtual void NetBarrier() = 0;
     // After the first barrier: 1 when this machine has the common seed (the
-    // host always); 0 when a joiner has none, which has then left the network
-    // game after its box (neutral: 1).
-    int16_t (*NetSeedArrived)() = [] { return int16_t(1); };
+    // host always); 0 when a joiner has none, which has then left the
+    // network game after its box.
+    virtual int16_t NetSeedArrived() = 0;
     // Takes the records the players up to that slot hand round, each
     // player's all or none.
-    void (*NetWaitStatePassed)(int16_t slot) = [](int16_t) {};
+    virtual void NetWaitStatePassed(int16_t slot) = 0;
     // Hands this machine's records round and takes those of the players
     // after it: 1 when every machine holds the same mission; 0 when they do
-    // not, and the network game has ended after its box (neutral: 1).
-    int16_t (*NetPassMissionState)() = [] { return int16_t(1); };
+    // not, and the network game has ended after its box.
+    virtual int16_t NetPassMissionState() = 0;
+
+protected:
+    ~INetLink() = default;
+};
+
+// A lone host.
+class HeadlessNetLink : public INetLink {
+public:
+    int16_t NetBroadcastSeed() override { return 1; }
+    void NetBarrier() override {}
+    int16_t NetSeedArrived() override { return 1; }
+    void NetWaitStatePassed(int16_t) override {}
+    int16_t NetPassMissionState() override { return 1; }
+};
+
+extern ImplSeat<INetLink> g_NetLinkSeat;
+inline INetLink& NetLink() { return g_NetLinkSeat.Get(); }
+
+// ---- The game's flow -------------------------------------------------------
+class IGameFlow {
+public:
+    // Redraws the whole tactical view (and copies it to the screen with blit).
+    virtual void TacticalRefreshView(int16_t blit) = 0;
+    // The in-game message dialog.
+    virtual int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) = 0;
+    // The two-choice dialog with a text; the answer.
+    virtual int16_t RunDialog1(int16_t a, int16_t b, int16_t c, const char* text) = 0;
+    // After a load: fits the view to the program's window.
+    virtual void FitViewAfterLoad() = 0;
+    // 1: a map or saved game whose mission text cannot be read whole is
+    // refused (the game: a mission is never played without its title,
+    // briefing and objectives). 0: it is opened without its texts after the
+    // message (the builder, where the designer can write them again).
+    virtual int16_t MissionTextRequired() = 0;
+    // Mission start: the vehicles' guns loaded, the turn loop's resume flag
+    // cleared, the chance draws' counts started again.
+    virtual void LoadVehicleGuns() = 0;
+    virtual void ClearTurnLoopResume() = 0;
+    virtual void RandomResetDrawCounts() = 0;
     // After another soldier was selected: the view redrawn without copying;
     // with the control panel shown, the view on his level and centred on
     // him beside the panel, the frame presented, the view, cursor and panel
     // redrawn; last the view copied to the screen.
-    void (*ShowSelectedSoldier)(int16_t slot) = [](int16_t) {};
+    virtual void ShowSelectedSoldier(int16_t slot) = 0;
+
+protected:
+    ~IGameFlow() = default;
 };
 
-extern RulesHookTable RulesHooks;
+// Nothing done; the menu system's own dialog; the view fitted to the
+// window's client area; mission texts not required.
+class HeadlessGameFlow : public IGameFlow {
+public:
+    void TacticalRefreshView(int16_t) override {}
+    int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) override;
+    int16_t RunDialog1(int16_t, int16_t, int16_t, const char*) override { return 0; }
+    void FitViewAfterLoad() override;
+    int16_t MissionTextRequired() override { return 0; }
+    void LoadVehicleGuns() override {}
+    void ClearTurnLoopResume() override {}
+    void RandomResetDrawCounts() override {}
+    void ShowSelectedSoldier(int16_t) override {}
+};
 
-// Sight matrix entry (viewer, target) through the table; 0 without a
-// matrix or for a slot outside 0..39.
+extern ImplSeat<IGameFlow> g_GameFlowSeat;
+inline IGameFlow& GameFlow() { return g_GameFlowSeat.Get(); }
+
+// Sight matrix entry (viewer, target); 0 for a slot outside 0..39.
 int16_t RulesSight(int16_t viewer, int16_t target);
-// The in-game message dialog through the table.
+// The in-game message dialog of the game's flow.
 int16_t RulesShowGameDialog(const char* text, int16_t type, int16_t tactical);
 // The in-game message dialog only on the machine whose person plays the
 // current side (the current side is the viewing side and human); 0 and

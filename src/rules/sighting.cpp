@@ -1,7 +1,7 @@
 // Team sighting from the sight matrix, the drawing marks it feeds, and the
 // rules that take soldiers off the map. Combat, the computer opponent and
-// game flow are reached through RulesHooks, so the builder and the tools run
-// this without them.
+// game flow are reached through the rules' interfaces (rules/rules_hooks.h),
+// so the builder and the tools run this without them.
 #include <cstring>
 
 #include "core/texts.h"
@@ -34,8 +34,7 @@ constexpr int32_t kEnemySpottedVoice = 3;
 int16_t g_pendingVoice = -1;
 
 int16_t Sight(int16_t viewer, int16_t target) {
-    const int16_t* m = RulesHooks.sightMatrix;
-    return m ? m[viewer * kMissionSlots + target] : 0;
+    return SightMatrix[viewer][target];
 }
 
 bool OfSide(int16_t slot, int32_t side) { return g_MsnChar[slot].team == side; }
@@ -58,7 +57,7 @@ uint64_t AliveMask() {
 }
 
 void RedrawMarks(int16_t slot, int16_t x, int16_t y, int16_t redraw) {
-    if (redraw) RulesHooks.RedrawAnimSlotArea(slot, redraw);
+    if (redraw) RulesCombat().RedrawAnimSlotArea(slot, redraw);
     DrawMinimapCell(x, y);
 }
 
@@ -101,7 +100,7 @@ void RedrawTeamSighting(int16_t redraw) {
         if (g_ViewSeenMask & (1ULL << i)) {
             MarkCellLayer(x, y, l);
             if (c.posture == kPostureStanding && l < 6) MarkCellLayer(x, y, int16_t(l + 1));
-            const bool stepping = RulesHooks.IsSoldierInStep(i) != 0;
+            const bool stepping = RulesCombat().IsSoldierInStep(i) != 0;
             if (!IsCellOccupied(x, y, l) && !stepping) {
                 SetCellOccupied(x, y, l, 1);
                 RedrawMarks(i, x, y, redraw);
@@ -162,13 +161,11 @@ void UpdateLocalTeamVisibility() {
 }
 
 uint64_t SideSightMask(int16_t side) {
-    const int16_t* m = RulesHooks.sightMatrix;
-    if (!m) return 0;
     // Row by row, a byte a target: the rows are read whole and in order.
     uint8_t seen[kMissionSlots] = {};
     for (int16_t i = 0; i < kMissionSlots; ++i) {
         if (!OfSide(i, side) || !IsSoldierPresent(i)) continue;
-        const int16_t* row = m + i * kMissionSlots;
+        const int16_t* row = SightMatrix[i];
         for (int16_t j = 0; j < kMissionSlots; ++j) seen[j] |= uint8_t(row[j] > 0);
     }
     uint64_t mask = 0;
@@ -227,7 +224,7 @@ void SetSoldierBodyCells(int16_t slot, int16_t on) {
     int32_t z = 3 * int32_t(l) + 1;
     if (GetCellBaseClass(x, y, l) != 0) ++z;
     for (int16_t k = 0; k < c->posture && k < 4; ++k)
-        RulesHooks.SB_SetStopBit(int16_t(3 * x + 1), int16_t(3 * y + 1), int16_t(z + k), on ? 1 : 0);
+        RulesCombat().SB_SetStopBit(int16_t(3 * x + 1), int16_t(3 * y + 1), int16_t(z + k), on ? 1 : 0);
 }
 
 int16_t CheckInfoTokens(int16_t slot) {
@@ -254,8 +251,8 @@ int16_t CheckInfoTokens(int16_t slot) {
         const char* text = GetMissionTokenText(t);
         if (!text || !*text) continue;
         UpdateTeamVisibility(0);
-        RulesHooks.TacticalRefreshView(1);
-        RulesHooks.RunDialog1(0, 1, -1, text);
+        GameFlow().TacticalRefreshView(1);
+        GameFlow().RunDialog1(0, 1, -1, text);
         shown = 1;
     }
     return shown;
@@ -279,7 +276,7 @@ void RemoveDeadSoldiers() {
     if (g_GameMode == kModeNetwork) return;
     for (int16_t i = 0; i < kMissionSlots; ++i) {
         if (!IsPlacementSlotUsed(i) || g_MsnChar[i].damage < 100) continue;
-        RulesHooks.AIForgetTarget(i);
+        ComputerOpponent().AIForgetTarget(i);
         if (g_MsnChar[i].rosterLink != -1) continue;
         bool named = false;
         // Word 11 of a token is its done flag: an object soldier whose goal is

@@ -88,7 +88,7 @@ void LimitMoveModeByLoad(int16_t slot) {
 }
 
 void SelectNextSoldier(int16_t direction) {
-    MapHooks.ClearPathMarks();
+    MapProgram().ClearPathMarks();
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return;
     const int32_t step = direction == 1 ? 1 : kMissionSlots - 1;
@@ -106,7 +106,7 @@ void SelectNextSoldier(int16_t direction) {
     if (GetCharacterPlacementType(chosen) != kPlacementInVehicle) MarkCharacterForRedraw(chosen);
     t->soldier = chosen;
     UpdateLocalTeamVisibility();
-    RulesHooks.ShowSelectedSoldier(chosen);
+    GameFlow().ShowSelectedSoldier(chosen);
 }
 
 SupportRequest GetSupportRequest(int16_t index) {

@@ -10,8 +10,6 @@
 #include "sound/sound.h"
 #include "platform/platform.h"
 
-SoundHookTable SoundHooks;
-
 namespace {
 
 AmbientChannel g_channels[kAmbientChannels];
@@ -155,15 +153,10 @@ int32_t CountViewColours(const SoundPortPixels& port, const SoundRect& rect) {
     return 1;
 }
 
-void UpdateAmbientVolumes() {
+void UpdateAmbientVolumes(const AmbientView& view) {
     if (!EffectSoundsOn()) return;
-    if (SoundHooks.GetZoomScale() != 1) return;
-    SoundRect box;
-    if (!SoundHooks.ComputeMinimapViewBox(&box)) return;
-    const SoundPortPixels port = SoundHooks.LockMinimapPort();
-    const int32_t counted = CountViewColours(port, box);
-    SoundHooks.UnlockMinimapPort();
-    if (!counted) return;   // the volumes stay as they were
+    if (view.zoom != 1 || !view.hasBox) return;
+    if (!CountViewColours(view.port, view.box)) return;   // the volumes stay as they were
     const int32_t counts[5] = {0, g_colourCounts[167], g_colourCounts[168], g_colourCounts[166],
                                2 * (g_colourCounts[142] + g_colourCounts[143] + g_colourCounts[144])};
     const int32_t effects = GameOptions.effectsVolume;
@@ -183,5 +176,3 @@ void UpdateAmbientVolumes() {
         }
     }
 }
-
-KEZ_REGISTER_TEST_RESET(g_soundHooksResetRegistered, Sound, [] { SoundHooks = SoundHookTable{}; });

@@ -4,7 +4,34 @@
 #pragma once
 #include <cstdint>
 
-#include "sound/hooks.h"
+
+// A rectangle of port pixels, as the minimap gives its view box.
+struct SoundRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// The pixels of an 8-bit port; pixels null when the port could not be read
+// (the DirectDraw drawing path is active).
+struct SoundPortPixels {
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pitch = 0;
+};
+
+// What the map view shows, as the game hands it to the ambient sound: the
+// zoom divisor, the view's box on the minimap (hasBox false when the view
+// covers none of it) and the port the minimap is drawn in. The default
+// (no zoom, no box, no port) counts no colours.
+struct AmbientView {
+    int32_t zoom = 0;
+    bool hasBox = false;
+    SoundRect box;
+    SoundPortPixels port;
+};
 
 constexpr int32_t kAmbientChannels = 9;
 
@@ -42,7 +69,10 @@ int16_t PlayEffectSound(int16_t sound);
 // Counts the palette indexes of the port's pixels inside the rectangle
 // (normalised and clipped to the port). 0 when the port gave no pixels.
 int32_t CountViewColours(const SoundPortPixels& port, const SoundRect& rect);
-void UpdateAmbientVolumes();
+// The view loops' volumes from the colours under the view's box at full
+// size (zoom 1); nothing changes with the effects off, another zoom, no box
+// or no pixels.
+void UpdateAmbientVolumes(const AmbientView& view);
 
 // A channel record (null outside 0..8) and a colour counter.
 const AmbientChannel* GetAmbientChannel(int32_t channel);

@@ -14,7 +14,6 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sound/ambient.h"
-#include "sound/hooks.h"
 #include "sound/sound.h"
 
 namespace {

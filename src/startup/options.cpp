@@ -13,7 +13,10 @@
 #include "records/game_state.h"
 #include "sound/sound.h"
 
-OptionsHookTable OptionsHooks;
+namespace {
+HeadlessDaylight g_headlessDaylight;
+}  // namespace
+ImplSeat<IDaylight> g_DaylightSeat{g_headlessDaylight};
 
 namespace {
 
@@ -90,7 +93,7 @@ int16_t SaveOptions(const char* name) {
 }
 
 int16_t ApplyOptions() {
-    int32_t track = OptionsHooks.GetScreenMusicTrack();
+    int32_t track = g_ScreenTrack;
     MenuEnableSounds(GameOptions.soundEffects);
     g_DifficultyLevel = GameOptions.difficulty;
     MenuSetSoundVolume(int16_t(GameOptions.effectsVolume));
@@ -108,21 +111,18 @@ int32_t ApplyGameOptionFlags() {
     // The tile overlay of the map view: a loaded map or saved game brings
     // its own flag, which the player's choice replaces here.
     g_ViewState.view.tileOverlay = uint8_t(GameOptions.toggle7 & 0xFF);
-    OptionsHooks.ApplyDaylight();
+    Daylight().ApplyDaylight();
     bool network = g_GameMode == kModeNetwork;
     SetTerrainHugging(network ? 0 : GameOptions.toggle2);
-    *OptionsHooks.settingsToggle4 = GameOptions.toggle4;
-    *OptionsHooks.settingsToggle8 = GameOptions.toggle8;
+    g_SettingsToggle4 = GameOptions.toggle4;
+    g_SettingsToggle8 = GameOptions.toggle8;
     int32_t pacing = int32_t(uint32_t(GameOptions.animPacing) * 4u);
-    *OptionsHooks.animPacing = pacing;
+    g_AnimPacing = pacing;
     return pacing;
 }
 
 void ResetOptionsForTests() {
     ResetOptionsBlockForTests();
-    OptionsHooks = OptionsHookTable{};
-    optionsneutral::toggle4 = 0;
-    optionsneutral::toggle8 = 0;
-    optionsneutral::animPacing = 0;
+    g_DaylightSeat.Reset();
 }
 KEZ_REGISTER_TEST_RESET(g_optionsResetRegistered, Startup, &ResetOptionsForTests);

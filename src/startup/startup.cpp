@@ -11,16 +11,16 @@
 #include "core/filedialog.h"
 #include "core/files.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/hotzone_dialogs.h"
-#include "display/install.h"
 #include "platform/platform.h"
-#include "sound/install.h"
+#include "sound/sound_device.h"
 #include "sound/sound.h"
 #include "sprite/cursor.h"
-#include "sprite/install.h"
+#include "sprite/window_screen.h"
 #include "sprite/sprite.h"
 #include "sprite/spritefont.h"
 #include "startup/options.h"
@@ -33,14 +33,23 @@ std::atomic<bool> g_exiting{false};
 
 constexpr uint32_t kClassStyle = 0x102B;   // vertical and horizontal redraw, double clicks, own DC, byte-aligned client
 
-[[noreturn]] void ExitGameHook() { CoreExitGame(); }
+// The one way out, and the CD device opened again when the window goes.
+class StartupExit final : public IProgramExit {
+public:
+    void ExitGame() override { CoreExitGame(); }
+    void CdRestart() override { CdCommand(1, 0, 0, 0); }
+};
+
+StartupExit g_startupExit;
+GraphicsWindowScreen g_windowScreen;
+EngineSoundDevice g_soundDevice;
 
 // A termination signal is no person's close: nothing is asked and nothing
 // is saved; the program ends through its exit routine with code 0, from
 // whichever loop, box or dialog the main thread was in.
 void EndOnTerminationSignal(int sig) {
     if (g_exiting.load()) return;   // the exit routine runs already
-    CoreHooks.TerminationSignalled(sig);
+    Shell().TerminationSignalled(sig);
     CoreSetExitCode(kExitNormal);
     CoreExitGame();
 }
@@ -48,17 +57,13 @@ void EndOnTerminationSignal(int sig) {
 }  // namespace
 
 void InstallCoreHooks() {
-    InstallDisplayInto(CoreHooks);
-    InstallSpriteInto(CoreHooks);
-    InstallSoundInto(CoreHooks);
-    CoreHooks.ExitGame = ExitGameHook;
-    CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };
-    if (!g_program.builder) {
-        // The builder has no movie player: its pump has no idle step.
-        InstallMoviePlayerInto(CoreHooks);
-        // The movies switch and the music volume of the options file.
-        g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
-    }
+    g_ProgramExitSeat.Use(&g_startupExit);
+    g_WindowScreenSeat.Use(&g_windowScreen);
+    g_SoundDeviceSeat.Use(&g_soundDevice);
+    g_ShellSeat.Use(&ProgramShell());
+    // The movies switch and the music volume of the options file (the
+    // builder plays no movies).
+    if (!g_program.builder) g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
 }
 
 const plat::AccelTable g_GameAccelerators{{{plat::VK_F10, 40001}, {plat::VK_F11, 40002}, {plat::VK_F12, 40003}}};

@@ -19,8 +19,9 @@ struct ProgramInfo {
     const plat::AccelTable* accelerators = nullptr;
 };
 void SetProgramInfo(const ProgramInfo& info);
-// The core's hook table as start-up fills it for the program SetProgramInfo
-// names (the builder's without the movie player).
+// Installs what the core reaches above it: the exit routine, the graphics'
+// window screen, the sound engine's device and the program's own shell
+// (ProgramShell).
 void InstallCoreHooks();
 const ProgramInfo& GetProgramInfo();
 

@@ -16,6 +16,7 @@
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "search_fixture.h"
+#include "support/installs.h"
 
 namespace aitest {
 namespace {
@@ -370,8 +371,8 @@ TEST_F(FiringPosition, CasesOfTheWalkAlongThePath) {
 }
 
 TEST_F(FiringPosition, TheTrialLeavesTheSoldierExactlyAsHeWas) {
-    // The real body cells: the rules set them through the grid's hook.
-    InstallCombatInto(RulesHooks);
+    // The real body cells: the rules set them through combat's grids.
+    testsupport::InstallOwn<CombatForRules>(g_RulesCombatSeat);
     MsnChar& s = g_MsnChar[kS];
     s.posture = kPostureKneeling;
     s.facing = 6;

@@ -22,6 +22,7 @@
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 #include "search_fixture.h"
+#include "support/installs.h"
 #include "test_support.h"
 
 namespace aitest {
@@ -312,8 +313,8 @@ TEST_F(Wander, ASearchAfterAnotherLeavesTheMapAsItWasAndAnswersAlike) {
     for (int y = 18; y <= 22; ++y)
         for (int x = 23; x <= 25; ++x) g_MapCells[0][y][x].slot[0] = 0;
     // The blocking cells take the bodies, and the sightings read the matrix.
-    InstallRulesInto(MapHooks);
-    InstallCombatInto(RulesHooks);
+    testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
+    testsupport::InstallOwn<CombatForRules>(g_RulesCombatSeat);
     PlaceSoldier(10, kEnemySide, 1, 22, 20);
     PlaceSoldier(11, kEnemySide, 1, 18, 21);
     PlaceSoldier(12, kSide, 1, 20, 23);

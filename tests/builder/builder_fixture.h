@@ -18,6 +18,7 @@
 #include "builder/palettes.h"
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/texts.h"
 #include "display/display.h"
 #include "map/cells.h"
@@ -73,7 +74,7 @@ protected:
         EmptyMission();
         plat::UseFakeClock(true, 10000);
         CoreResetClocks();
-        CoreHooks.TestPumpPass = [] { plat::AdvanceFakeTime(kMsPerPumpPass); };
+        g_TestPumpPass = [] { plat::AdvanceFakeTime(kMsPerPumpPass); };
         g_StartDirectory = testsupport::ProgramFolder();
         plat::SetFixedDrivesForTests(&noDrives_);
         OpenWindow();
@@ -84,7 +85,7 @@ protected:
     }
     void TearDown() override {
         plat::SetFixedDrivesForTests(nullptr);
-        CoreHooks.TestPumpPass = nullptr;
+        g_TestPumpPass = nullptr;
         plat::UseFakeClock(false);
         FreshTest::TearDown();
     }

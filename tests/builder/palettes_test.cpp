@@ -11,6 +11,7 @@
 #include "builder/menu_model.h"
 #include "builder/minimap.h"
 #include "builder/palettes.h"
+#include "builder/wiring.h"
 #include "builder_fixture.h"
 #include "core/crt_rand.h"
 #include "display/ports.h"
@@ -21,6 +22,7 @@
 #include "map/tiles.h"
 #include "map/undo.h"
 #include "sprite/areas.h"
+#include "support/installs.h"
 #include "support/test_support.h"
 
 namespace {
@@ -256,7 +258,10 @@ TEST_F(Palettes, PlainObjectsStandOnTheBuildersBackground) {
         EXPECT_EQ(corner(t, row), 0) << "Tanks row " << row;
     }
     // The sets loaded again without the builder's pictures.
-    MapHooks.LoadMiscSprites = MapHookTable{}.LoadMiscSprites;
+    struct WithoutPictures final : BuilderMapProgram {
+        void LoadMiscSprites() override {}
+    };
+    testsupport::InstallOwn<WithoutPictures>(g_MapProgramSeat);
     ReadInMissionFlcs("Msn02");
     EXPECT_EQ(g_MiscAreaCount, 1);
     RedrawPaletteWindow(kObjectsWindow);

@@ -22,6 +22,7 @@
 #include "builder/menu_model.h"
 #include "builder/outfit_window.h"
 #include "builder/palettes.h"
+#include "core/shell.h"
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
 #include "core/commands.h"
@@ -868,8 +869,8 @@ TEST_F(RealInput, OutfittingOpensWithTheLoadGaugeDrawn) {
     static bool left;
     static void (*keepTime)();
     column = -1, passes = 0, left = false;
-    keepTime = CoreHooks.TestPumpPass;
-    CoreHooks.TestPumpPass = [] {
+    keepTime = g_TestPumpPass;
+    g_TestPumpPass = [] {
         keepTime();
         if (!EquipMenuCurrent().open || left || ++passes < 4) return;
         int16_t x = 0, y = 0;
@@ -895,7 +896,7 @@ TEST_F(RealInput, OutfittingOpensWithTheLoadGaugeDrawn) {
                [] { testsupport::Click("1114"); });
     ClickAt(400, 330, 3);
     RunUser();
-    CoreHooks.TestPumpPass = keepTime;
+    g_TestPumpPass = keepTime;
     EXPECT_TRUE(left) << "the equipment screen did not run";
     constexpr int kGaugeColumnColour = 251;
     EXPECT_EQ(column, kGaugeColumnColour);

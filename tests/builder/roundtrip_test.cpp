@@ -159,7 +159,7 @@ TEST_F(BuilderTest, AMapMadeInTheDialogsSavesAndLoadsBack) {
     EXPECT_EQ(CountCanisterItems(), 3);
 }
 
-// With the builder's hooks the engine's reset empties the game data a map
+// With the builder's wiring the engine's reset empties the game data a map
 // fills: a new map has no soldiers, items, reinforcements, mission settings
 // or locker entries left from the last one, and a map read back brings its
 // own again.

@@ -1,5 +1,5 @@
 // The sample data root's maps in the builder: each one read with the
-// builder's map loader (its hooks installed by its start-up) and written
+// builder's map loader (its wiring installed by its start-up) and written
 // again with its save comes out as the same map, byte for byte (the
 // companion text's stamp aside, which every save draws anew). The File Open
 // command also centres the view on the middle of the map, which moves the

@@ -1,6 +1,6 @@
-// The builder's own wiring: after start-up's core entries, its RunGame's and
-// its frame's, every entry the builder must fill is filled, and what the map
-// engine asks through them is done: deletes with the Item and Canister tools
+// The builder's own wiring: after start-up's, its RunGame's and its frame's,
+// the builder's implementations are installed, and what the map engine asks
+// through them is done: deletes with the Item and Canister tools
 // reach the items, an opened map's firearms get their fire modes, a tank's
 // new crew its facing, the cell inspector a soldier's body, and a laid mine
 // its marker.
@@ -9,14 +9,17 @@
 #include "builder/builder.h"
 #include "builder/wiring.h"
 #include "builder_fixture.h"
+#include "core/shell.h"
 #include "dlg_script.h"
 #include "map/cell_dialog.h"
 #include "map/characters.h"
 #include "map/switches.h"
 #include "map/vehicles.h"
+#include "menu/game_dialog.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
+#include "rules/rules_hooks.h"
 #include "startup/startup.h"
 #include "support/test_support.h"
 
@@ -33,44 +36,39 @@ class BuilderWiring : public BuilderTest {
 protected:
     void SetUp() override {
         BuilderTest::SetUp();
-        savedCore_ = CoreHooks;
         ProgramInfo builder;
         builder.builder = true;
         SetProgramInfo(builder);
         InstallCoreHooks();
-        CoreHooks.TestPumpPass = savedCore_.TestPumpPass;
         Start();
         InstallBuilderHooks();
     }
     void TearDown() override {
         SetItemRulesForBuilder(false);
         SetProgramInfo(ProgramInfo{});
-        CoreHooks = savedCore_;
         BuilderTest::TearDown();
     }
-    CoreHookTable savedCore_;
 };
 
-TEST_F(BuilderWiring, EveryEntryTheBuilderNeedsIsFilled) {
-    const std::vector<std::string> missing = MissingBuilderHooks();
-    std::string names;
-    for (const std::string& m : missing) names += m + " ";
-    EXPECT_TRUE(missing.empty()) << names;
-    // The list covers what the tables hold, and optional entries say why.
-    for (const HookEntryState& e : BuilderHookEntries()) {
-        if (e.mark == hookmarks::O) {
-            EXPECT_NE(std::string(e.why), "") << e.table << "." << e.entry;
-        }
-    }
-}
-
-// The check runs in every build, once at start-up: an entry the builder
-// must fill and left null ends the program there with the fatal code, named.
-using BuilderWiringDeathTest = BuilderWiring;
-TEST_F(BuilderWiringDeathTest, AMissingEntryStopsTheBuilderAtStartUpNamingIt) {
-    MapHooks.StatusBarUpdate = MapHookTable{}.StatusBarUpdate;
-    EXPECT_EXIT(CheckBuilderHooks(), ::testing::ExitedWithCode(kExitFatal),
-                "hook entry not filled: MapHooks\\.StatusBarUpdate");
+// Start-up, RunGame and the frame leave the builder's own shell and map
+// program, the rules' answers and the graphics' and sound's in the seats;
+// the builder keeps no combat, game flow or dialog of the game.
+TEST_F(BuilderWiring, StartUpInstallsTheBuildersImplementations) {
+    EXPECT_NE(dynamic_cast<BuilderShell*>(&Shell()), nullptr);
+    EXPECT_NE(dynamic_cast<BuilderMapProgram*>(&MapProgram()), nullptr);
+    const struct {
+        const char* name;
+        bool headless, wanted;
+    } seats[] = {
+        {"ProgramExit", g_ProgramExitSeat.IsHeadless(), false},
+        {"WindowScreen", g_WindowScreenSeat.IsHeadless(), false},
+        {"SoundDevice", g_SoundDeviceSeat.IsHeadless(), false},
+        {"MapRules", g_MapRulesSeat.IsHeadless(), false},
+        {"MapCombat", g_MapCombatSeat.IsHeadless(), true},
+        {"GameFlow", g_GameFlowSeat.IsHeadless(), true},
+        {"DialogHost", g_DialogHostSeat.IsHeadless(), true},
+    };
+    for (const auto& s : seats) EXPECT_EQ(s.headless, s.wanted) << s.name;
 }
 
 // Delete with the Item tool takes one item of the brush's kind off the

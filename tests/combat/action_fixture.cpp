@@ -25,6 +25,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "sample_root.h"
+#include "support/installs.h"
 #include "support/pass_clock.h"
 #include "support/hook_doubles.h"
 
@@ -72,12 +73,12 @@ void ActionTest::SetUp() {
     testsupport::AdvanceClockEachPass(1);
     g_AnimPacing = 100;
     AnimQueue[0] = -1;
-    InstallCombatInto(RulesHooks);
+    testsupport::InstallOwn<CombatForRules>(g_RulesCombatSeat);
     // What the local player is told comes through the game's message dialog.
     testsupport::RecordRulesDialogs();
     // The game's view, chat line and network answer are not linked here.
-    testsupport::RecordRulesCalls({"PostCharacterEvent"});
-    testsupport::RecordAnimViewCalls({"RequestAfterActionRefresh", "ChatLine", "NetSendStepResult"});
+    testsupport::RecordComputerOpponentCalls({"PostCharacterEvent"});
+    testsupport::RecordTacticalViewCalls({"RequestAfterActionRefresh", "ChatLine", "NetSendStepResult"});
     for (int16_t side = 0; side < 2; ++side) {
         InitTeamRecord(side);
         g_TeamTable[side].inPlay = 1;

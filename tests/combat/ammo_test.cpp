@@ -39,7 +39,7 @@ protected:
         CombatTest::SetUp();
         ClearAllItems();
         // The game's control panel is not linked here.
-        testsupport::RecordCombatCalls({"RefreshPanelWeaponModes"});
+        testsupport::RecordTacticalViewCalls({"RefreshPanelWeaponModes"});
 
         // Firearm 0: bursts of 3 to 5, "A", magazine 1 of 30 rounds.
         EquipDef& gun = Def(kCatFirearms, 0);

@@ -113,7 +113,7 @@ TEST_F(AnimQueueTest, AMissingFrameIsReportedOnceAndEndsTheSlot) {
 }
 
 TEST_F(AnimQueueTest, ShakeStaysInItsRange) {
-    testsupport::RecordAnimViewCalls({"ScrollView"});
+    testsupport::RecordTacticalViewCalls({"ScrollView"});
     testsupport::Calls().clear();
     for (int i = 0; i < 4000; ++i) ShakeView(16, 32);
     int minX = 99, maxX = -99, minY = 99, maxY = -99;

@@ -159,7 +159,7 @@ TEST_F(AnimSlotTest, EffectBoxesAndFollowSteps) {
 }
 
 TEST_F(AnimSlotTest, AreaRedrawsOnlyInTheViewAndRestoreTheClip) {
-    testsupport::RecordAnimViewCalls({"RefreshView"});
+    testsupport::RecordTacticalViewCalls({"RefreshView"});
     auto refreshes = [] { return testsupport::CountHookCalls("RefreshView"); };
     PlaceSoldier(0, 10, 10, 0, 4, 3);
     SetCellOccupied(10, 10, 0, 1);

@@ -23,6 +23,7 @@
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "rules/install.h"
+#include "support/installs.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
         Soldier(0, kX, kY, 3, 0);
         CurrentSide = 0;
         g_TeamTable[0].soldier = 0;
-        InstallRulesInto(MapHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
     }
     void TearDown() override {
         ActionTest::TearDown();

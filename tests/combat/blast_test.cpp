@@ -22,6 +22,7 @@
 #include "rules/rules_hooks.h"
 #include "rules/equipment.h"
 #include "rules/install.h"
+#include "support/installs.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ protected:
         combattest::PlaceSoldier(0, 28, 28, 0, 4, 0, 1);
         CurrentSide = 1;
         g_TeamTable[1].soldier = 0;
-        InstallRulesInto(MapHooks);
-        InstallCombatInto(RulesHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
+        testsupport::InstallOwn<CombatForRules>(g_RulesCombatSeat);
         combattest::RebuildGrids();
         plat::UseFakeClock(true, 1000);
         testsupport::SeedRandom(1);

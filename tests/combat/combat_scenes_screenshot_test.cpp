@@ -58,6 +58,7 @@
 #include "rules/rules_hooks.h"
 #include "rules/predicates.h"
 #include "sprite/sprite.h"
+#include "support/installs.h"
 #include "support/png_check.h"
 #include "support/test_support.h"
 #include "support/sample_palette.h"
@@ -121,7 +122,7 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         if (HasFatalFailure()) return;
-        InstallRulesInto(MapHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
         // Figures as the map shows a placed soldier: his people sprite by
         // class code (look and facing).
         testsupport::Hooks().drawCharacterAtCell = [](int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
@@ -378,7 +379,7 @@ Drawn DrawnFrame(int16_t n) {
 TEST_F(CombatScenes, KnockedDownSoldiersLookTheSameAfterALoad) {
     // The game's wiring: the load's refresh of each soldier's sprite sets
     // his idle animation from his record.
-    InstallCombatInto(RulesHooks);
+    testsupport::InstallOwn<CombatForRules>(g_RulesCombatSeat);
     EquipDef& e = SceneDef(kCatExplosives, 5);
     e.W = e.H = 1;
     e.DR = 6;
@@ -443,7 +444,10 @@ TEST_F(CombatScenes, ThrownSoldiersLeaveNothingOfThemselvesBehind) {
         const Sprite* frame = n >= 0 ? GetSoldierSlotFrame(n) : nullptr;
         if (frame) DrawCharacterFrame(frame, sx, sy + CharacterLift(x, y, level), g_MsnChar[n].damage > 79);
     };
-    AnimViewHooks.RefreshView = [](int16_t) { RedrawView(); };
+    struct RedrawingView final : HeadlessTacticalView {
+        void RefreshView(int16_t) override { RedrawView(); }
+    };
+    testsupport::InstallOwn<RedrawingView>(g_TacticalViewSeat);
     EquipDef& e = SceneDef(kCatExplosives, 5);
     e.W = e.H = 1;
     e.DR = 6;

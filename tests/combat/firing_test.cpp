@@ -31,6 +31,7 @@
 #include "core/core.h"
 #include "startup/options.h"
 #include "rules/install.h"
+#include "support/installs.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ protected:
         Soldier(0, kX, kY, 3, 0);
         CurrentSide = 0;
         g_TeamTable[0].soldier = 0;
-        InstallRulesInto(MapHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
     }
     void TearDown() override {
         GameOptions = GameOptionsBlock{};

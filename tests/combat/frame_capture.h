@@ -10,6 +10,7 @@
 #include "display/ports.h"
 #include "map/view.h"
 #include "platform/platform.h"
+#include "support/installs.h"
 
 namespace combattest {
 
@@ -29,13 +30,11 @@ struct FrameCapture {
 };
 inline FrameCapture g_frameCapture;
 
-// From now on the n-th frame drawn is taken into g_frameCapture; with
-// display, the view is shown and the window's picture read as well.
-inline void CaptureFrame(int n, bool display) {
-    g_frameCapture = FrameCapture{};
-    g_frameCapture.wanted = n;
-    g_frameCapture.display = display;
-    AnimViewHooks.CopyPanelOver = [](int16_t x, int16_t y, int16_t w, int16_t h) {
+// The tactical view as these tests stand in for it: the panel's repair
+// takes the wanted frame.
+class CapturingView final : public HeadlessTacticalView {
+public:
+    void CopyPanelOver(int16_t x, int16_t y, int16_t w, int16_t h) override {
         FrameCapture& c = g_frameCapture;
         if (++c.frames != c.wanted) return;
         c.x = x, c.y = y, c.w = w, c.h = h;
@@ -44,7 +43,16 @@ inline void CaptureFrame(int n, bool display) {
             BlitView();
             plat::ReadWindowRGB(&c.rgb, &c.rgbW, &c.rgbH);
         }
-    };
+    }
+};
+
+// From now on the n-th frame drawn is taken into g_frameCapture; with
+// display, the view is shown and the window's picture read as well.
+inline void CaptureFrame(int n, bool display) {
+    g_frameCapture = FrameCapture{};
+    g_frameCapture.wanted = n;
+    g_frameCapture.display = display;
+    testsupport::InstallOwn<CapturingView>(g_TacticalViewSeat);
 }
 
 }  // namespace combattest

@@ -21,6 +21,7 @@
 #include "rules/mesh.h"
 #include "rules/stats.h"
 #include "rules/install.h"
+#include "support/installs.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         ClearAllItems();
-        InstallRulesInto(MapHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
         // Hand grenade 5 and rifle grenade 7: radius 1, a weak kind-1 blast.
         for (int16_t d : {5, 7}) {
             EquipDef& e = Def(kCatExplosives, d);

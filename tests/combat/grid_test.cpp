@@ -12,6 +12,7 @@
 #include "map/map_hooks.h"
 #include "map/tiles.h"
 #include "rules/install.h"
+#include "support/installs.h"
 
 using namespace combattest;
 
@@ -173,7 +174,7 @@ TEST_F(GridTest, StandingBodySpansTwoLevelsInTheBlockingGridOnly) {
     Ground(0, 0, 20, 20, 0);
     PlaceSoldier(3, 7, 8, 0, 4, 3);
     SetCellOccupied(7, 8, 0, 1);
-    InstallRulesInto(MapHooks);
+    testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
     RebuildGrids();
     EXPECT_EQ(SB_GetStopBlock(7, 8, 0), kBottom8 | (1u << 13) | (1u << 22));
     EXPECT_EQ(SB_GetStopBlock(7, 8, 1), (1u << 4) | (1u << 13));
@@ -204,7 +205,7 @@ TEST_F(GridTest, CellAndAboveRefreshMatchesTwoRefreshes) {
     const int16_t tiles[] = {kFlat, kSlopeN, kWallLeft, kWallRight, kDoorLeft, kFullFloor, kOpaqueCentre, kWire};
     for (int round = 0; round < 40; ++round) {
         StartAgain();
-        InstallRulesInto(MapHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
         const int16_t x0 = round % 4 == 0 ? 0 : int16_t(1 + rng() % 120);
         const int16_t y0 = round % 4 == 1 ? int16_t(96) : int16_t(1 + rng() % 90);
         for (int i = 0; i < 60; ++i) {

@@ -29,6 +29,7 @@
 #include "rules/rules_hooks.h"
 #include "sound_watch.h"
 #include "startup/options.h"
+#include "support/installs.h"
 #include "test_support.h"
 #include "support/hook_doubles.h"
 
@@ -171,7 +172,7 @@ TEST_F(ItemsTest, DoorsAndWireKeepTheBodyOfAnUnseenSoldier) {
         SetUp();
         SCOPED_TRACE(k.name);
         // Bodies as the game reads them from the occupied marks.
-        InstallRulesInto(MapHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
         PutTile(101, 85, 0, 1, k.tile);
         Soldier(0, 100, 85, 3, 0);
         Soldier(1, 101, 85, 7, 1, true, 1);   // prone, of the other side
@@ -407,16 +408,19 @@ TEST_F(ItemsTest, ExchangesRunTheScreenToItsEndAndForgetLostItems) {
     MsnCharAt(0)->heldItem = rifle;
     g_exchangeSteps = 0;
     // The game's exchange screen: shown, and its steps played here.
-    testsupport::RecordCombatCalls({"Open"});
-    testsupport::SetHookAnswer("Open", 1);
-    ExchangeHooks.Step = []() -> int16_t {
-        // The rifle changes hands on the first step; the screen closes on the third.
-        if (g_exchangeSteps == 0) {
-            RemoveCarriedItem(0, 0);
-            PlaceItemInMesh(1, 0, 0);
+    struct SteppedExchange final : HeadlessTacticalView {
+        int16_t StepExchange() override {
+            // The rifle changes hands on the first step; the screen closes on the third.
+            if (g_exchangeSteps == 0) {
+                RemoveCarriedItem(0, 0);
+                PlaceItemInMesh(1, 0, 0);
+            }
+            return ++g_exchangeSteps < 3 ? 1 : 0;
         }
-        return ++g_exchangeSteps < 3 ? 1 : 0;
     };
+    testsupport::InstallOwn<SteppedExchange>(g_TacticalViewSeat);
+    testsupport::RecordTacticalViewCalls({"OpenExchange"});
+    testsupport::SetHookAnswer("OpenExchange", 1);
     EXPECT_EQ(prim_ManToMan(0, 1), 1);
     EXPECT_EQ(g_exchangeSteps, 3);
     EXPECT_EQ(MsnCharAt(0)->heldItem, -1);
@@ -424,7 +428,7 @@ TEST_F(ItemsTest, ExchangesRunTheScreenToItsEndAndForgetLostItems) {
     EXPECT_EQ(prim_ManToMan(0, 0), -1);
     EXPECT_EQ(prim_ManToMan(0, 99), -1);
     EXPECT_EQ(prim_UseItem(0), 1);
-    testsupport::SetHookAnswer("Open", 0);   // the screen not set up
+    testsupport::SetHookAnswer("OpenExchange", 0);   // the screen not set up
     EXPECT_EQ(prim_UseItem(0), -1);
     EXPECT_EQ(prim_UseItem(-4), 0);
 }

@@ -23,6 +23,7 @@
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "rules/install.h"
+#include "support/installs.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class MountedTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        InstallRulesInto(MapHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
         ClearVehicles();
         for (Vehicle& v : g_Vehicles) v.inUse = 1;
         for (int16_t s = 0; s < 4; ++s) ResetMsnChar(s);

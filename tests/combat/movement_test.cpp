@@ -38,6 +38,7 @@
 #include "rules/mission.h"
 #include "rules/rules.h"
 #include "support/hook_doubles.h"
+#include "support/installs.h"
 
 using namespace combattest;
 
@@ -279,22 +280,27 @@ TEST_F(MovementTest, TheComputersSoldierStopsForANewEnemy) {
     // The sighting raised the new-enemy flag: the computer soldier stops after
     // the step, his top event coming back as an interrupt (priority 2 when
     // his queue is empty).
+    struct QueuedLook final : HeadlessComputerOpponent {
+        bool queued = false;
+        int32_t TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) override {
+            if (!queued) return HeadlessComputerOpponent::TakeCharacterEvent(out, soldier, mode);
+            EXPECT_EQ(mode, 0);   // only a look
+            *out = AIEvent{};
+            out->priority = 7;
+            out->state = 3;
+            out->params[1] = 44;
+            return 0;
+        }
+    };
+    QueuedLook& opponent = testsupport::InstallOwn<QueuedLook>(g_ComputerOpponentSeat);
+    testsupport::RecordComputerOpponentCalls({"PostCharacterEvent"});   // in front of it, as the fixture had it
     const struct {
         bool queued;
         uint32_t priority;
     } cases[] = {{false, 2u}, {true, 8u}};
     for (const auto& k : cases) {
         Soldier(0, 100, 85, 3, 0);
-        RulesHooks.TakeCharacterEvent = RulesHookTable{}.TakeCharacterEvent;
-        if (k.queued)
-            RulesHooks.TakeCharacterEvent = [](AIEvent* out, int32_t, int32_t mode) -> int32_t {
-                EXPECT_EQ(mode, 0);   // only a look
-                *out = AIEvent{};
-                out->priority = 7;
-                out->state = 3;
-                out->params[1] = 44;
-                return 0;
-            };
+        opponent.queued = k.queued;
         combattest::ClearActionLog();
         g_EnemyInSight = 1;
         EXPECT_EQ(Move(110, 85), 1);
@@ -385,7 +391,7 @@ TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
         {"another machine's side: a reply of 1 stops it", 2, 1, 101, ""},
         {"another machine's side: a reply of 0 goes on", 2, 0, 105, ""},
     };
-    testsupport::RecordAnimViewCalls({"NetWaitStepResult"});
+    testsupport::RecordTacticalViewCalls({"NetWaitStepResult"});
     for (const auto& k : cases) {
         testsupport::Calls().clear();
         testsupport::SetHookAnswer("NetWaitStepResult", k.reply);

@@ -27,6 +27,7 @@
 #include "map/tiles.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "support/installs.h"
 #include "support/test_support.h"
 #include "rules/install.h"
 
@@ -46,9 +47,9 @@ protected:
     void SetUp() override {
         CombatTest::SetUp();
         pool_.assign(kPool, PathNode{});
-        InstallRulesInto(MapHooks);
-        // The rules read who sees whom through their hook table.
-        InstallCombatInto(RulesHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
+        // The rules reach combat's grids and sight as the game has them.
+        testsupport::InstallOwn<CombatForRules>(g_RulesCombatSeat);
         PlaceSoldier(0, 5, 10, 0, 4, 3);
         SetCellOccupied(5, 10, 0, 1);
         MsnCharAt(0)->moveMode = 1;

@@ -26,6 +26,7 @@
 #include "rules/mission.h"
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
+#include "support/installs.h"
 #include "test_support.h"
 #include "support/hook_doubles.h"
 
@@ -55,7 +56,7 @@ protected:
         ResetAllMsnChars();
         ClearVehicles();
         ClearCharacterPlacements();
-        InstallCombatInto(RulesHooks);
+        testsupport::InstallOwn<CombatForRules>(g_RulesCombatSeat);
         g_GameMode = 0;
         testsupport::WriteFile(dir.path() + "/equip.def", kPopupEquip);
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);
@@ -228,7 +229,7 @@ TEST_F(PopupTest, EveryConditionWithAPassAndAFail) {
     };
     RunRows("popup", rows, [&] {
         SetUp();
-        testsupport::RecordCombatCalls({"HasUsableGrenade"});
+        testsupport::RecordTacticalViewCalls({"HasUsableGrenade"});
     });
 }
 

@@ -439,8 +439,9 @@ TEST_F(SightTest, ConesOverABusyTownMarkWhatTheyAlwaysMarked) {
     BuildBusyTown();
     std::fill(std::begin(g_BlockPattern), std::end(g_BlockPattern), uint8_t(0xFF));
     CurrentSide = 9;   // nobody's side: the filter set here stays
-    // No refresh is ever pending: every mark asks for one.
-    testsupport::RecordMapCalls({"GetPendingViewRefresh", "SetPendingViewRefresh"});
+    // A refresh carried out after every cone: each cone that marks a cell in
+    // view asks for one.
+    int32_t refreshes = 0;
     auto mix = [](uint32_t h, int32_t v) { return (h ^ uint32_t(v)) * 16777619u; };
     uint32_t marks = 2166136261u;
     int32_t marked = 0;
@@ -452,6 +453,8 @@ TEST_F(SightTest, ConesOverABusyTownMarkWhatTheyAlwaysMarked) {
         for (int16_t i = 0; i < 48; ++i) {
             const int16_t range = i % 12 == 5 ? 32 : i % 4 == 1 ? 20 : 16;
             VisMarkViewCone(int16_t(1 + (i * 37) % 98), int16_t(1 + (i * 53) % 78), int16_t(i % 3), int16_t(i % 8), range);
+            refreshes += g_ViewRefreshRequest;
+            g_ViewRefreshRequest = 0;
         }
         EXPECT_EQ(GetLayerFilter(), filter);
         for (auto& level : g_MapCells)
@@ -462,7 +465,7 @@ TEST_F(SightTest, ConesOverABusyTownMarkWhatTheyAlwaysMarked) {
                 }
     }
     EXPECT_EQ(marked, 108658) << "cells marked";
-    EXPECT_EQ(testsupport::CountHookCalls("SetPendingViewRefresh"), 1292) << "marks made";
+    EXPECT_EQ(refreshes, 8) << "cones that marked cells in view";
     EXPECT_EQ(marks, 3336611434u) << "marks digest";
 }
 

@@ -20,6 +20,7 @@
 #include "sound_watch.h"
 #include "startup/options.h"
 #include "rules/install.h"
+#include "support/installs.h"
 
 using namespace combattest;
 
@@ -39,7 +40,7 @@ protected:
         g_TeamTable[0].soldier = 0;
         nation = GetNationOfTeam(0);
         for (int16_t kind = 0; kind < 3; ++kind) SetSideSupport(nation, kind, 50, 5);
-        InstallRulesInto(MapHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
     }
     void TearDown() override {
         GameOptions = GameOptionsBlock{};

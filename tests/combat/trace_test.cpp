@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "records/soldier.h"
 #include "rules/install.h"
+#include "support/installs.h"
 
 using namespace combattest;
 
@@ -114,7 +115,7 @@ TEST_F(TraceTest, SoldierIsRecordedAtTheSubCellPointAndMarksComeBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartAgain();
-        InstallRulesInto(MapHooks);
+        testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
         if (c.ground) PutTile(10, 12, 0, 0, c.ground);
         PlaceSoldier(5, 10, 12, 0, kPostureStanding, 0);
         // His mark is cleared, as while an animation shows him; his body is

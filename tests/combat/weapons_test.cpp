@@ -111,7 +111,7 @@ TEST_F(WeaponsTest, LoadPaysTheReloadCostOrRefusesUnchanged) {
         Soldier(0, kX, kY, 3, 0);
         combattest::ClearActionLog();
         g_TeamTable[0].control = c.computer ? 0 : 1;
-        testsupport::RecordCombatCalls({"RefreshPanelAmmo"});
+        testsupport::RecordTacticalViewCalls({"RefreshPanelAmmo"});
         const int refreshesBefore = testsupport::CountHookCalls("RefreshPanelAmmo");
         const int16_t gun = c.holdKnife ? Hold(kCatMelee, 0) : Hold(kCatFirearms, 0);
         g_ItemTable[gun].rounds = 0;

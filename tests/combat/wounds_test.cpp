@@ -37,7 +37,7 @@ protected:
         CombatTest::SetUp();
         ClearAllItems();
         // The computer opponent is not linked here.
-        testsupport::RecordRulesCalls({"AIRemoveSideMember"});
+        testsupport::RecordComputerOpponentCalls({"AIRemoveSideMember"});
         combattest::Ground(0, 0, 12, 12, 0);
         combattest::RebuildGrids();
     }
@@ -436,7 +436,7 @@ TEST_F(WoundsTest, IdlePoseKeepsTheViewWhereItWas) {
     Place(0, 5, 5);
     // The view follows him only in the network mode, when it sees him.
     g_TeamTable[ViewingSide].seenMask |= 1u;
-    testsupport::RecordCombatCalls({"EnsureCellVisible"});
+    testsupport::RecordTacticalViewCalls({"EnsureCellVisible"});
     testsupport::SetHookAnswer("EnsureCellVisible", 0);   // the view did not move
     for (int16_t mode : {1, 7}) {
         testsupport::Calls().clear();
@@ -452,7 +452,6 @@ TEST_F(WoundsTest, IdlePoseKeepsTheViewWhereItWas) {
         const std::vector<std::string> local = {};
         EXPECT_EQ(testsupport::HookCalls("EnsureCellVisible"), mode == 7 ? network : local);
     }
-    CombatHooks = CombatHookTable{};
 }
 
 TEST_F(WoundsTest, DebugActions) {

@@ -111,7 +111,7 @@ TEST_F(DisplaySettings, MalformedValuesEndTheProgram) {
 }
 
 TEST_F(DisplaySettings, SwitchingChangesOnlyTheLogicalSize) {
-    testsupport::RecordCoreCalls({"DisplayModeSwitched"});
+    testsupport::RecordWindowScreenCalls({"DisplayModeSwitched"});
 
     for (int16_t mode = 1; mode <= 3; ++mode) EXPECT_EQ(CoreIsDisplayModeAvailable(mode), 1);
     for (int16_t mode : {0, 4, -1}) EXPECT_EQ(CoreIsDisplayModeAvailable(mode), 0);

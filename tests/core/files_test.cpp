@@ -57,7 +57,7 @@ TEST_F(CoreFiles, PositionsAndSizes) {
 }
 
 TEST_F(CoreFiles, OpenModes) {
-    testsupport::RecordCoreCalls({"SetErrorFileName"});
+    testsupport::RecordWindowScreenCalls({"SetErrorFileName"});
     int32_t h = 99;
     EXPECT_EQ(CoreFileOpen("new.bin", &h, kFileRead), 0);
     EXPECT_EQ(h, kCoreFileNone);

@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "platform/platform.h"
 #include "platform/wait_source.h"
 #include "support/fixture.h"
@@ -96,7 +97,8 @@ TEST_F(PumpTest, ClocksReachZeroAfterExactlyNSteps) {
 }
 
 TEST_F(PumpTest, PassRunsItsStepsInOrderAndTheIdleStepOnlyOnAnEmptyQueue) {
-    testsupport::RecordCoreCalls({"StormEffectsTick", "CyclePaletteTick", "MovieTick"});
+    testsupport::RecordShellCalls({"StormEffectsTick", "MovieTick"});
+    testsupport::RecordWindowScreenCalls({"CyclePaletteTick"});
     plat::PostMessage(g_MainWindow, plat::WM_USER, 0, 0);
     CorePumpMessage();
     CorePumpMessage();
@@ -136,13 +138,19 @@ TEST_F(PumpTest, APassPresentsOnceWhateverItDrewAndNothingWhenNothingChanged) {
     // puts on the picture.
     g_rectsDrawn = 0;
     g_DisplayDepth = 8;
-    CoreHooks.StormEffectsTick = [] { DrawRects(g_drawing.stormRects); };
-    CoreHooks.MovieTick = [] { DrawRects(g_drawing.movieRects); };
-    CoreHooks.CyclePaletteTick = [] {
-        if (!g_drawing.paletteStep) return;
-        plat::RGB c{uint8_t(plat::GetTime()), 0, 0};
-        plat::SetPalette(5, 1, &c);
-    };
+    struct DrawingShell : HeadlessShell {
+        void StormEffectsTick() override { DrawRects(g_drawing.stormRects); }
+        void MovieTick() override { DrawRects(g_drawing.movieRects); }
+    } shell;
+    struct PaletteStepScreen : HeadlessWindowScreen {
+        void CyclePaletteTick() override {
+            if (!g_drawing.paletteStep) return;
+            plat::RGB c{uint8_t(plat::GetTime()), 0, 0};
+            plat::SetPalette(5, 1, &c);
+        }
+    } screen;
+    ScopedUse useShell(g_ShellSeat, shell);
+    ScopedUse useScreen(g_WindowScreenSeat, screen);
     struct Case {
         const char* what;
         bool message;
@@ -195,7 +203,10 @@ TEST_F(PumpTest, PauseDropsMessagesButLetsQuitThrough) {
     EXPECT_EXIT(
         {
             // The exit routine notes the last character the window procedure took.
-            CoreHooks.ExitGame = [] { Record(std::string("last char ") + char(CoreInput.lastChar)); };
+            struct LastCharExit : HeadlessProgramExit {
+                void ExitGame() override { Record(std::string("last char ") + char(CoreInput.lastChar)); }
+            } exit;
+            ScopedUse use(g_ProgramExitSeat, exit);
             g_CorePauseFlag = 1;
             plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'a', 0);   // this pass's message
             plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'b', 0);   // dropped while paused
@@ -210,10 +221,13 @@ TEST_F(PumpTest, QuitEndsThroughTheExitRoutineWithItsParameter) {
     testsupport::PrintCallsAtExit();
     EXPECT_EXIT(
         {
-            CoreHooks.ExitGame = [] {
-                Record("exit");
-                plat::ExitProcess(CoreExitCode());
-            };
+            struct RecordedExit : HeadlessProgramExit {
+                void ExitGame() override {
+                    Record("exit");
+                    plat::ExitProcess(CoreExitCode());
+                }
+            } exit;
+            ScopedUse use(g_ProgramExitSeat, exit);
             plat::PostQuitMessage(0);
             CoreSetExitCode(kExitFatal);   // WM_QUIT's own parameter wins
             CorePumpMessage();
@@ -269,12 +283,12 @@ TEST_F(PumpPacingTest, PassesWaitNoLongerThanThePacedLoopsNextStep) {
         // A loop that one of its passes opens (a dialog over the walk)
         // waits as an idle loop does.
         g_nestedPasses = 0;
-        CoreHooks.TestPumpPass = [] {
+        g_TestPumpPass = [] {
             if (g_nestedPasses > 0) return;
             while (g_waits.empty() && ++g_nestedPasses < 10) CorePumpMessage();
         };
         CorePumpMessage();
-        CoreHooks.TestPumpPass = nullptr;
+        g_TestPumpPass = nullptr;
         EXPECT_FALSE(g_waits.empty()) << "a loop opened inside a paced pass did not sleep";
         g_waits.clear();
     }

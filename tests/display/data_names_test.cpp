@@ -20,7 +20,7 @@
 #include "sprite/cursor.h"
 #include "sprite/sprite.h"
 #include "sprite/spritefont.h"
-#include "display/install.h"
+#include "display_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -89,7 +89,7 @@ using DataNamesDeathTest = DataNames;
 
 TEST_F(DataNamesDeathTest, PicturesAndRawAreasOutsideTheDataRootEndTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    InstallDisplayInto(CoreHooks);
+    InstallDisplayScreen();
     testsupport::WriteFile("hill.obj", std::string(13, 'h'));
     EXPECT_EXIT(LoadPcxToPort("VRL", &ScreenPort), ::testing::ExitedWithCode(kExitFatal),
                 "Cannot find file:.*/Pic/VRL\\.PCX: No such file or directory");

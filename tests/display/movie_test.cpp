@@ -12,7 +12,7 @@
 #include "movies.h"
 #include "platform/movie.h"
 #include "support/pass_clock.h"
-#include "display/install.h"
+#include "core/shell.h"
 
 namespace {
 
@@ -46,13 +46,21 @@ public:
     std::vector<int> volumes;
 };
 
+// The game's shell as far as the movie player goes: the pump's idle step.
+class MovieShell final : public HeadlessShell {
+public:
+    void MovieTick() override { ::MovieTick(); }
+    uint32_t MovieIdleMs() override { return ::MovieIdleMs(); }
+    int32_t MovieRealizePalette() override { return ::MovieRealizePalette(); }
+};
+
 class MoviePlayerTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
         fs::create_directories(fs::path(dir.path()) / "tarrow" / "Smk");
         plat::UseFakeClock(true, kStart);
-        InstallMoviePlayerInto(CoreHooks);
+        g_ShellSeat.Use(&shell_);
         // The pump's first step doubles as the test clock and input script.
         testsupport::AdvanceClockEachPass(1, [] {
             if (g_atTime) g_atTime(plat::GetTime());
@@ -94,6 +102,7 @@ protected:
     }
 
     std::array<PalEntry, 256> gamePalette_;
+    MovieShell shell_;
 };
 
 TEST_F(MoviePlayerTest, FramesArePresentedAtTheHeaderPeriod) {

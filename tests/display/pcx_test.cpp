@@ -9,7 +9,7 @@
 #include "picture_fixture.h"
 #include "support/ffmpeg_oracle.h"
 #include "sample_root.h"
-#include "display/install.h"
+#include "display_screen.h"
 
 namespace {
 
@@ -344,7 +344,7 @@ TEST(PcxDeathTest, AMissingPictureEndsTheProgram) {
         {
             testsupport::ResetAll();
             DisplayOpenForTests(640, 480);
-            InstallDisplayInto(CoreHooks);
+            InstallDisplayScreen();
             LoadPcxToPort("nowhere", &ScreenPort);
         },
         ::testing::ExitedWithCode(kExitFatal), "\\(E0\\) - Cannot find file:.*/Pic/nowhere\\.PCX: No such file or directory");

@@ -11,14 +11,14 @@
 #include "mkdata/encoders.h"
 #include "support/test_support.h"
 #include "sample_root.h"
-#include "display/install.h"
+#include "display_screen.h"
 
 class PictureTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
         // Every open records its path for the fatal report, as at start-up.
-        InstallDisplayInto(CoreHooks);
+        InstallDisplayScreen();
         plat::ClearMessageBoxLog();
     }
 

@@ -15,6 +15,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/tactical_hooks.h"
+#include "game/wiring.h"
 #include "map/block_index.h"
 #include "map/map_hooks.h"
 #include "map/tiles.h"
@@ -58,7 +59,7 @@ void AIWorld::SetUp() {
 
     // The turn's rules, sight and computer wiring as the game's start-up
     // makes it (the rules' answers to the map engine among them).
-    FillTurnRulesHooks();
+    InstallTurnRules();
     g_DifficultyLevel = 1;
     g_GameMode = kModeCustom;
 }

@@ -30,6 +30,7 @@
 
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "display/ports.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
@@ -1149,8 +1150,8 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     testsupport::PrintCallsAtExit();
     testsupport::StartScript({}, 10, 100000 * MissionsToPlay() / 3);
     plat::UseFakeClock(true, uint32_t(std::strtoul(seed, nullptr, 10)));
-    g_scriptPass = CoreHooks.TestPumpPass;
-    CoreHooks.TestPumpPass = PlayerPass;
+    g_scriptPass = g_TestPumpPass;
+    g_TestPumpPass = PlayerPass;
     WinMain(nullptr, nullptr, "", 1);
 }
 

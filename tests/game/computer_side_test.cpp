@@ -28,6 +28,7 @@
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/texts.h"
 #include "display/display.h"
 #include "game/flow_steps.h"
@@ -62,6 +63,7 @@
 #include "startup/startup.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/installs.h"
 #include "support/menu_points.h"
 #include "support/sample_root.h"
 #include "support/script_driver.h"
@@ -164,7 +166,7 @@ std::string MakeRangeMap(const std::string& root, RangeCells* cells) {
     if (LoadTextList(root + "/Data/KEZ.TXT") != 1) return "no texts";
     if (ReadInEquipDefs((root + "/Data/equip.def").c_str()) != 1) return "no equipment";
     LoadMasterDefs();
-    InstallRulesInto(MapHooks);
+    testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
     std::vector<std::string> maps;
     for (const auto& e : fs::directory_iterator(root + "/Custom_G")) {
         std::string ext = e.path().extension().string();
@@ -420,8 +422,8 @@ TEST_F(ComputerSideScript, APatrollerFiresAtTheSquadAndTheViewFollowsHim) {
             };
             testsupport::PrintCallsAtExit();
             testsupport::StartScript(std::move(steps), 10, 60000);
-            g_driverPass = CoreHooks.TestPumpPass;
-            CoreHooks.TestPumpPass = ChildPass;
+            g_driverPass = g_TestPumpPass;
+            g_TestPumpPass = ChildPass;
             WinMain(nullptr, nullptr, "", 1);
         },
         ::testing::ExitedWithCode(0),

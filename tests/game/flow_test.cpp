@@ -32,6 +32,8 @@
 #include "platform/platform.h"
 #include "startup/options.h"
 #include "support/fixture.h"
+#include "support/installs.h"
+#include "support/net_doubles.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 #include "support/hook_doubles.h"
@@ -418,8 +420,8 @@ TEST_F(FlowTest, AJoinerWithoutTheSeedGoesBackToTheFrontEnd) {
             // The network's own answers for a joiner, which sends no seed
             // and waits for one; only the host's arrival at the barrier is
             // the test's, as no host runs.
-            InstallNetInto(RulesHooks);
-            testsupport::RecordRulesCalls({"NetBarrier"});
+            testsupport::InstallOwn<SessionNetLink>(g_NetLinkSeat);
+            testsupport::RecordNetLinkCalls({"NetBarrier"});
             g_ShellState = 2;
             g_GameMode = g_SavedGameMode = kModeNetwork;
             GameShellPass();
@@ -438,7 +440,7 @@ TEST_F(FlowTest, ShutdownClosesAnOpenNetworkGame) {
     EXPECT_EXIT(
         {
             plat::NetSetLoopbackOnly(true);
-            g_NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Anna", 0) == 0 ? 1 : 0; };
+            testsupport::ScriptedConnection().connect = [](ConnectionSetup*) { return SessionHost("Game", "Anna", 0) == 0 ? 1 : 0; };
             const bool opened = QNNetSpy() != 0 && g_NetGameOpen == 1 && QNDPlaySession() != nullptr;
             GameShutdown();
             const bool closed = g_NetGameOpen == 0 && QNDPlaySession() == nullptr;

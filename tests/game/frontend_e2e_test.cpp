@@ -16,9 +16,9 @@
 
 #include "combat/combat.h"
 #include "combat/combat_hooks.h"
+#include "game/wiring.h"
 #include "net/connect_screen.h"
 #include "net/net.h"
-#include "sound/hooks.h"
 #include "core/core.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
@@ -307,9 +307,10 @@ void MarkTactical() {
     for (int16_t s = 0; s < kMissionSlots; ++s)
         placed = int16_t(placed + (g_MsnChar[s].rosterLink >= 0 && IsPlacementSlotUsed(s) ? 1 : 0));
     // In play shots bring the action into view and a network game's waits
-    // keep the control panel going.
-    const bool hooked = CombatHooks.EnsureCellVisible != nullptr &&
-                        NetHooks.RunControlPanel != nullptr;
+    // keep the control panel going: the game's own tactical view and
+    // network side are installed.
+    const bool hooked = dynamic_cast<GameTacticalView*>(&TacticalView()) != nullptr &&
+                        dynamic_cast<GameNetGame*>(&NetGame()) != nullptr;
     // The soldier whose fall loses the mission is the one the panel shows as
     // the mission begins, and the mission's text tells the player so.
     const TeamRecord* side = TeamAt(CurrentSide);
@@ -438,7 +439,7 @@ void MarkPictureAgainstTheMap() {
     const auto& v = g_ViewState.view;
     const int screenWidth = ScreenRect.right - ScreenRect.left;
     const int fromX = (kOverviewWidth - v.width) / 2, fromY = std::max(0, (kOverviewHeight - v.height) / 2);
-    MapHooks.RenderZoomedOutMap();   // the map drawn afresh into the work port
+    MapProgram().RenderZoomedOutMap();   // the map drawn afresh into the work port
     long differ = 0;
     for (int y = 0; y < v.height; ++y)
         for (int x = 0; x < v.width; ++x) {
@@ -1803,11 +1804,7 @@ TEST_F(FrontEndScript, RandomClicksNeverHang) {
                                     std::to_string(g_leaveChecks));
                          CoreExitWithCode(g_deepest <= 12 ? 0 : 5);
                      }});
-    EXPECT_EXIT(
-        {
-            GameDialogHooks = GameDialogHookTable{};
-            Run(std::move(steps));
-        },
+    EXPECT_EXIT(Run(std::move(steps)),
         ::testing::ExitedWithCode(0), "monkey:.*,bounded left [1-9][0-9]*:[^,]*\nEXIT: 0");
 }
 

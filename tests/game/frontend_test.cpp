@@ -242,10 +242,10 @@ TEST_F(FrontEnd, NetworkMapNamesWithPathsAreRefused) {
 TEST_F(FrontEnd, MusicOffStartsNoTrack) {
     GameOptions.music = 0;
     PlayScreenMusic(1);
-    EXPECT_EQ(GetScreenMusicTrack(), 0);
+    EXPECT_EQ(g_ScreenTrack, 0);
     GameOptions.music = 1;
     PlayScreenMusic(4);   // keeps what plays (nothing)
-    EXPECT_EQ(GetScreenMusicTrack(), 0);
+    EXPECT_EQ(g_ScreenTrack, 0);
 }
 
 // The option screens' switches on the generated settings and audio files.

@@ -2,6 +2,7 @@
 // remote events each operation sends in a network game, the action points
 // charged at Done, the canister flag, where a dropped item goes, and
 // records whose numbers are out of range.
+#include "core/shell.h"
 #include "game/man2man.h"
 
 #include <climits>
@@ -14,6 +15,7 @@
 #include "core/texts.h"
 #include "game/gameflow.h"
 #include "game/tactical_hooks.h"
+#include "game/wiring.h"
 #include "map/cells.h"
 #include "net/net.h"
 #include "net/qnlm.h"
@@ -27,6 +29,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "screens_fixture.h"
+#include "support/installs.h"
 #include "support/menu_click.h"
 #include "support/menu_points.h"
 
@@ -175,7 +178,7 @@ struct ReceivingMachine {
         g_NetOwnSlot = 1;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
         NetSetMissionPhase(kNetPhasePlay);
-        FillRemoteEventHooks();
+        testsupport::InstallOwn<GameNetGame>(g_NetGameSeat);   // the game's own: a peer's exchange reaches it
     }
     static constexpr int32_t kPeer = 2;   // slot 0's player, who exchanged
 };
@@ -353,12 +356,10 @@ TEST_F(ExchangeScreen, CentringLayoutMovesMenusTwoToTwentySixByMenuOne) {
 
 // The item order reaches the game's exchange screen through the wiring the
 // game installs at start-up; the player ends it with a click on Done.
-TEST_F(ExchangeScreen, TheCombatHookRunsTheGamesScreenToItsEnd) {
+TEST_F(ExchangeScreen, TheItemOrderRunsTheGamesScreenToItsEnd) {
     // Without the game's screen the exchange closes at once.
     EXPECT_EQ(RunItemExchange(kA, kB), 0);
-    const auto scriptedPass = CoreHooks.TestPumpPass;
     InstallGameHooks();
-    CoreHooks.TestPumpPass = scriptedPass;
     static bool clicked;
     clicked = false;
     player.watch = [](int) {

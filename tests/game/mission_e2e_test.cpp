@@ -21,12 +21,14 @@
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "display/palette.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "combat/path_display.h"
+#include "game/wiring.h"
 #include "step_doubles.h"
 #include "map/characters.h"
 #include "map/view.h"
@@ -40,6 +42,7 @@
 #include "program_child.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/installs.h"
 #include "support/menu_points.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"
@@ -410,8 +413,8 @@ protected:
         testsupport::StartScript(std::move(steps), 10, 90000);
         g_answerLeft = 0;
         g_announced = false;
-        g_scriptPass = CoreHooks.TestPumpPass;
-        CoreHooks.TestPumpPass = PassWithAnswers;
+        g_scriptPass = g_TestPumpPass;
+        g_TestPumpPass = PassWithAnswers;
         WinMain(nullptr, nullptr, "", 1);
     }
     // The child's run, in a process of its own, matched against its markers.
@@ -600,19 +603,22 @@ TEST_F(MissionScript, AGermanReactingIsShownWhereTheViewIs) {
 bool g_armed = false, g_busy = false;
 bool g_noteOrders = false;   // each order the player's loop gives is marked
 int g_busyPasses = 0;
-int16_t (*g_realEdgeScroll)() = nullptr;
-void InstallBusyMarkers() {
-    InstallMissionMarkers();
-    g_realEdgeScroll = AnimViewHooks.EdgeScroll;
-    // The animation's waiting loop asks for the edge scroll once a frame.
-    AnimViewHooks.EdgeScroll = []() -> int16_t {
+// The game's tactical view, marking the animation's frames: its waiting
+// loop asks for the edge scroll once a frame.
+class BusyMarkingView final : public GameTacticalView {
+public:
+    int16_t EdgeScroll() override {
         if (g_armed && !g_busy) {
             g_busy = true;
             ScriptMark("busy");
         }
         ++g_busyPasses;
-        return g_realEdgeScroll();
-    };
+        return GameTacticalView::EdgeScroll();
+    }
+};
+void InstallBusyMarkers() {
+    InstallMissionMarkers();
+    testsupport::InstallOwn<BusyMarkingView>(g_TacticalViewSeat);
     static StepDoubles s_before;
     s_before = g_StepDoubles;
     g_StepDoubles.TacticalInputLoop = []() -> int16_t {
@@ -917,17 +923,20 @@ namespace {
 // and the leader's first walk shows it no more.
 int g_boxes = 0, g_leaderBoxes = 0;
 std::string g_firstSeen;
-int16_t (*g_realDialog1)(int16_t, int16_t, int16_t, const char*) = nullptr;
-
-void InstallLeaderMarkers() {
-    g_realSteps = g_StepDoubles;
-    g_realDialog1 = RulesHooks.RunDialog1;
-    RulesHooks.RunDialog1 = [](int16_t a, int16_t b, int16_t c, const char* text) -> int16_t {
+// The game's flow, counting the boxes the information tokens show.
+class BoxCountingFlow final : public TacticalGameFlow {
+public:
+    int16_t RunDialog1(int16_t a, int16_t b, int16_t c, const char* text) override {
         ++g_boxes;
         if (text && std::strstr(text, "squad leader")) ++g_leaderBoxes;
         if (g_firstSeen.empty()) g_firstSeen = "a box";
-        return g_realDialog1(a, b, c, text);
-    };
+        return TacticalGameFlow::RunDialog1(a, b, c, text);
+    }
+};
+
+void InstallLeaderMarkers() {
+    g_realSteps = g_StepDoubles;
+    testsupport::InstallOwn<BoxCountingFlow>(g_GameFlowSeat);
     WatchOrdersLoop([] {}, [] {
         if (g_firstSeen.empty()) g_firstSeen = "an order";
     });

@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "game/screens.h"
@@ -57,10 +58,8 @@ class MissionOptions : public tacticaltest::TacticalScreen {
 protected:
     void SetUp() override {
         TacticalScreen::SetUp();
-        // The game's own wiring; the pump keeps the scripted player.
-        const auto scriptedPass = CoreHooks.TestPumpPass;
+        // The game's own wiring.
         InstallGameHooks();
-        CoreHooks.TestPumpPass = scriptedPass;
         g_GameMode = kModeCampaign;
     }
     void TearDown() override {

@@ -17,6 +17,7 @@
 
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
@@ -170,8 +171,8 @@ TEST_F(MissionSound, ChildListensThroughTheFirstTurn) {
     testsupport::MarkFrontEndEntry(&g_realFlow);
     testsupport::PrintCallsAtExit();
     testsupport::StartScript(std::move(steps), kMsPerPass, 150000);
-    g_scriptPass = CoreHooks.TestPumpPass;
-    CoreHooks.TestPumpPass = RenderPass;
+    g_scriptPass = g_TestPumpPass;
+    g_TestPumpPass = RenderPass;
     WinMain(nullptr, nullptr, "", 1);
 }
 

@@ -46,6 +46,7 @@
 
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "display/palette.h"
 #include "display/random.h"
 #include "game/control_panel.h"
@@ -53,6 +54,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "net/install.h"
 #include "step_doubles.h"
 #include "map/characters.h"
 #include "map/view.h"
@@ -81,6 +83,7 @@
 #include "program_child.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/installs.h"
 #include "support/png_check.h"
 #include "support/raw_peer.h"
 #include "support/sample_root.h"
@@ -1030,10 +1033,10 @@ void InstallPlayer() {
     g_FlowDoubles.StartMultiplayerMission = []() -> int16_t {
         plat::SetFakeTime((plat::GetTime() / kMissionClockStride + 1) * kMissionClockStride);
         g_missionStarting = true;
-        static int16_t (*handRound)() = nullptr;
-        if (HandRoundAct(g_cfg.hostile)) {
-            handRound = RulesHooks.NetPassMissionState;
-            RulesHooks.NetPassMissionState = []() -> int16_t {
+        // The network link as the game has it, its hand-round played
+        // hostile first.
+        struct HostileHandRound final : SessionNetLink {
+            int16_t NetPassMissionState() override {
                 const int32_t own = g_NetOwnSlot;
                 if (g_cfg.hostile == "die-mid-handround") {
                     // The host gets the items and two soldiers; nobody else
@@ -1049,9 +1052,10 @@ void InstallPlayer() {
                 c.ENC = 999;
                 c.damage = -500;
                 Say("HOSTILE SENT " + g_cfg.hostile);
-                return handRound();
-            };
-        }
+                return SessionNetLink::NetPassMissionState();
+            }
+        };
+        if (HandRoundAct(g_cfg.hostile)) testsupport::InstallOwn<HostileHandRound>(g_NetLinkSeat);
         return g_realFlow.StartMultiplayerMission();
     };
     // The test's mission: the sample map with what the orders need laid
@@ -1109,7 +1113,7 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     orderscript::Reset();
     InstallPlayer();
     plat::UseFakeClock(true, 1000);
-    CoreHooks.TestPumpPass = Pass;
+    g_TestPumpPass = Pass;
     WinMain(nullptr, nullptr, "", 1);
     Say("ENDED");
     plat::ExitProcess(5);

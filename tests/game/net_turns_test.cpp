@@ -1,4 +1,4 @@
-// The turn loop of a network game on one machine, the game's own hooks
+// The turn loop of a network game on one machine, the game's own wiring
 // installed and the other players' packets already in the in-queue in the
 // order a slow link hands them over: whose turn box shows, and where a
 // random check is compared.
@@ -60,7 +60,7 @@ protected:
         // The other players end each game turn with the tables this machine
         // has: their table checks come once it waits for them.
         g_checkedTurn = g_TurnState.turn;
-        CoreHooks.TestPumpPass = [] {
+        g_TestPumpPass = [] {
             if (g_TurnState.turn == g_checkedTurn) return;
             g_checkedTurn = g_TurnState.turn;
             const NetTableDigest d = NetDigestTables(RandomMainDrawCount(), NetDigestOf::SharedFields);
@@ -69,7 +69,7 @@ protected:
         };
     }
     void TearDown() override {
-        CoreHooks.TestPumpPass = nullptr;
+        g_TestPumpPass = nullptr;
         NetClose();
         MissionTest::TearDown();
     }

@@ -563,7 +563,7 @@ void LayOutStations() {
         std::printf("LAYOUT side %d: its unseen enemy of kind %d is seen\n", int(side), a.job);
         a.job = -1;
     }
-    if (RulesHooks.RefreshSightMatrix) RulesHooks.RefreshSightMatrix();
+    RulesCombat().RefreshSightMatrix();
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
 }

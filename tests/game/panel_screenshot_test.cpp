@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shell.h"
 #include "display/ports.h"
 #include "combat/exchange_hook.h"
 #include "game/control_panel.h"
@@ -55,10 +56,8 @@ protected:
         ManFlag_Free(-1);
         ManFlag_InitAll();
         // The game's own wiring (the marker flag over the selected soldier
-        // among it); the pump keeps the scripted player.
-        const auto scriptedPass = CoreHooks.TestPumpPass;
+        // among it).
         InstallGameHooks();
-        CoreHooks.TestPumpPass = scriptedPass;
         const std::string menus = testsupport::SampleRoot() + "/Menu/";
         ASSERT_EQ(LoadPopMenuSprites((menus + "popmenu.obj").c_str()), 1);
         ASSERT_EQ(LoadInterfaceSprites((menus + "intrface.obj").c_str()), 1);
@@ -486,7 +485,6 @@ void WatchDialog(int pass) {
 // the information dialog; the view and the panel come back after it. After
 // a message dialog a panel the player had slid out stays out.
 TEST_F(OverTheView, AnInformationTokenShowsItsTextAndGivesThePanelBack) {
-    FillTacticalDialogHooks();
     g_MissionText.tokenText[0] = "The bridge must be held until the relief column arrives.";
     SetInfoTokenLocation(0, kTokenModeCell, PackCellIndex(53, 44, 0));
     SetInfoTokenRange(0, 2);

@@ -26,6 +26,7 @@
 #include "combat/sight.h"
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "display/random.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
@@ -236,7 +237,7 @@ TEST_F(ReplayChild, PlaysTheMission) {
     InstallPlayer();
     SightSetSynchronous(std::strcmp(mode, "synchronous") == 0);
     plat::UseFakeClock(true, 1000);
-    CoreHooks.TestPumpPass = Pass;
+    g_TestPumpPass = Pass;
     WinMain(nullptr, nullptr, "", 1);
     Say("ENDED");
     plat::ExitProcess(5);

@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "display/display.h"
 #include "display/flc.h"
 #include "display/palette.h"
@@ -116,10 +117,10 @@ protected:
         FillGodPalette(GamePalette);
         plat::UseFakeClock(true, 1000);
         g_player = &player;
-        CoreHooks.TestPumpPass = PlayPass;
+        g_TestPumpPass = PlayPass;
     }
     void TearDown() override {
-        CoreHooks.TestPumpPass = nullptr;
+        g_TestPumpPass = nullptr;
         g_player = nullptr;
         MenuUnload();
         plat::SetFixedDrivesForTests(nullptr);

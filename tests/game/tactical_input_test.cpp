@@ -11,8 +11,10 @@
 #include "combat/primitives.h"
 #include "combat/sight.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/texts.h"
 #include "game/tactical_hooks.h"
+#include "game/wiring.h"
 #include "map/cell_dialog.h"
 #include "map/mine_settings.h"
 #include "map/view.h"
@@ -76,7 +78,7 @@ protected:
         g_userNext = 0;
         g_pass = 0;
         g_msPerPass = 10;
-        CoreHooks.TestPumpPass = Pass;
+        g_TestPumpPass = Pass;
         Side(0, 1);
         Side(1, 0);
         PlaceSoldier(3, 0, 20, 20);
@@ -89,7 +91,7 @@ protected:
         DisableEdgeScroll();
     }
     void TearDown() override {
-        CoreHooks.TestPumpPass = nullptr;
+        g_TestPumpPass = nullptr;
         g_steps.clear();
         g_user.clear();
         plat::UseFakeClock(false, 0);
@@ -215,7 +217,7 @@ TEST_F(InputLoop, ConfirmMoveNeedsASecondClickOnTheSameCell) {
 // the side and the enemy it sees, while the player looks at the path.
 TEST_F(InputLoop, ThePathShownBeforeAMoveLeavesTheSoldiersInSight) {
     GameOptions.toggle3 = 1;
-    FillTurnRulesHooks();
+    InstallTurnRules();
     // The side's two soldiers see each other and the enemy.
     const int16_t soldiers[][3] = {{3, 20, 20}, {4, 22, 20}, {7, 24, 22}};
     for (int16_t v : {3, 4})

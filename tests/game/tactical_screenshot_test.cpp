@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combat/grenade.h"
+#include "core/shell.h"
 #include "game/gameflow.h"
 #include "game/manflag.h"
 #include "map/map_hooks.h"
@@ -598,9 +599,7 @@ void WatchFlag(int pass) {
 }
 
 TEST_F(MapCursor, TheMarkerFlagComesBackWholeWithTheCursor) {
-    const auto scriptedPass = CoreHooks.TestPumpPass;
     InstallGameHooks();   // the game's own wiring draws the flag with the cursor
-    CoreHooks.TestPumpPass = scriptedPass;
     ASSERT_EQ(ManFlag_Set(0, kFlagNoSave, 0, 1), 1);
     ASSERT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1), 1);
     g_MsnChar[3].ap = 63;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/types.h"
 #include "map/renderer.h"
 #include "map/view.h"
@@ -30,7 +31,7 @@ protected:
         // A smooth pan shows each step for a clock tick: the clock moves
         // with the passes of the pump, not with the time the test takes.
         plat::UseFakeClock(true, 1000);
-        CoreHooks.TestPumpPass = [] { plat::AdvanceFakeTime(10); };
+        g_TestPumpPass = [] { plat::AdvanceFakeTime(10); };
     }
     void TearDown() override {
         GameOptions.toggle6 = 0;
@@ -94,7 +95,7 @@ TEST_F(ViewPan, PanningToAPointCentresItAtOnceOrInStepsAndNotWhenTooClose) {
 // within one frame and it was a jump); a pan at once does not wait.
 std::set<std::pair<int32_t, int32_t>> g_seenCentres;
 TEST_F(ViewPan, ASmoothPanStaysOnEachStepForATick) {
-    CoreHooks.TestPumpPass = [] {
+    g_TestPumpPass = [] {
         plat::AdvanceFakeTime(10);
         int32_t x = 0, y = 0;
         ViewPan::Centre(&x, &y);

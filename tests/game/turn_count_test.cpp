@@ -11,6 +11,7 @@
 #include "ai_soak_fixture.h"
 #include "combat/anim_slots.h"
 #include "game/mission.h"
+#include "game/wiring.h"
 #include "step_doubles.h"
 #include "map/characters.h"
 #include "map/map.h"
@@ -22,6 +23,8 @@
 #include "rules/mission_start.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
+#include "support/dialog_log.h"
+#include "support/installs.h"
 
 namespace aisoak {
 namespace {
@@ -95,12 +98,13 @@ TEST_F(TurnCount, CampaignReinforcementsComeOnTheirTurnAndTheLimitEndsTheMission
     }
 }
 
-// The turn-loop hooks of the game: the set-up loads the vehicles' guns and
+// The game's flow as the turn loop reaches it: the set-up loads the vehicles' guns and
 // clears a suspended mission's resume flag, and a reaction turn's
 // announcement reads the full-turn count.
 TEST_F(TurnCount, SetupLoadsVehicleGunsAndStartsTheTurnLoopAfresh) {
     ASSERT_TRUE(StartAIMission("Msn_G/Cassino.MAP", 1));
-    InstallTurnLoopHooks();
+    testsupport::InstallOwn<TacticalGameFlow>(g_GameFlowSeat);   // the game's own flow
+    testsupport::RecordRulesDialogs(1);
     for (int16_t v = 0; v < kVehicleSlots; ++v) {
         SetVehicleAmmo(v, int16_t(v == 0 ? 3 : 0));
         SetVehicleLoaded(v, 0);

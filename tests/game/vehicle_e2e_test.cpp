@@ -15,6 +15,7 @@
 #include "combat/prim_common.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "game/wiring.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/vehicles.h"
@@ -27,6 +28,7 @@
 #include "rules/rules_hooks.h"
 #include "startup/startup.h"
 #include "support/child_process.h"
+#include "support/installs.h"
 #include "support/sample_root.h"
 #include "support/script_clicks.h"
 #include "support/script_driver.h"
@@ -58,12 +60,14 @@ void RightRelease() { plat::InjectMouseButton(3, false, g_rx, g_ry, 1); }
 
 // A soldier's order that is refused tells the player why in the message
 // box; the run notes each such text as the program shows it.
-void RecordMessages() {
-    RulesHooks.ShowGameDialog = [](const char* text, int16_t type, int16_t flag) -> int16_t {
+class MessageNotingFlow final : public TacticalGameFlow {
+public:
+    int16_t ShowGameDialog(const char* text, int16_t type, int16_t flag) override {
         ScriptMark(std::string("message ") + (text ? text : ""));
-        return ShowGameDialog(text, type, flag);
-    };
-}
+        return TacticalGameFlow::ShowGameDialog(text, type, flag);
+    }
+};
+void RecordMessages() { testsupport::InstallOwn<MessageNotingFlow>(g_GameFlowSeat); }
 
 // The selected soldier is set on the tank's west edge cell (the walk there
 // is not what this run is about), the view centred on the tank.

@@ -128,7 +128,7 @@ TEST_F(CellInspectorTest, MaskBoxesShowTheGridTheCheckBoxChooses) {
     for (int id : ids) EXPECT_TRUE((id >= 1242 && id <= 1250) || (id >= 1260 && id <= 1277)) << id;
     // Combat's grids are not linked here: the check box chooses which one
     // is asked for (the last argument), and the answer is what the boxes show.
-    testsupport::RecordMapCalls({"GetGridStopBlock"});
+    testsupport::RecordMapCombatCalls({"GetGridStopBlock"});
     auto askedFor = [] {
         const std::vector<std::string> calls = testsupport::HookCalls("GetGridStopBlock");
         return calls.empty() ? std::string() : calls.back().substr(calls.back().rfind(',') + 1);

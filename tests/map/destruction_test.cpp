@@ -34,7 +34,6 @@ protected:
         g_TileDefinitions[kDamageSet][50].specialLink = 51;
         Tile(51, 12, 2);
         g_TileDefinitions[kDamageSet][51].specialLink = 50;
-        testsupport::RecordMapCalls({"SetPendingViewRefresh"});
     }
     static void Tile(int16_t index, int16_t attribute, int16_t damaged) {
         Define(kDamageSet, index, attribute);
@@ -67,7 +66,7 @@ TEST_F(Destruction, StackTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "tile " << c.tile << " power " << c.power);
         g_PendingGlassSound = 0;
-        testsupport::Calls().clear();
+        g_ViewRefreshRequest = 0;
         Put(10, 10, 1, 3, maptest::Tile(kDamageSet, c.tile));
         EXPECT_EQ(DestroyTileStack(10, 10, 1, 3, c.power), c.count);
         if (c.left < 0) {
@@ -76,7 +75,7 @@ TEST_F(Destruction, StackTable) {
             EXPECT_EQ(At(3), maptest::Tile(kDamageSet, c.left));
         }
         EXPECT_EQ(g_PendingGlassSound, c.glass ? 1 : 0);
-        EXPECT_EQ(testsupport::Calls().size(), size_t(c.count));   // one view refresh per layer
+        EXPECT_EQ(g_ViewRefreshRequest, c.count > 0 ? 1 : 0);   // a destroyed layer asks for a view refresh
     }
     EXPECT_EQ(DestroyTileStack(10, 10, 1, 2, 6), 0);     // an empty slot
     EXPECT_EQ(DestroyTileStack(10, 10, 1, 7, 6), 0);     // no such slot
@@ -126,7 +125,7 @@ TEST_F(Destruction, VehicleTileTakesItsVehicle) {
     ASSERT_EQ(PlaceVehicleAt(20, 20, 0), 1);
     g_Vehicles[0].crew[0] = 3;
     g_Vehicles[0].crewCount = 1;
-    testsupport::RecordMapCalls({"KillObjectCrew", "AnimateBlastCells"});
+    testsupport::RecordMapCombatCalls({"KillObjectCrew", "AnimateBlastCells"});
     Put(21, 21, 0, 3, maptest::Tile(kDamageSet, 60));
     g_TileDefinitions[kDamageSet][60].damageLink1 = 4;
     testsupport::Calls().clear();

@@ -50,7 +50,7 @@ TEST_F(EngineReset, TablesAfterAReset) {
     EnableEdgeScroll();
     g_MsnChar[4].mesh[3][2][5] = 7;   // location 3 is one cell wide and one high
     g_MsnChar[4].mesh[0][1][5] = 9;   // inside location 0 (2 x 6): kept
-    testsupport::RecordMapCalls({"ResetGameData"});
+    testsupport::RecordMapProgramCalls({"ResetGameData"});
     CrtSrand(3);
     ResetEngine();
     EXPECT_EQ(testsupport::JoinedCalls(), "ResetGameData");

@@ -16,6 +16,7 @@
 #include "records/roster.h"
 #include "rules/equipment.h"
 #include "rules/install.h"
+#include "support/installs.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 #include "support/hook_doubles.h"
@@ -50,7 +51,8 @@ protected:
         MapTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);   // no equipment loaded
-        testsupport::RecordMapCalls({"RenderZoomedOutMap", "PlayAmbientByTime", "ClearPathMarks"});
+        testsupport::RecordMapProgramCalls({"RenderZoomedOutMap", "ClearPathMarks"});
+        testsupport::RecordMapRulesCalls({"PlayAmbientByTime"});
     }
     void TearDown() override {
         std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);
@@ -214,7 +216,7 @@ TEST_F(MapBodyTest, MapLoadKeepsWhatTheBodyDoesNotCarry) {
     ASSERT_EQ(1, DecodeEngineBlock(saved.data(), saved.size(), &why)) << why;
     // The rules give a loaded firearm its definition's fire mode.
     ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
-    InstallRulesInto(MapHooks);
+    testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
     const int16_t mode = GetFirearmTOF(6);
     ASSERT_NE(mode, g_ItemTable[0].fireMode);
     auto changed = [&] {

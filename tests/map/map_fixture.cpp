@@ -1,6 +1,7 @@
 #include "map_fixture.h"
 
 #include "rules/install.h"
+#include "support/installs.h"
 #include "test_support.h"
 
 namespace maptest {
@@ -24,14 +25,18 @@ void EmptySlots() {
     OccupantMasks().clear();
 }
 
+// Soldiers are set up by their class as the programs do; who stands on a
+// cell is the test's to say.
+class TestOccupants final : public RulesOnMap {
+public:
+    uint32_t GetCellOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier) override {
+        return Occupant(x, y, level, soldier);
+    }
+};
+
 }  // namespace
 
-void InstallRecorders() {
-    // Soldiers are set up by their class as the programs do; who stands on
-    // a cell is the test's to say.
-    InstallRulesInto(MapHooks);
-    MapHooks.GetCellOccupantFlags = Occupant;
-}
+void InstallRecorders() { testsupport::InstallOwn<TestOccupants>(g_MapRulesSeat); }
 
 void MapTest::SetUp() {
     FreshTest::SetUp();

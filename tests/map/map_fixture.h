@@ -1,6 +1,7 @@
 // Tests of the map engine start from an empty model (every cell zero, every
 // placement, vehicle and token free, cleared definitions), fresh soldier and
-// item records, a seeded chance draw and recorders in the map's hook table.
+// item records, a seeded chance draw, and the rules' answers to the map
+// engine with the occupants the test gives.
 #pragma once
 #include <cstdint>
 #include <map>

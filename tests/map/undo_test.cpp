@@ -217,10 +217,19 @@ TEST_F(Editing, BrokenRingsAreRefusedWithTheirBox) {
 }
 
 // The grids are reloaded for every ring cell and its lower neighbours; a
-// broken ring found while refreshing gets the "MACRO ERROR" box.
+// broken ring found while refreshing gets the "MACRO ERROR" box. Without
+// grids (the builder) nothing is walked.
 TEST_F(Editing, RefreshReloadsTheGridsOfEveryRingCell) {
-    testsupport::RecordMapCalls(
-        {"RefreshBlockingCell", "RefreshVisibilityCell", "MarkCharsToRedraw", "RedrawMarkedChars"});
+    testsupport::RecordMapCombatCalls({"RefreshBlockingCell", "RefreshVisibilityCell", "MarkCharsToRedraw", "RedrawMarkedChars"});
+    RefreshObjectCells(0, 5, 0, 3, kMacroSet, 10);
+    EXPECT_EQ(testsupport::JoinedCalls(), "");
+    g_MapCombatSeat.Reset();
+
+    struct GridsKept final : HeadlessMapCombat {
+        bool KeepsGrids() override { return true; }
+    } grids;
+    ScopedUse use(g_MapCombatSeat, grids);
+    testsupport::RecordMapCombatCalls({"RefreshBlockingCell", "RefreshVisibilityCell", "MarkCharsToRedraw", "RedrawMarkedChars"});
     RefreshObjectCells(0, 5, 0, 3, kMacroSet, 10);
     EXPECT_EQ(testsupport::JoinedCalls(),
               "MarkCharsToRedraw,"

@@ -110,7 +110,7 @@ TEST_F(ViewTest, SampledRightButtonStaysWithTheMapOffTheMenus) {
 }
 
 TEST_F(ViewTest, BlitRefreshesTheBuilderStatusBarAndFlipForgetsTheSaves) {
-    testsupport::RecordMapCalls({"StatusBarUpdate"});
+    testsupport::RecordMapProgramCalls({"StatusBarUpdate"});
     EXPECT_EQ(BlitView(), 1);
     EXPECT_EQ(testsupport::CountHookCalls("StatusBarUpdate"), 1);
     g_CursorRedrawPending = 1;
@@ -408,16 +408,16 @@ TEST_F(ViewTest, LayerMarksFollowTheFilter) {
 }
 
 TEST_F(ViewTest, MarkingACellInViewRequestsOneRefresh) {
-    testsupport::RecordMapCalls({"SetPendingViewRefresh"});
     g_MapBounds = {0, 130, 0, 100};
     CentreViewOnCell(65, 50, 0);
     SetLayerFilter(2);
     MarkCellLayer(0, 0, 0);   // far off the view
-    EXPECT_EQ(testsupport::CountHookCalls("SetPendingViewRefresh"), 0);
+    EXPECT_EQ(g_ViewRefreshRequest, 0);
     MarkCellLayer(65, 50, 0);
-    EXPECT_EQ(testsupport::CountHookCalls("SetPendingViewRefresh"), 1);
+    EXPECT_EQ(g_ViewRefreshRequest, 1);
+    g_ViewRefreshRequest = 0;   // the next animation carried it out
     EXPECT_EQ(MarkCellLayer(65, 50, 0), 0);   // already marked
-    EXPECT_EQ(testsupport::CountHookCalls("SetPendingViewRefresh"), 1);
+    EXPECT_EQ(g_ViewRefreshRequest, 0);
 }
 
 // ---- Cover levels ----------------------------------------------------------------------

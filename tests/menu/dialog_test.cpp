@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/shell.h"
 #include "interact_fixture.h"
 #include "menu/game_dialog.h"
 #include "records/game_state.h"
@@ -15,6 +16,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "support/hook_doubles.h"
+#include "support/installs.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ const Point kButton13{140, 110}, kButton14{340, 110}, kButton15{330, 220};
 const Point kBack{420, 315}, kForward{480, 370}, kRow{150, 270}, kNowhere{20, 450};
 
 // Clicks the player makes, one every four passes of the dialog's loop; the
-// network hook (game mode 7) plays them. Past the script the player keeps
+// dialog's pass of a network game (game mode 7) plays them. Past the script the player keeps
 // pressing button 13, so no test can hang.
 struct Player {
     std::vector<Point> clicks;
@@ -84,6 +86,13 @@ void LayOutItems() {
     }
 }
 
+// A network game's dialog takes packets on each pass: there the scripted
+// player acts.
+class PlayingDialogHost final : public HeadlessDialogHost {
+public:
+    void NetReceivePacket() override { PlayPass(); }
+};
+
 class MenuDialogTest : public InteractTest {
 protected:
     void SetUp() override {
@@ -112,20 +121,21 @@ protected:
         m.items.push_back(button(15, 19));
         WriteMenu("gendial.mnu", MenuText({Background(), m}, "TEST.OBJ"));
         g_GameMode = kModeNetwork;
-        GameDialogHooks.NetReceivePacket = PlayPass;
+        g_DialogHostSeat.Use(&playingHost_);
         // The side whose selected soldier the dialog lists.
         CurrentSide = kSide;
         // What lies on the soldier's cell and what he carries, through the
         // rules' own answers.
-        InstallRulesInto(GameDialogHooks);
+        testsupport::InstallOwn<RulesSoldierItems>(g_SoldierItemsSeat);
         LayOutItems();
         // The game's encyclopedia and tactical view are not linked here.
-        testsupport::RecordGameDialogCalls({"RunWeaponsEncyclopedia", "SettleTacticalView", "RestoreTacticalView"});
+        testsupport::RecordDialogHostCalls({"RunWeaponsEncyclopedia", "SettleTacticalView", "RestoreTacticalView"});
     }
     void TearDown() override {
         g_player = nullptr;
         InteractTest::TearDown();
     }
+    PlayingDialogHost playingHost_;
     int16_t Entries() {
         int16_t n = 0;
         MenuListGetAttr(2, 1, kListAttrCount, &n);
@@ -260,10 +270,10 @@ TEST_F(MenuDialogTest, OutsideANetworkGameNoPacketsAreTaken) {
     g_GameMode = 0;
     player.clicks = {kButton13};
     // The player clicks from the pump's per-pass hook instead.
-    testsupport::RecordGameDialogCalls({"NetReceivePacket"});
-    CoreHooks.TestPumpPass = PlayPass;
+    testsupport::RecordDialogHostCalls({"NetReceivePacket"});
+    g_TestPumpPass = PlayPass;
     EXPECT_EQ(ShowGameDialog("Local", 0, 0), 1);
-    CoreHooks.TestPumpPass = nullptr;
+    g_TestPumpPass = nullptr;
     EXPECT_EQ(testsupport::CountHookCalls("NetReceivePacket"), 0);
 }
 

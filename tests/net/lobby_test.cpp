@@ -22,6 +22,7 @@
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "core/texts.h"
 #include "game/screens_fixture.h"
 #include "net/connect_screen.h"
@@ -33,6 +34,7 @@
 #include "rules/mapfiles.h"
 #include "rules/rules.h"
 #include "sprite/cursor.h"
+#include "support/net_doubles.h"
 #include "support/raw_peer.h"
 #include "support/test_support.h"
 #include "net/install.h"
@@ -307,11 +309,11 @@ protected:
         g_keys.clear();
         g_settle = 0;
         g_watch = nullptr;
-        CoreHooks.TestPumpPass = Pass;
-        InstallNetInto(CoreHooks);
+        g_TestPumpPass = Pass;
+        testsupport::InstallNetPump();
     }
     void TearDown() override {
-        CoreHooks.TestPumpPass = nullptr;
+        g_TestPumpPass = nullptr;
         g_watch = nullptr;
         g_holdClock = nullptr;
         g_clicks.clear();
@@ -350,12 +352,12 @@ protected:
     }
     // This machine hosts (as the connection screen would leave it).
     void Host() {
-        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        testsupport::ScriptedConnection().connect = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionHost("Game", "Anna", 0) == 0 ? 1 : 0;
         };
         ASSERT_NE(QNNetSpy(), 0);
-        g_NetScreens.ConnectGetInfo = nullptr;
+        g_ConnectionScreenSeat.Reset();
     }
     Peer& Guest(const std::string& name) {
         Peer& p = NewPeer();
@@ -372,12 +374,12 @@ protected:
     void Join(Peer& host) {
         static std::string address;
         address = "127.0.0.1:" + std::to_string(host.session->ListenPort());
-        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        testsupport::ScriptedConnection().connect = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionJoin(address, nullptr, "Bert") == 0 ? 1 : 0;
         };
         ASSERT_NE(QNNetSpy(), 0);
-        g_NetScreens.ConnectGetInfo = nullptr;
+        g_ConnectionScreenSeat.Reset();
     }
     std::vector<std::string> Boxes() {
         std::vector<std::string> out;
@@ -879,7 +881,7 @@ TEST_F(Lobby, ASilentGuestIsNamedToTheHostWhenTheMapCheckRunsOut) {
     Peer& bert = Guest("Bert");
     bert.script = nullptr;   // seated by the host, he answers nothing
     g_silent = SilentWait{};
-    CoreHooks.TestPumpPass = [] {
+    g_TestPumpPass = [] {
         if (AwaitingGuests()) {
             if (g_silent.passes == 0) plat::InjectMouseMove(321, 123);
             else g_silent.moved = g_silent.moved || (CoreInput.mouseX == 321 && CoreInput.mouseY == 123);

@@ -30,6 +30,8 @@
 #include "records/soldier_codec.h"
 #include "records/team.h"
 #include "support/child_process.h"
+#include "support/installs.h"
+#include "support/net_doubles.h"
 #include "support/test_support.h"
 #include "net/install.h"
 
@@ -135,12 +137,12 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
     name = "P" + std::to_string(own);
     address = std::getenv("KEZ_NET_ADDRESS") ? std::getenv("KEZ_NET_ADDRESS") : "";
     if (std::string(role) == "host")
-        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        testsupport::ScriptedConnection().connect = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionHost("Game", name.c_str(), 0) == 0 ? 1 : 0;
         };
     else
-        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        testsupport::ScriptedConnection().connect = [](ConnectionSetup* s) {
             s->noResend = 1;
             // A machine loaded by other builds can starve the host long enough
             // for a link to time out while it is made; a failed join leaves
@@ -153,7 +155,7 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
         };
     ASSERT_NE(QNNetSpy(), 0);
     QNDPlayGetState()->setup.noResend = 1;
-    InstallNetInto(CoreHooks);
+    testsupport::InstallNetPump();
     if (std::string(role) == "host") Say("PORT " + std::to_string(QNDPlaySession()->ListenPort()));
     Say("JOINED");
     // Each player is named after its slot, as the lobby would seat it.
@@ -185,8 +187,12 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
         for (auto& d : t.lockedDoors) d = -1;
         for (auto& s : t.sightingOrder) s = -1;
     }
-    NetHooks.SeedRandom = [](int32_t seed) { g_gen = uint32_t(seed); };
-    NetHooks.MainDrawCount = [] { return g_draws; };
+    // The game's chance draws: seeded by the host's seed, counted here.
+    struct DrawingGame final : HeadlessNetGame {
+        void SeedRandom(int32_t seed) override { g_gen = uint32_t(seed); }
+        int32_t MainDrawCount() override { return g_draws; }
+    };
+    testsupport::InstallOwn<DrawingGame>(g_NetGameSeat);
     CurrentSide = -1;
 
     // The mission start's network steps.

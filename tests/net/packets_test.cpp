@@ -26,6 +26,7 @@
 #include "records/team.h"
 #include "rules/stats.h"
 #include "support/hook_doubles.h"
+#include "support/net_doubles.h"
 
 namespace {
 
@@ -749,7 +750,7 @@ TEST_F(Packets, AJoinerWithoutTheHostsSeedLeavesTheNetworkGame) {
 
 TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
     Seat();
-    testsupport::RecordNetCalls({"SeedRandom", "MainDrawCount"});
+    testsupport::RecordNetGameCalls({"SeedRandom", "MainDrawCount"});
     const std::vector<uint8_t> seed = NetMakeRandNum(424242, 1);
     NetSetMissionPhase(kNetPhaseSetup);
     ASSERT_EQ(QNLMPostReceived(seed.data(), int32_t(seed.size()), kHost, kHost), 0);
@@ -786,7 +787,7 @@ uint8_t* SysMessage(uint8_t* m, int32_t type, int32_t id, const char* name) {
 
 TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     // What reaches the panel.
-    auto watchPanel = [] { testsupport::RecordNetCalls({"HandleChatMacro", "SetPanelInputEnabled"}); };
+    auto watchPanel = [] { testsupport::RecordNetGameCalls({"HandleChatMacro", "SetPanelInputEnabled"}); };
     auto seen = [] {
         std::vector<std::string> out;
         for (const std::string& c : testsupport::Calls())
@@ -840,7 +841,7 @@ TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
 // acknowledgements reach the guest, and a guest that breaks the rules is
 // dropped while the host goes on.
 TEST_F(Packets, AcknowledgementsTravelBackAndAHostilePeerIsDropped) {
-    g_NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
+    testsupport::ScriptedConnection().connect = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
     ASSERT_EQ(QNNetSpy(), kHost);
     static std::mutex mu;
     static std::vector<std::vector<uint8_t>> got;
@@ -906,7 +907,7 @@ TEST_F(Packets, AcknowledgementsTravelBackAndAHostilePeerIsDropped) {
 }
 
 TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
-    g_NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
+    testsupport::ScriptedConnection().connect = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
     ASSERT_EQ(QNNetSpy(), kHost);
     static std::mutex mu;
     static std::vector<std::vector<uint8_t>> got;
@@ -932,7 +933,7 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
     EXPECT_STREQ(name, "Gus");
     EXPECT_EQ(NetGetPlayerName(99, name, sizeof name), 0);
 
-    testsupport::RecordNetCalls({"SeedRandom"});
+    testsupport::RecordNetGameCalls({"SeedRandom"});
     ASSERT_EQ(NetBroadcastSeed(), 1);
     const std::vector<std::string> seeded = testsupport::HookCalls("SeedRandom");
     ASSERT_EQ(seeded.size(), 1u);
@@ -960,7 +961,7 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
 // sends one packet built byte by byte, and the host either takes it or drops
 // the guest, leaving its tables as they were.
 TEST_F(Packets, AHostileGuestOrdersOnlyItsOwnSoldiersInItsTurn) {
-    g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+    testsupport::ScriptedConnection().connect = [](ConnectionSetup* s) {
         s->noResend = 1;
         return SessionHost("Game", "Host", 0) == 0 ? 1 : 0;
     };

@@ -18,6 +18,7 @@
 
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "map/characters.h"
 #include "net/net.h"
 #include "net_fixture.h"
@@ -26,6 +27,7 @@
 #include "records/soldier_codec.h"
 #include "records/team.h"
 #include "net/install.h"
+#include "support/net_doubles.h"
 
 namespace {
 
@@ -166,17 +168,17 @@ protected:
         FreeItems();
         EmptySoldiers();
         EmptySides();
-        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        testsupport::ScriptedConnection().connect = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionHost("Game", "Host", 0) == 0 ? 1 : 0;
         };
         ASSERT_EQ(QNNetSpy(), Peer::kHostId);
         QNDPlayGetState()->setup.noResend = 1;
-        CoreHooks.TestPumpPass = StepPeers;
-        InstallNetInto(CoreHooks);
+        g_TestPumpPass = StepPeers;
+        testsupport::InstallNetPump();
     }
     void TearDown() override {
-        CoreHooks.TestPumpPass = nullptr;
+        g_TestPumpPass = nullptr;
         NetClose();
         for (auto& p : peers_) p->session->Close();
         g_peers.clear();

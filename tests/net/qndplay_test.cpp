@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net_fixture.h"
+#include "support/net_doubles.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
     void SetUp() override {
         NetTest::SetUp();
         g_status.clear();
-        g_NetScreens.SetConnectStatus = Status;
+        testsupport::ScriptedConnection().status = Status;
     }
     void TearDown() override {
         plat::ProcessInit(0, nullptr);
@@ -67,7 +68,7 @@ TEST_F(Layer, WithoutALobbyLaunchTheLobbyStartsFindNothingAndLeaveNoTrace) {
         EXPECT_EQ(count, 0);
     }
     // The ordinary start still works afterwards.
-    g_NetScreens.ConnectGetInfo = HostHere;
+    testsupport::ScriptedConnection().connect = HostHere;
     EXPECT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
     EXPECT_EQ(QNNetClose(), 1);
 }
@@ -145,7 +146,7 @@ TEST_F(Layer, ALobbyLaunchJoinsAndADedicatedServerPlaysAsServer) {
 }
 
 TEST_F(Layer, TheServerStartIgnoresTheCommandLine) {
-    g_NetScreens.ConnectGetInfo = HostHere;
+    testsupport::ScriptedConnection().connect = HostHere;
     EXPECT_EQ(QNNetStartServer(plat::kMainWindow, 0), plat::kNetServerPlayerId);
     QNNetClose();
     QNDPlayGetState()->connection.dedicatedServer = 0;
@@ -153,7 +154,7 @@ TEST_F(Layer, TheServerStartIgnoresTheCommandLine) {
 }
 
 TEST_F(Layer, TheReservedEntriesDoNothing) {
-    g_NetScreens.ConnectGetInfo = HostHere;
+    testsupport::ScriptedConnection().connect = HostHere;
     ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
     for (int32_t e = 0; e < kQNNetReservedEntries; ++e) EXPECT_EQ(QNNetReservedEntry(e), 0);
     EXPECT_TRUE(QNDPlaySession()->IsOpen());
@@ -161,7 +162,7 @@ TEST_F(Layer, TheReservedEntriesDoNothing) {
 }
 
 TEST_F(Layer, PlayerDataNamesAndCaps) {
-    g_NetScreens.ConnectGetInfo = HostHere;
+    testsupport::ScriptedConnection().connect = HostHere;
     ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
     Peer peer;
     ASSERT_EQ(peer.session->Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "Guest",
@@ -218,7 +219,7 @@ TEST_F(Layer, PlayerDataNamesAndCaps) {
 }
 
 TEST_F(Layer, GroupsKeepTheirMembersDataAndNames) {
-    g_NetScreens.ConnectGetInfo = HostHere;
+    testsupport::ScriptedConnection().connect = HostHere;
     ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
     QNDPlayConnection g;
     std::snprintf(g.shortName, sizeof g.shortName, "Red");
@@ -267,7 +268,7 @@ TEST_F(Layer, GroupsKeepTheirMembersDataAndNames) {
 }
 
 TEST_F(Layer, MessageCountAndReceiveTakeFromTheInQueue) {
-    g_NetScreens.ConnectGetInfo = HostHere;
+    testsupport::ScriptedConnection().connect = HostHere;
     ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
     uint8_t m[20] = {};
     int32_t type = 700;

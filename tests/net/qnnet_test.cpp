@@ -14,6 +14,7 @@
 #include "core/hooks.h"
 #include "net_fixture.h"
 #include "net/install.h"
+#include "support/net_doubles.h"
 
 namespace {
 
@@ -82,11 +83,11 @@ protected:
         NetTest::SetUp();
         g_status.clear();
         g_handled.clear();
-        g_NetScreens.SetConnectStatus = Status;
+        testsupport::ScriptedConnection().status = Status;
     }
     // The facade hosts; a peer joins it.
     void HostWithPeer(Peer* peer) {
-        g_NetScreens.ConnectGetInfo = HostHere;
+        testsupport::ScriptedConnection().connect = HostHere;
         ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
         uint16_t port = QNDPlaySession()->ListenPort();
         ASSERT_EQ(peer->session->Join("127.0.0.1:" + std::to_string(port), nullptr, "Peer", 3000), 0);
@@ -152,7 +153,7 @@ TEST_F(Facade, LocalAddressComesFromTheInterfaces) {
 }
 
 TEST_F(Facade, StartFailsWithoutAConnectionAndStartsAgainAfterClosing) {
-    g_NetScreens.ConnectGetInfo = Cancel;
+    testsupport::ScriptedConnection().connect = Cancel;
     EXPECT_EQ(QNNetStart(plat::kMainWindow, 0), 0);
     EXPECT_EQ(QNDPlaySession(), nullptr);
     for (int round = 0; round < 2; ++round) {
@@ -173,7 +174,7 @@ TEST_F(Facade, JoiningThroughTheScreenAndThePlayerList) {
     Peer host;
     ASSERT_EQ(host.session->Host("Their game", "Boss", false, 0), 0);
     g_joinAddress = "127.0.0.1:" + std::to_string(host.session->ListenPort());
-    g_NetScreens.ConnectGetInfo = JoinThere;
+    testsupport::ScriptedConnection().connect = JoinThere;
     int32_t id = QNNetStart(plat::kMainWindow, 0);
     ASSERT_EQ(id, 3);
     EXPECT_EQ(QNDPlayIsHost(), 0);
@@ -193,7 +194,7 @@ TEST_F(Facade, JoiningThroughTheScreenAndThePlayerList) {
 TEST_F(Facade, AServersListLeavesTheServerOut) {
     const char* argv[] = {"KEZRel", "-SERVER"};
     plat::ProcessInit(2, const_cast<char**>(argv));
-    g_NetScreens.ConnectGetInfo = HostHere;
+    testsupport::ScriptedConnection().connect = HostHere;
     ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), plat::kNetServerPlayerId);
     EXPECT_STREQ(QNDPlayGetState()->connection.shortName, "SERVER");
     Peer peer;
@@ -257,7 +258,7 @@ TEST_F(Facade, ReceivedMessagesSystemNoticesAndChatReachTheMainThread) {
     EXPECT_TRUE(plat::PeekMessage(&msg, 0, plat::WM_NETRECEIVED, plat::WM_NETRECEIVED, true));
     EXPECT_TRUE(g_handled.empty());   // only the main thread hands chat over
     // The game's pump pass hands it over.
-    InstallNetInto(CoreHooks);
+    testsupport::InstallNetPump();
     CorePumpMessage();
     ASSERT_EQ(g_handled.size(), 1u);
     EXPECT_EQ(g_handled[0].from, peerId);

@@ -39,9 +39,9 @@ protected:
         MissionRulesTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         testsupport::ClearSight();
-        rulestest::UseFakeSightMatrix();
         g_GameMode = 1;
-        testsupport::RecordRulesCalls({"RefreshSightMatrix", "PostCharacterEvent", "AIRemoveSideMember"});
+        testsupport::RecordRulesCombatCalls({"RefreshSightMatrix"});
+        testsupport::RecordComputerOpponentCalls({"PostCharacterEvent", "AIRemoveSideMember"});
         testsupport::SetHookAnswer("PostCharacterEvent", 1);
         testsupport::RecordRulesDialogs(1);
         Calls().clear();

@@ -20,6 +20,7 @@
 #include "records/team.h"
 #include "rules/mapfiles.h"
 #include "rules_fixture.h"
+#include "support/installs.h"
 
 namespace {
 
@@ -53,9 +54,12 @@ protected:
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         // A load keeps the view the file saved, so a game loaded compares
         // whole with the one saved (a program fits it to its window after).
-        RulesHooks.FitViewAfterLoad = [] {};
+        struct KeptView final : HeadlessGameFlow {
+            void FitViewAfterLoad() override {}
+        };
+        testsupport::InstallOwn<KeptView>(g_GameFlowSeat);
         // The bounds a load gives combat's sub-cell grids are recorded.
-        testsupport::RecordRulesCalls({"SetStopGridBounds"});
+        testsupport::RecordRulesCombatCalls({"SetStopGridBounds"});
         // Every text the files show exists, so a box is only the one asked for.
         std::string table;
         for (int i = 0; i < 300; ++i) table += "T" + std::to_string(i) + " %s\n";
@@ -539,7 +543,7 @@ TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
                 std::filesystem::remove("solo.txt");
                 if (c.present) WriteText("solo.txt", c.text);
                 // The game requires the mission text; the builder opens a map without it.
-                testsupport::RecordRulesCalls({"MissionTextRequired"});
+                testsupport::RecordGameFlowCalls({"MissionTextRequired"});
                 testsupport::SetHookAnswer("MissionTextRequired", game ? 1 : 0);
                 g_MissionText.tokenText[2] = "previous";
                 g_MissionText.startCounts[0] = 3;
@@ -575,7 +579,7 @@ TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
     // The whole text again: both load with their texts, and nothing is said
     // of them.
     WriteText("solo.txt", whole);
-    testsupport::RecordRulesCalls({"MissionTextRequired"});
+    testsupport::RecordGameFlowCalls({"MissionTextRequired"});
     testsupport::SetHookAnswer("MissionTextRequired", 1);
     plat::ClearMessageBoxLog();
     ASSERT_EQ(1, LoadMAP("solo.MAP"));

@@ -28,6 +28,7 @@
 #include "support/hook_doubles.h"
 #include "soldier_data_fixture.h"
 #include "sample_root.h"
+#include "support/installs.h"
 
 namespace missiontest {
 
@@ -57,17 +58,21 @@ protected:
     void TearDown() override {
         SoldierDataTest::TearDown();
     }
-    static void InstallRecorders() {
-        using testsupport::Record;
-        // Combat's killing takes the soldier out, as the rules then find him.
-        RulesHooks.KillSoldier = [](int16_t n) {
-            Record("KillSoldier:" + std::to_string(n));
+    // Combat's killing takes the soldier out, as the rules then find him.
+    class KillingCombat final : public HeadlessRulesCombat {
+    public:
+        void KillSoldier(int16_t n) override {
+            testsupport::Record("KillSoldier:" + std::to_string(n));
             g_MsnChar[n].damage = 100;
-        };
-        testsupport::RecordRulesCalls({"ModifyCharAnim", "VisMarkViewAround", "RefreshSightMatrix", "VisRebuildGrid",
-                                       "SB_RebuildGrid", "LoadVehicleGuns", "ClearTurnLoopResume",
-                                       "AIBuildSideMembers", "AIAddSideMember", "RandomResetDrawCounts",
-                                       "NetBroadcastSeed", "NetBarrier", "NetWaitStatePassed", "NetPassMissionState"});
+        }
+    };
+    static void InstallRecorders() {
+        testsupport::InstallOwn<KillingCombat>(g_RulesCombatSeat);
+        testsupport::RecordRulesCombatCalls(
+            {"ModifyCharAnim", "VisMarkViewAround", "RefreshSightMatrix", "VisRebuildGrid", "SB_RebuildGrid"});
+        testsupport::RecordGameFlowCalls({"LoadVehicleGuns", "ClearTurnLoopResume", "RandomResetDrawCounts"});
+        testsupport::RecordComputerOpponentCalls({"AIBuildSideMembers", "AIAddSideMember"});
+        testsupport::RecordNetLinkCalls({"NetBroadcastSeed", "NetBarrier", "NetWaitStatePassed", "NetPassMissionState"});
     }
 
     // A soldier of a class code standing on (x, y, 0) of the map.

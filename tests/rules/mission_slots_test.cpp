@@ -93,7 +93,7 @@ TEST_F(MissionSlots, CodesOutsideTheTableGetTheCommonDefaults) {
     }
 }
 
-TEST_F(MissionSlots, AnimationRestartsThroughTheHook) {
+TEST_F(MissionSlots, AnimationRestartsThroughCombat) {
     InitSoldierByClass(3, 0);
     SetSoldierFacing(3, 6);
     RefreshSoldierSprite(3);

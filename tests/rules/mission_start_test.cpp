@@ -53,7 +53,6 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
 
     // Each of the squad sees himself, so the view shows him; the leader sees
     // the guard behind the monastery, the one German there by chance.
-    rulestest::UseFakeSightMatrix();
     for (int16_t s : squadSlots) testsupport::SetSight(s, s, 1);
     testsupport::SetSight(0, 10, 1);
     const uint32_t seed = 82;
@@ -486,7 +485,7 @@ TEST_F(NetworkStartTest, AJoinerWithoutTheSeedStartsNothing) {
         g_StartLists[0][i] = {PackCellIndex(int16_t(10 + i), 10, 0), 1, {}};
         g_StartLists[1][i] = {PackCellIndex(int16_t(30 + i), 10, 0), 1, {}};
     }
-    testsupport::RecordRulesCalls({"NetSeedArrived"});
+    testsupport::RecordNetLinkCalls({"NetSeedArrived"});
     testsupport::SetHookAnswer("NetSeedArrived", 0);
     testsupport::SeedRandom(1);
     EXPECT_EQ(StartMultiplayerMission(), -1);

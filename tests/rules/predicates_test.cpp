@@ -25,7 +25,6 @@ class PredicatesTest : public SoldierDataTest {
 protected:
     void SetUp() override {
         SoldierDataTest::SetUp();
-        rulestest::UseFakeSightMatrix();
     }
     void TearDown() override {
         g_TileDefinitions[0][1] = TileDefinition{};
@@ -277,8 +276,8 @@ TEST_F(PredicatesTest, ViewingSideSightingNumbersSpottedEnemiesOnce) {
     RedrawTeamSighting(0);
     EXPECT_EQ(IsCellOccupied(9, 9, 0), 0);
 
-    // Nobody sees anybody without a sight matrix.
-    RulesHooks.sightMatrix = nullptr;
+    // Nobody sees anybody with an empty sight matrix.
+    testsupport::ClearSight();
     ComputeTeamSighting();
     EXPECT_EQ(g_ViewSeenMask, 0u);
 }
@@ -336,7 +335,7 @@ TEST_F(PredicatesTest, SideSightingsForAPassAnswerAsEachSoldiersOwn) {
         for (int v = 0; v < kMissionSlots; ++v)
             for (int t = 0; t < kMissionSlots; ++t)
                 if (rng() % 9 == 0) SetSight(v, t, int16_t(int(rng() % 5) - 2));
-        if (round % 10 == 9) RulesHooks.sightMatrix = nullptr;
+        if (round % 10 == 9) testsupport::ClearSight();   // nobody sees anybody
         for (int16_t side = 0; side < 3; ++side) {
             const uint64_t seen = SideSightMask(side);
             for (int16_t n = 0; n < kMissionSlots; ++n) {
@@ -355,7 +354,6 @@ TEST_F(PredicatesTest, SideSightingsForAPassAnswerAsEachSoldiersOwn) {
                 EXPECT_EQ(cell->flags, singleFlags);
             }
         }
-        rulestest::UseFakeSightMatrix();
         if (HasFailure()) return;
     }
     for (int16_t slot : {-1, 40, 1000}) EXPECT_EQ(RedrawSoldierVisibilitySeen(slot, true, 0), -1);
@@ -426,7 +424,7 @@ TEST_F(PredicatesTest, EvacuationAndRemovalOfTheDead) {
     Put(12, 1, 2, 22, 8).damage = 100;
     Put(13, 1, 2, 22, 8).damage = 99;
     SetInfoTokenLocation(3, kTokenModeCharacter, 11);
-    testsupport::RecordRulesCalls({"AIForgetTarget"});
+    testsupport::RecordComputerOpponentCalls({"AIForgetTarget"});
     g_GameMode = kModeNetwork;
     RemoveDeadSoldiers();
     EXPECT_EQ(testsupport::JoinedCalls(), "");
@@ -443,7 +441,7 @@ TEST_F(PredicatesTest, EvacuationAndRemovalOfTheDead) {
 }
 
 TEST_F(PredicatesTest, BodyCellsAndTokensNearASoldier) {
-    testsupport::RecordRulesCalls({"SB_SetStopBit"});
+    testsupport::RecordRulesCombatCalls({"SB_SetStopBit"});
     Ground(4, 6, 2, true);
     Put(1, 0, 1, 13, 0, 4, 6, 2).posture = kPostureKneeling;
     SetSoldierBodyCells(1, 1);

@@ -1,6 +1,6 @@
 // Shared set-up of the rules tests on mission records: the records and the
-// map's placements at their start state, the rules' hook table recording
-// animation restarts as "ModifyCharAnim:<slot>".
+// map's placements at their start state, combat's animation restarts
+// recorded as "ModifyCharAnim:<slot>".
 #pragma once
 #include <string>
 
@@ -20,9 +20,8 @@
 namespace rulestest {
 
 // Combat is not linked here: its animation restarts are recorded as
-// "ModifyCharAnim:<slot>", and its sight matrix is the settable one.
-inline void RecordAnimationRestarts() { testsupport::RecordRulesCalls({"ModifyCharAnim"}); }
-inline void UseFakeSightMatrix() { RulesHooks.sightMatrix = testsupport::FakeSightMatrix(); }
+// "ModifyCharAnim:<slot>", and the tests set the sight matrix it computes.
+inline void RecordAnimationRestarts() { testsupport::RecordRulesCombatCalls({"ModifyCharAnim"}); }
 
 class MissionRulesTest : public testsupport::FreshTest {
 protected:

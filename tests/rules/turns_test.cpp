@@ -103,7 +103,7 @@ TEST_F(TurnsTest, HeavyLoadsCutActionPointsAndRunning) {
 // The next soldier of the current side: forward and back, wrapping, the
 // selected soldier himself last; none selectable changes nothing.
 TEST_F(TurnsTest, NextSoldierWrapsAndKeepsTheOnlyOne) {
-    testsupport::RecordRulesCalls({"ShowSelectedSoldier"});
+    testsupport::RecordGameFlowCalls({"ShowSelectedSoldier"});
     CurrentSide = 2;
     auto put = [](int16_t n, int16_t side) {
         g_MsnChar[n].team = side;

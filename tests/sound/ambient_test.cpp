@@ -1,19 +1,16 @@
-// Ambient environment sound over a real engine on the manual mixer: the
-// minimap's port and view box are faked through the sound hooks with a
-// painted port, the zoom, weather and hour are the map engine's and the
-// mission's own; what plays is read back from the engine and the rendered
-// samples.
+// Ambient environment sound over a real engine on the manual mixer: the view
+// the game hands over has a painted port and view box, the zoom is the map
+// engine's, the weather and hour the mission's own; what plays is read back
+// from the engine and the rendered samples.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "sound/ambient.h"
 #include "records/options_block.h"
-#include "map/install.h"
 #include "map/view.h"
 #include "records/mission.h"
 #include "rules/mission.h"
-#include "sound/hooks.h"
 #include "sound_support.h"
 
 namespace {
@@ -37,6 +34,17 @@ void Paint(uint8_t colour, int32_t count) {
         g_port[size_t((g_box.top + g_paintAt / w) * kPortW + g_box.left + g_paintAt % w)] = colour;
 }
 
+// The view as the game hands it to the sound: the map engine's zoom, the
+// painted port (none when its lock is refused) and the box on it.
+AmbientView PaintedView() {
+    AmbientView v;
+    v.zoom = GetZoomScale();
+    v.hasBox = true;
+    v.box = g_box;
+    if (!g_portRefused) v.port = {g_port.data(), kPortW, kPortH, kPortW};
+    return v;
+}
+
 class AmbientTest : public SoundTest {
 protected:
     void SetUp() override {
@@ -44,9 +52,8 @@ protected:
         g_port.assign(size_t(kPortW * kPortH), 0);
         g_box = {8, 4, 28, 24};   // 20 x 20 cells in view
         g_paintAt = 0;
-        // The zoom is the map engine's, read through its own answer to the
-        // sound's table; the weather and the hour are the mission record's.
-        InstallMapInto(SoundHooks);
+        // The zoom is the map engine's; the weather and the hour are the
+        // mission record's.
         SetZoomScale(1);
         g_MissionRecord.weather = 0;
         SetTimeOfDay(10, 1);
@@ -54,15 +61,6 @@ protected:
         GameOptions.effectsVolume = 80;
         GameOptions.toggle8 = 1;
         g_portRefused = false;
-        SoundHooks.ComputeMinimapViewBox = [](SoundRect* box) {
-            *box = g_box;
-            return int32_t(1);
-        };
-        SoundHooks.LockMinimapPort = [] {
-            SoundPortPixels p;
-            if (!g_portRefused) p = {g_port.data(), kPortW, kPortH, kPortW};
-            return p;
-        };
         // Every ambient sound id exists: 702 short sounds.
         WriteBank(PatternSounds(702, kFrames));
         ASSERT_EQ(Init(), 1);
@@ -105,7 +103,7 @@ TEST_F(AmbientTest, WithEffectsOffNothingIsAssignedOrStarted) {
     InitAmbientSound();
     for (int32_t c = 0; c < kAmbientChannels; ++c) EXPECT_EQ(GetAmbientChannel(c)->soundId, -1) << c;
     Paint(167, 30);
-    UpdateAmbientVolumes();
+    UpdateAmbientVolumes(PaintedView());
     EXPECT_EQ(ViewColourCount(167), 0);   // not even counted
     for (int32_t c = 0; c < kAmbientChannels; ++c) EXPECT_EQ(GetAmbientChannel(c)->handle, 0) << c;
     EXPECT_EQ(SetAmbientChannel(1, 151, -1), 0);
@@ -132,7 +130,7 @@ TEST_P(ViewVolumeTest, ViewLoopsFollowTheColourCounts) {
     Paint(166, v.c166);
     Paint(167, v.c167);
     Paint(168, v.c168);
-    UpdateAmbientVolumes();
+    UpdateAmbientVolumes(PaintedView());
     for (int32_t c = 1; c <= 4; ++c) {
         const AmbientChannel* ch = GetAmbientChannel(c);
         EXPECT_EQ(ch->volume, v.want[c]) << v.what << " channel " << c;
@@ -157,7 +155,7 @@ TEST_F(AmbientTest, TheLoopIsHeardAtItsVolume) {
     InitAmbientSound();
     Paint(142, 40);
     Paint(143, 10);
-    UpdateAmbientVolumes();
+    UpdateAmbientVolumes(PaintedView());
     const Samples out = Render(int(kFrames));
     const Samples sound = Pattern(147, kFrames);
     // Channel 4's loop alone plays, scaled down: same sign, smaller size.
@@ -172,16 +170,16 @@ TEST_F(AmbientTest, TheLoopIsHeardAtItsVolume) {
 TEST_F(AmbientTest, ScrollingAwaySilencesALoopAndBackStartsIt) {
     InitAmbientSound();
     Paint(167, 30);
-    UpdateAmbientVolumes();
+    UpdateAmbientVolumes(PaintedView());
     ASSERT_TRUE(Plays(1));
     std::fill(g_port.begin(), g_port.end(), 0);
-    UpdateAmbientVolumes();
+    UpdateAmbientVolumes(PaintedView());
     EXPECT_EQ(GetAmbientChannel(1)->handle, 0);
     EXPECT_EQ(GetAmbientChannel(1)->volume, 0);
     EXPECT_EQ(GetAmbientChannel(1)->soundId, 151);   // kept for the way back
     g_paintAt = 0;
     Paint(167, 30);
-    UpdateAmbientVolumes();
+    UpdateAmbientVolumes(PaintedView());
     EXPECT_TRUE(Plays(1));
     EXPECT_EQ(GetAmbientChannel(1)->volume, 30);
 }
@@ -189,11 +187,11 @@ TEST_F(AmbientTest, ScrollingAwaySilencesALoopAndBackStartsIt) {
 TEST_F(AmbientTest, AtAnotherZoomTheLoopsKeepTheirVolumes) {
     InitAmbientSound();
     Paint(167, 30);
-    UpdateAmbientVolumes();
+    UpdateAmbientVolumes(PaintedView());
     const int32_t handle = GetAmbientChannel(1)->handle;
     SetZoomScale(2);
     std::fill(g_port.begin(), g_port.end(), 0);
-    UpdateAmbientVolumes();
+    UpdateAmbientVolumes(PaintedView());
     EXPECT_EQ(GetAmbientChannel(1)->volume, 30);
     EXPECT_EQ(GetAmbientChannel(1)->handle, handle);
     EXPECT_TRUE(Plays(1));
@@ -202,10 +200,10 @@ TEST_F(AmbientTest, AtAnotherZoomTheLoopsKeepTheirVolumes) {
 TEST_F(AmbientTest, ARefusedPortLockLeavesTheVolumes) {
     InitAmbientSound();
     Paint(167, 30);
-    UpdateAmbientVolumes();
+    UpdateAmbientVolumes(PaintedView());
     g_portRefused = true;
     std::fill(g_port.begin(), g_port.end(), 0);
-    UpdateAmbientVolumes();
+    UpdateAmbientVolumes(PaintedView());
     EXPECT_EQ(GetAmbientChannel(1)->volume, 30);
     EXPECT_TRUE(Plays(1));
 }

@@ -9,8 +9,10 @@
 #include "core/core.h"
 #include "core/crt_rand.h"
 #include "core/hooks.h"
+#include "sound/sound_device.h"
 #include "sound_support.h"
-#include "sound/install.h"
+#include "support/installs.h"
+#include "support/installs.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ TEST_F(EngineTest, OneShotPlaysItsBytesThenSilenceAndReportsItsEndOnce) {
 // main thread, and only while the engine is ready.
 int32_t g_doneHandle = 0;
 TEST_F(EngineTest, WindowProcedureHandsTheEndToTheCallback) {
-    InstallSoundInto(CoreHooks);
+    testsupport::InstallOwn<EngineSoundDevice>(g_SoundDeviceSeat);
     g_doneHandle = 0;
     CS_SetSoundDoneCallback([](int32_t handle, int32_t) { g_doneHandle = handle; });
     ASSERT_EQ(Init(), 1);

@@ -1,6 +1,6 @@
 // MIDI songs: Standard MIDI Files read into timed events, and the engine's
 // MIDI slots on the manual mixer with the program's own window procedure and
-// hooks: songs sound, pause, change volume, die, and at their end the
+// wiring: songs sound, pause, change volume, die, and at their end the
 // notification comes back through the window procedure to CS_OnMIDINotify,
 // which plays the repeats and then closes the song.
 #include <gtest/gtest.h>
@@ -155,7 +155,7 @@ protected:
         SoundTest::SetUp();
         const std::string why = plat::SongUnavailableReason();
         if (!why.empty()) GTEST_SKIP() << "songs cannot play here: " << why;
-        // The program's own wiring: start-up's hooks and the window procedure.
+        // The program's own wiring: start-up's and the window procedure.
         InstallCoreHooks();
         CoreRegisterWindowClass(nullptr, nullptr);
         g_MainWindow = CreateGameWindow(nullptr, 640, 480);

@@ -9,7 +9,6 @@
 #include "records/options_block.h"
 #include "records/soldier.h"
 #include "records/team.h"
-#include "sound/hooks.h"
 #include "sound/voices.h"
 #include "sound_support.h"
 #include "sample_root.h"

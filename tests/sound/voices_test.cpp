@@ -13,7 +13,6 @@
 #include "records/team.h"
 #include "sound/ambient.h"
 #include "sound/engine.h"
-#include "sound/hooks.h"
 #include "sound/voices.h"
 #include "sound_support.h"
 

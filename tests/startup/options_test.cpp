@@ -23,22 +23,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game-flow copies the options reach: the game is not linked here, so
-// they go to the table's own places.
+// The copies applying the options' flags leaves for game flow and the
+// animations.
 struct AppliedCopies {
     int32_t toggle4;
     int16_t toggle8;
     int32_t pacing;
 };
 AppliedCopies Applied() {
-    return {*OptionsHooks.settingsToggle4, *OptionsHooks.settingsToggle8, *OptionsHooks.animPacing};
+    return {g_SettingsToggle4, g_SettingsToggle8, g_AnimPacing};
 }
 
 class Options : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        testsupport::RecordOptionsCalls({"ApplyDaylight"});
+        testsupport::RecordDaylightCalls({"ApplyDaylight"});
     }
     // Writes DATA/<name> as a gzip stream holding exactly these bytes.
     void WriteOptionsFile(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -28,9 +28,33 @@ void ClearShownDialogs();
 // Forgets them and answers 0 again.
 void ResetDialogLog();
 
-// The rules' messages go to the recorder, which answers with `answer`.
+// The game's flow as it was installed, its message dialog the recorder's.
+class DialogRecordingFlow final : public IGameFlow {
+public:
+    IGameFlow* inner = nullptr;
+    int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) override {
+        return RecordDialog(text, type, tactical);
+    }
+    void TacticalRefreshView(int16_t blit) override { inner->TacticalRefreshView(blit); }
+    int16_t RunDialog1(int16_t a, int16_t b, int16_t c, const char* text) override {
+        return inner->RunDialog1(a, b, c, text);
+    }
+    void FitViewAfterLoad() override { inner->FitViewAfterLoad(); }
+    int16_t MissionTextRequired() override { return inner->MissionTextRequired(); }
+    void LoadVehicleGuns() override { inner->LoadVehicleGuns(); }
+    void ClearTurnLoopResume() override { inner->ClearTurnLoopResume(); }
+    void RandomResetDrawCounts() override { inner->RandomResetDrawCounts(); }
+    void ShowSelectedSoldier(int16_t slot) override { inner->ShowSelectedSoldier(slot); }
+};
+
+// The rules' messages go to the recorder, which answers with `answer`;
+// the rest of the game's flow stays as installed.
 inline void RecordRulesDialogs(int16_t answer = 0) {
-    RulesHooks.ShowGameDialog = RecordDialog;
+    static DialogRecordingFlow flow;
+    if (&GameFlow() != &flow) {
+        flow.inner = &GameFlow();
+        g_GameFlowSeat.Use(&flow);
+    }
     AnswerDialogs(answer);
 }
 

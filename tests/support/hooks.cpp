@@ -1,6 +1,7 @@
 // Test versions of the hook routines: they record their calls.
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/shell.h"
 #include "test_support.h"
 
 using testsupport::Record;
@@ -40,6 +41,12 @@ void RunGame() {
 }
 
 void GameShutdown() { Record("GameShutdown"); }
+
+// The library tests' program has the headless shell; a test installs its own.
+IShell& ProgramShell() {
+    static HeadlessShell shell;
+    return shell;
+}
 
 // ---- The game's chance draw: seedable, scriptable ----------------------------
 #include <deque>

@@ -1,3 +1,4 @@
+#include "core/shell.h"
 #include "pass_clock.h"
 
 #include "core/hooks.h"
@@ -18,11 +19,11 @@ namespace testsupport {
 void AdvanceClockEachPass(uint32_t ms, void (*each)()) {
     g_msPerPass = ms;
     g_eachPass = each;
-    CoreHooks.TestPumpPass = ClockPass;
+    g_TestPumpPass = ClockPass;
 }
 
 void StopClockEachPass() {
-    CoreHooks.TestPumpPass = nullptr;
+    g_TestPumpPass = nullptr;
     g_msPerPass = 0;
     g_eachPass = nullptr;
 }

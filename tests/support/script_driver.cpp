@@ -1,3 +1,4 @@
+#include "core/shell.h"
 #include "support/script_driver.h"
 
 #include <cstdio>
@@ -84,7 +85,7 @@ void StartScript(std::vector<ScriptStep> steps, uint32_t msPerPass, int maxPasse
     g_driver.msPerPass = msPerPass;
     g_driver.maxPasses = maxPasses;
     plat::UseFakeClock(true, 1000);
-    CoreHooks.TestPumpPass = Pass;
+    g_TestPumpPass = Pass;
 }
 
 }  // namespace testsupport

@@ -1,13 +1,15 @@
-// A settable sight matrix for the rules' tests (viewer x 40 + target),
-// installed as RulesHooks.sightMatrix until combat's own is linked.
+// The sight matrix as the rules' tests set it (combat, which computes it in
+// the programs, is not linked there): all 0 (nobody sees anybody) after
+// ClearSight, one entry at a time after that.
 #pragma once
 #include <cstdint>
+#include <cstring>
+
+#include "rules/rules_hooks.h"
 
 namespace testsupport {
 
-// The table, all 0 after ClearSight.
-int16_t* FakeSightMatrix();
-void ClearSight();
-void SetSight(int viewer, int target, int16_t value);
+inline void ClearSight() { std::memset(SightMatrix, 0, sizeof SightMatrix); }
+inline void SetSight(int viewer, int target, int16_t value) { SightMatrix[viewer][target] = value; }
 
 }  // namespace testsupport

@@ -1,3 +1,4 @@
+#include "core/shell.h"
 #include "support/signal_run.h"
 
 #include <signal.h>
@@ -38,7 +39,7 @@ std::string Sanitized(const std::string& name) {
 void SignalReady() {
     if (g_ready) return;
     g_ready = true;
-    CoreHooks.TestPumpPass = nullptr;
+    g_TestPumpPass = nullptr;
     plat::ContinueOnRealClock();
     std::printf("READY %s\n", std::filesystem::current_path().c_str());
     std::fflush(stdout);
@@ -68,7 +69,7 @@ void ChildSteps::Install(uint32_t msPerPass) {
     plat::UseFakeClock(true, 1000);
     static ChildSteps* self = nullptr;
     self = this;
-    CoreHooks.TestPumpPass = [] { self->Advance(true); };
+    g_TestPumpPass = [] { self->Advance(true); };
     plat::SetDialogFrameHook([this](int) { Advance(false); });
 }
 

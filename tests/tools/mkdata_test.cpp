@@ -547,7 +547,7 @@ void CheckMissionMap(const Made& f) {
     EXPECT_EQ(g_MissionText.width, g_MapBounds.x_max - g_MapBounds.x_min) << f.name;
     EXPECT_EQ(g_MissionText.height, g_MapBounds.y_max - g_MapBounds.y_min) << f.name;
     // A map without its companion text loads in the builder (here: the
-    // game's hooks are not installed), with empty texts and a notice that
+    // game's wiring is not installed), with empty texts and a notice that
     // names the missing text.
     if (std::filesystem::exists(CompanionTextPath(f.path))) {
         EXPECT_NE(g_MissionText.title, "") << f.name;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "builder/builder.h"
+#include "builder/wiring.h"
 #include "core/core.h"
 #include "core/crt_rand.h"
 #include "core/dataroot.h"
@@ -40,12 +41,30 @@ namespace {
 
 struct Kept {
     std::string startDirectory, dataDirectory;
-    MapHookTable mapHooks;
+    IMapRules* mapRules = nullptr;
+    IMapProgram* mapProgram = nullptr;
+    IShell* shell = nullptr;
     bool itemRulesForBuilder = false, resetKeepsMisconduct = false;
     std::string root;   // the temporary folder, empty when none
 };
 Kept g_kept;
 int g_workshops = 0;
+
+// The builder around the map engine without its windows: no progress
+// dialog, no status bar, no menus, no brushes, no pictures of its own; the
+// sets of a map are loaded when the engine is reset with its name.
+class WorkshopMapProgram final : public BuilderMapProgram {
+public:
+    void ProgressOpen(const char*, int32_t) override {}
+    void ProgressAdvance(int32_t) override {}
+    void ProgressClose() override {}
+    void StatusBarUpdate() override {}
+    void RefreshMenuState() override {}
+    void LoadMiscSprites() override {}
+    int16_t BrushVariantCount() override { return 0; }
+    void BrushVariant(int16_t, int16_t*, int16_t*, int16_t*) override {}
+};
+WorkshopMapProgram g_workshopMapProgram;
 
 // The files below root/tarrow, each folder made (the folder is the
 // workshop's own and goes away with it).
@@ -68,7 +87,9 @@ Workshop::Workshop() {
     if (g_workshops++ > 0) return;   // one engine: the outer workshop serves
     g_kept.startDirectory = g_StartDirectory;
     g_kept.dataDirectory = g_DataDirectory;
-    g_kept.mapHooks = MapHooks;
+    g_kept.mapRules = &MapRules();
+    g_kept.mapProgram = &MapProgram();
+    g_kept.shell = &Shell();
     g_kept.itemRulesForBuilder = ItemRulesForBuilder();
     g_kept.resetKeepsMisconduct = MsnCharResetKeepsMisconduct();
     // What the builder's start-up reads from the data root.
@@ -88,17 +109,7 @@ Workshop::Workshop() {
     // them: the renderer draws the maps' pictures at its smallest zoom.
     InitSpriteTables();
     InstallBuilderHooks();
-    // The builder loads a new map's sets when the engine is reset with its name.
-    MapHooks.LoadMapSets = [](const char* name) { ReadInMissionFlcs(name ? name : ""); };
-    // No windows: no progress dialog, no status bar, no menus.
-    const MapHookTable neutral;
-    MapHooks.ProgressOpen = neutral.ProgressOpen;
-    MapHooks.ProgressAdvance = neutral.ProgressAdvance;
-    MapHooks.ProgressClose = neutral.ProgressClose;
-    MapHooks.StatusBarUpdate = neutral.StatusBarUpdate;
-    MapHooks.RefreshMenuState = neutral.RefreshMenuState;
-    MapHooks.BrushVariantCount = neutral.BrushVariantCount;
-    MapHooks.BrushVariant = neutral.BrushVariant;
+    g_MapProgramSeat.Use(&g_workshopMapProgram);
     std::string equip = "equip.def";
     if (!MakeDataPath(&equip, 3) || ReadInEquipDefs(equip.c_str()) != 1) return;
     LoadMasterDefs();
@@ -109,7 +120,9 @@ Workshop::~Workshop() {
     if (--g_workshops > 0) return;
     g_StartDirectory = g_kept.startDirectory;
     g_DataDirectory = g_kept.dataDirectory;
-    MapHooks = g_kept.mapHooks;
+    g_MapRulesSeat.Use(g_kept.mapRules);
+    g_MapProgramSeat.Use(g_kept.mapProgram);
+    g_ShellSeat.Use(g_kept.shell);
     SetItemRulesForBuilder(g_kept.itemRulesForBuilder);
     SetMsnCharResetKeepsMisconduct(g_kept.resetKeepsMisconduct);
     if (!g_kept.root.empty()) {

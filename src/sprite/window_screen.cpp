@@ -1,0 +1,6 @@
+#include "sprite/window_screen.h"
+
+#include "sprite/cursor.h"
+
+void GraphicsWindowScreen::ShowCurrentCursor() { ::ShowCurrentCursor(); }
+void GraphicsWindowScreen::ForceCursorRedraw() { ::ForceCursorRedraw(); }
