@@ -75,6 +75,10 @@ constexpr int32_t kAnimQueueSlots = 10;
 
 // ---- Life of the engine ---------------------------------------------------------
 int32_t AnimEngineCreate(const char* baseName);
+// 1 when a look-up of the index found it without what it names (a group's
+// header, an entry, a set entry): the damage lies in the index, not in the
+// frames.
+int32_t AnimEngineIndexFault();
 int32_t AnimEngineDestroy();
 int32_t AnimEngineOpenSprites(const char* baseName);
 int32_t AnimEngineCloseSprites();

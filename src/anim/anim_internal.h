@@ -41,6 +41,9 @@ void FreeAnimBuffer(AnimBuffer* b);
 
 // ---- Module state read by the classes ---------------------------------------------
 const IdxImage* AnimIdx();            // null while no index is loaded
+// A look-up found the index without what it names (its box says what): the
+// damage is the index file's, not the frame file's.
+void NoteIndexFault();
 int16_t AnimFrameSlot();              // -1 while no frame file is open
 int32_t AnimDrawEnabled();
 int32_t AnimChildrenFollow();

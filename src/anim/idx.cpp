@@ -175,12 +175,14 @@ int32_t SetupAnimInfo(int32_t objectId, IDXENTRY* key, int32_t group, const Anim
     const IdxImage* idx = AnimIdx();
     IDXHEADER h;
     if (!key || !out || !IdxReadGroupHeader(idx, &h, group)) {
+        NoteIndexFault();
         ANIM_ERR("SetupAnimInfo - Failed to Get IDXHDR - GroupID %d", group);
         return 0;
     }
     IDXENTRY found;
     int32_t index = -1;
     if (!FindIdxEntry(idx, group, key->a, key->w, key->d, key->m, &found, &index)) {
+        NoteIndexFault();
         ANIM_ERR("SetupAnimInfo - Failed to Find IDXENTRY - GroupID %d A/W/D/M %d/%d/%d/%d", group, key->a, key->w,
                  key->d, key->m);
         return 0;
@@ -192,6 +194,7 @@ int32_t SetupAnimInfo(int32_t objectId, IDXENTRY* key, int32_t group, const Anim
     const int32_t n = found.deltaCount;
     if (!IdxReadSetEntry(idx, found.setOffset, &set, n, nullptr, 1) || n < 1 || n > kMaxMovDeltas ||
         set.firstFrame < 0 || set.idleFrame < set.firstFrame || n - 1 > set.idleFrame - set.firstFrame) {
+        NoteIndexFault();
         ANIM_ERR("SetupAnimInfo - Failed to Find SETENTRY - GroupID %d A/W/D/M %d/%d/%d/%d", group, found.a, found.w,
                  found.d, found.m);
         return 0;

@@ -33,6 +33,7 @@ struct State {
     int32_t childrenFollow = 1;
     int32_t drawEnabled = 1;
     Port* port = nullptr;      // null: the screen port
+    bool indexFault = false;   // the last failure found the index damaged
 };
 State g;
 
@@ -82,6 +83,8 @@ void ReportFile(const char* text, const DataFile& file, const std::string& why) 
 
 // ---- State read by the classes ------------------------------------------------------------
 const IdxImage* AnimIdx() { return g.idx; }
+void NoteIndexFault() { g.indexFault = true; }
+int32_t AnimEngineIndexFault() { return g.indexFault ? 1 : 0; }
 int16_t AnimFrameSlot() { return g.frameSlot; }
 int32_t AnimDrawEnabled() { return g.drawEnabled; }
 int32_t AnimChildrenFollow() { return g.childrenFollow; }
@@ -100,10 +103,11 @@ int32_t AnimEngineCreate(const char* baseName) {
     AnimAssertEntry();
     std::string name = baseName ? baseName : "";
     ForceExtension(&name, ".IDX");
+    g.indexFault = false;
     const DataFile file(name, kFolderIdx);
     if (!file.found()) {
         // The game cannot run without its animations.
-        ReportFile("Failed to open IDX file!", file, DataPathProblem());
+        ReportFile("Failed to open IDX file!", file, file.why());
         CoreSetExitCode(kExitFatal);
         CoreExitGame();
     }
@@ -153,7 +157,7 @@ int32_t AnimEngineOpenSprites(const char* baseName) {
     int32_t count = 0;
     std::string why;
     if (!data.found()) {
-        why = DataPathProblem();
+        why = data.why();
     } else if (!SpriteFileOpen(data.path().c_str(), &slot, &count)) {
         why = SpriteFileRefusal();
     } else if (count < 1 || !SpriteFileReadIndex(slot, nullptr, 0, nullptr)) {

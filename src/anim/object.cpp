@@ -210,6 +210,7 @@ int32_t CAnimObj::AddIdxEntry(int32_t groupCount, const int32_t* groups, uint8_t
         return 0;
     }
     if (!groups || groupCount != animCount_) {
+        NoteIndexFault();
         ANIM_ERR("AddIdxEntry - GroupCnt != NumAnims - GroupID %d A/W/D/M %d/%d/%d/%d", first, a, w, d, m);
         return 0;
     }
@@ -217,6 +218,7 @@ int32_t CAnimObj::AddIdxEntry(int32_t groupCount, const int32_t* groups, uint8_t
     for (int32_t i = 0; i < groupCount; ++i) {
         IDXHEADER h;
         if (!IdxReadGroupHeader(idx, &h, groups[i])) {
+            NoteIndexFault();
             ANIM_ERR("AddIdxEntry - Failed to Get IDXHDR - GroupID %d", groups[i]);
             return 0;
         }
@@ -225,6 +227,7 @@ int32_t CAnimObj::AddIdxEntry(int32_t groupCount, const int32_t* groups, uint8_t
     IDXENTRY found;
     int32_t index = -1;
     if (!FindIdxEntry(idx, first, a, w, d, m, &found, &index)) {
+        NoteIndexFault();
         ANIM_ERR("AddIdxEntry - Failed to Find IDXENTRY - GroupID %d A/W/D/M %d/%d/%d/%d", first, a, w, d, m);
         return 0;
     }

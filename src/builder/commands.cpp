@@ -30,6 +30,8 @@
 #include "map/undo.h"
 #include "map/vehicles.h"
 #include "map/view.h"
+#include "core/arch.h"
+#include "core/files.h"
 #include "platform/box_hold.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -74,8 +76,12 @@ void MapContent(std::vector<uint8_t>* out) {
 bool SaveTo(const std::string& path) {
     if (SaveMAP(path.c_str()) != 1) return false;
     NoteMapUnchanged();
+    // The document is the file written: the typed name with the map's
+    // extension, spelt as it lies on disk.
+    std::string written = path;
+    ForceExtension(&written, ".MAP");
     g_doc.named = true;
-    g_doc.path = path;
+    g_doc.path = ArchShownPath(written);
     SetBuilderTitle(260);
     return true;
 }

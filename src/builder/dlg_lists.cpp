@@ -19,10 +19,14 @@ constexpr size_t kLineKept = 78;            // what one line of the file holds
 constexpr size_t kListFileLimit = 1u << 20;  // no list file is near this size
 
 bool ReadListFile(const char* name, std::string* text) {
-    const DataFile data(name, kListsFolderData);
+    DataFile data(name, kListsFolderData);
     std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        LogMsg(("* Not Found: " + data.name()).c_str(), __FILE__, __LINE__);
+        // A list file that is not there leaves its boxes empty without a
+        // word; one that is there but cannot be read is said.
+        if (data.found()) data.Refuse(CoreOpenFailure());
+        if (data.missing()) LogMsg(("* Not Found: " + data.name()).c_str(), __FILE__, __LINE__);
+        else LogErr(("Could not read the list file\n" + data.Refusal() + ".\nIts lists stay empty.").c_str(), __FILE__, __LINE__);
         return false;
     }
     text->clear();

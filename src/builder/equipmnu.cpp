@@ -306,7 +306,10 @@ int16_t OpenEquipmentScreen(int16_t soldier) {
     CoreInput.rightPressed = CoreInput.rightReleased = CoreInput.rightDown = 0;
     CoreInput.lastChar = 0;
     SetCursorHotSpotMode(kHotSpotTopLeft);
-    if (!MenuLoad("exchange.mnu")) return 0;
+    if (!MenuLoad("exchange.mnu")) {
+        MenuLoadSay("*ERROR* File Not Found", "Unable to open exchange");
+        return 0;
+    }
     g.open = true;
     MenuBuildDrawStack();
     // The menus are laid out for 640 x 480 and centred on the display, as

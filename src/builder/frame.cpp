@@ -51,6 +51,7 @@
 #include "map/view.h"
 #include "menu/menu.h"
 #include "platform/dialog.h"
+#include "platform/files.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
@@ -96,13 +97,6 @@ plat::AccelTable MakeAcceleratorTable() {
     return t;
 }
 
-// The full path of a data file; empty (it opens nothing) when the data
-// folder does not have it, which is said with the file's name.
-std::string DataPath(const char* name, int16_t folder) {
-    const DataFile data(name, folder);
-    if (!data.found()) LOG_ERR(("Not found in the data folder: " + data.name()).c_str());
-    return data.path();
-}
 
 // ---- The persistent windows: menu bar and status bar ---------------------------------------
 void MenuBarFrame(void*) { DrawBuilderMenuBar(); }
@@ -338,19 +332,25 @@ bool g_highlightLoaded = false;
 
 int16_t LoadHighlightRemap(const std::string& path) {
     g_highlightLoaded = false;
-    int32_t h = kCoreFileNone, size = 0;
-    if (!CoreFileOpen(path, &h, kFileRead)) {
-        LogErr(("Could not open the highlight table " + ArchShownPath(path)).c_str(), "Tovpz", 0);
-        return 0;
-    }
-    CoreFileSize(h, &size);
+    // Said once, with the file as it lies and why; the selected character
+    // is then drawn like the others.
+    const auto refused = [&path](const std::string& why) {
+        const std::string text = "Could not read the highlight table\n" + ArchShownPath(path) + ": " + why +
+                                 ".\nThe selected character is drawn without its highlight.";
+        LogErr(text.c_str(), "Tovpz", 0);
+        return int16_t(0);
+    };
+    int32_t h = kCoreFileNone;
+    if (!CoreFileOpen(path, &h, kFileRead)) return refused(plat::FileErrorText());
+    const int64_t size = CoreFileSize64(h);
     int32_t count = sizeof g_highlight;
     const bool ok = size == count && CoreFileRead(h, g_highlight, &count) && count == int32_t(sizeof g_highlight);
     CoreFileClose(h);
-    if (!ok) {
-        LogErr(("The highlight table " + ArchShownPath(path) + " is not 256 bytes").c_str(), "Tovpz", 0);
-        return 0;
-    }
+    if (!ok) return refused("it holds " + std::to_string(size) + " bytes, not the 256 of a colour table");
+    // A table of nothing but zeros is a disk's damage: it would draw the
+    // character as one black shape.
+    if (std::all_of(std::begin(g_highlight), std::end(g_highlight), [](uint8_t b) { return b == 0; }))
+        return refused("it holds nothing but zeros");
     g_highlightLoaded = true;
     return 1;
 }
@@ -599,12 +599,11 @@ int16_t BuilderStartup() {
     InstallBuilderMapProgram();
     LoadCycleText("cycle.cyc");
     SetColorCycling(1);
-    if (!LoadTextList(DataPath("kez.txt", kFolderData)))
-        LogErr("Could not load kez.txt for localization file", "Tovpz", 136);
+    LoadLocalisationTexts("Could not load kez.txt for localization file");
     PortFillRect(&ScreenBufferPort, nullptr, 17);
     SetFileFilter(TextLine(274).c_str(), 1);
     LoadPcxToPort("Builder", &PristinePort);
-    LoadHighlightRemap(DataPath("Highlite.rmp", kFolderData));
+    LoadHighlightRemap(DataFile("Highlite.rmp", kFolderData).where());
     ShowMenuBar(true);
     if (!g_status.created) StatusBarCreate();
 
@@ -615,7 +614,7 @@ int16_t BuilderStartup() {
         plat::MessageBox(text, caption, plat::MB_OK);
         return 0;
     }
-    ReadInEquipDefs(DataPath("equip.def", kFolderData).c_str());
+    ReadInEquipDefs(DataFile("equip.def", kFolderData).where().c_str());
     LoadMinimapColours();
     LoadMasterDefs();
     LoadOcclusionList();
@@ -627,8 +626,8 @@ int16_t BuilderStartup() {
                               kPortHeight + kStatusBarHeight + 1);
     plat::GetClientSize(g_MainWindow, &w, &h);
     plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((uint32_t(h) << 16) | uint32_t(w & 0xFFFF)));
-    if (!LoadPortraitSprites(DataPath("Portrait.obj", kFolderObj).c_str()) ||
-        !LoadWeaponSprites(DataPath("Weapons.obj", kFolderObj).c_str())) {
+    if (!LoadPortraitSprites(DataFile("Portrait.obj", kFolderObj).where().c_str()) ||
+        !LoadWeaponSprites(DataFile("Weapons.obj", kFolderObj).where().c_str())) {
         // The builder cannot run without them: a failure, not a plain end.
         CoreSetExitCode(kExitFatal);
         return 0;

@@ -322,12 +322,13 @@ void EnumSetFiles() {
 const std::vector<std::string>& FoundSetFiles() { return g_setFiles; }
 
 std::string SetFileDescription(const std::string& name) {
-    const DataFile data(name + ".Set", kFolderSets);
+    DataFile data(name + ".Set", kFolderSets);
     char text[256];
     std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        std::snprintf(text, sizeof text, "Could not open: %s", data.name().c_str());
-        return text;
+        // The description says which file, as it lies, and why.
+        if (data.found()) data.Refuse(CoreOpenFailure());
+        return "Could not open: " + data.Refusal();
     }
     char line[81];
     const bool got = ReadConfigLine(line, sizeof line, f) != nullptr;

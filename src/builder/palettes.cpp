@@ -13,6 +13,7 @@
 #include "builder/palette_frames.h"
 #include "core/core.h"
 #include "core/dataroot.h"
+#include "core/log.h"
 #include "core/texts.h"
 #include "display/ports.h"
 #include "display/random.h"
@@ -698,9 +699,16 @@ void LoadBuilderMiscSprites() {
     // Only right behind the engine's own area: anywhere else its number
     // would not be the one the windows draw from.
     if (g_MiscAreaCount != kBuilderMiscArea) return;
-    std::string path = "Builder.obj";
-    if (!MakeDataPath(&path, kFolderObj) || !IsRegularDataFile(path)) return;
-    MiscObject(path.c_str());
+    // The sprite loader says why a file it found does not load; one it does
+    // not find is said here.
+    const DataFile file("Builder.obj", kFolderObj);
+    if (!file.found()) {
+        const std::string text = "Object not loaded Function: MiscObject\n" + file.Refusal() +
+                                 ".\nThe palette windows are drawn without their pictures.";
+        LogErr(text.c_str(), __FILE__, __LINE__);
+        return;
+    }
+    MiscObject(file.path().c_str());
     // Measured from the artist's frame point like every set, so the
     // pictures line up with the objects drawn over them.
     const SpriteSet s = MiscAreaSet(kBuilderMiscArea);

@@ -8,6 +8,7 @@
 #include "combat/combat.h"
 #include "combat/sight.h"
 #include "combat/wounds.h"
+#include "core/arch.h"
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/hooks.h"
@@ -35,10 +36,17 @@ constexpr const char* kReadHeading = "*ERROR* Function Target_ReadInDmgAreas\n";
 constexpr size_t kFirstLineLimit = 127;
 constexpr size_t kLineLimit = 255;
 
-void ReportRead(const char* format, const char* path) {
+// The system's words with the file as it lies on this machine, then why it
+// cannot be used whole and what the hits go on with: with no table at all
+// no roll finds an area, so a hit does its plain damage.
+void ReportRead(const char* format, const char* path, const std::string& why, bool nothingRead = false) {
+    const std::string shown = ArchShownPath(path ? path : "");
     std::string text = format;
     const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, path ? path : "");
+    if (at != std::string::npos) text.replace(at, 2, shown);
+    text += "\n" + shown + ": " + why + ".\n" +
+            (nothingRead ? "No hit area is known: hits do their plain damage.\n"
+                         : "Hits are resolved with the tables read before the break.\n");
     MessageBoxTyped(kReadHeading, text.c_str(), kBoxError);
 }
 
@@ -93,19 +101,19 @@ int16_t Target_ReadDmgAreasFrom(std::FILE* f, const char* path) {
     std::vector<std::string> tokens;
     LineResult r = NextTokens(f, kFirstLineLimit, &tokens);
     if (r != LineResult::Line) {
-        ReportRead(kParsing, path);
+        ReportRead(kParsing, path, r == LineResult::End ? "it holds no line" : "its first line is too long", true);
         return 0;
     }
     for (int group = 0;; ++group) {
         if (tokens[0] == "EndOfFile") return 1;
         if (tokens[0] != "STANCE") {
-            ReportRead(kExpecting, path);
+            ReportRead(kExpecting, path, "a section begins with \"" + tokens[0] + "\"");
             return 0;
         }
         // A bare keyword, or a section beyond the three groups, cannot be
         // stored.
         if (tokens.size() < 2 || group >= kDmgAreaGroups) {
-            ReportRead(kParsing, path);
+            ReportRead(kParsing, path, tokens.size() < 2 ? "a STANCE line names no stance" : "more than three stances");
             return 0;
         }
         DmgAreaStance& stance = DmgAreaTables[group];
@@ -116,12 +124,14 @@ int16_t Target_ReadDmgAreasFrom(std::FILE* f, const char* path) {
                 r = NextTokens(f, kLineLimit, &tokens);
                 if (r != LineResult::Line) {
                     // A file must close every zone table.
-                    ReportRead(kParsing, path);
+                    ReportRead(kParsing, path,
+                               r == LineResult::End ? "the file ends inside a zone table" : "a line is too long");
                     return 0;
                 }
                 if (tokens[0] == "END") break;
                 if (tokens.size() < 3 || range >= kDmgAreaRanges) {
-                    ReportRead(kParsing, path);
+                    ReportRead(kParsing, path,
+                               tokens.size() < 3 ? "a range line without its three numbers" : "a zone table of more than 8 ranges");
                     return 0;
                 }
                 DmgAreaRange& e = stance.zones[zone][range];
@@ -132,21 +142,22 @@ int16_t Target_ReadDmgAreasFrom(std::FILE* f, const char* path) {
         }
         r = NextTokens(f, kLineLimit, &tokens);
         if (r == LineResult::TooLong) {
-            ReportRead(kParsing, path);
+            ReportRead(kParsing, path, "a line is too long");
             return 0;
         }
         if (r == LineResult::End) {
-            ReportRead(kExpecting, path);
+            ReportRead(kExpecting, path, "the file ends without its line \"EndOfFile\"");
             return 0;
         }
     }
 }
 
 int16_t Target_ReadInDmgAreas() {
-    const DataFile data("Target.txt", 3);
+    DataFile data("Target.txt", 3);
     std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        ReportRead("Error: Unable to open %s", data.name().c_str());
+        if (data.found()) data.Refuse(CoreOpenFailure());
+        ReportRead("Error: Unable to open %s", data.where().c_str(), data.why(), true);
         return 0;
     }
     const int16_t result = Target_ReadDmgAreasFrom(f, data.path().c_str());

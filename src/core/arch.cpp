@@ -25,12 +25,13 @@ plat::GzipStream* Platform(ArchStream* s) { return s ? s->gz : nullptr; }
 
 thread_local int t_quietReads = 0;
 
-// A report, with the file of the stream it concerns (when there is one).
-void ReportOn(const ArchStream* s, const char* format, int32_t a, int32_t b) {
+// A report, with the file of the stream it concerns (when there is one) as
+// it lies on disk, and why.
+void ReportOn(const ArchStream* s, const char* format, int32_t a, int32_t b, const char* why = nullptr) {
     char text[160];
     std::snprintf(text, sizeof(text), format, int(a), int(b));
     std::string line = text;
-    if (s && !s->name.empty()) line += ": " + ArchShownPath(s->name);
+    if (s && !s->name.empty()) line += "\n" + ArchShownPath(s->name) + ": " + (why ? why : "it cannot be used") + ".";
     if (t_quietReads > 0) LogMsg(line.c_str(), __FILE__, __LINE__);
     else LogErr(line.c_str(), __FILE__, __LINE__);
 }
@@ -49,8 +50,11 @@ int32_t RawWrite(const void* data, int32_t count, ArchStream* s) {
     return plat::GzipWrite(Platform(s), data, count) ? count : 0;
 }
 
-int32_t RawRead(void* buffer, int32_t count, ArchStream* s) {
+// The bytes read; *damaged when the stream's data is damaged (rather than
+// ended).
+int32_t RawRead(void* buffer, int32_t count, ArchStream* s, bool* damaged = nullptr) {
     int64_t n = plat::GzipRead(Platform(s), buffer, count);
+    if (damaged) *damaged = n < 0;
     return n < 0 ? 0 : int32_t(n);
 }
 
@@ -193,12 +197,14 @@ int32_t ArchClose(ArchStream* s) {
         // The code alone says nothing to whoever reads it: which file, and
         // what its close found.
         const std::string problem = why.empty() ? plat::GzipCodeText(code) : why;
-        std::fprintf(stderr, "%s error: %d (%s: %s)\n", "Close File", code, path.c_str(), problem.c_str());
         // A file that could not be written whole is a failure the user sees,
-        // told which file and why.
+        // told once, which file and why; a read's close error is the
+        // developer's line.
         if (writing) {
             const std::string report = "Could not save " + path + ": " + problem + ". The previous file is kept.";
             LogErr(report.c_str(), __FILE__, __LINE__);
+        } else {
+            std::fprintf(stderr, "%s error: %d (%s: %s)\n", "Close File", code, path.c_str(), problem.c_str());
         }
         return 0;
     }
@@ -216,16 +222,18 @@ void ArchAbandon(ArchStream* s) {
 int32_t ArchWrite(const void* data, int32_t count, ArchStream* stream) {
     int32_t written = RawWrite(data, count, stream);
     if (written != count || count < 0) {
-        ReportOn(stream, "GZWRITE Failure - Wrote %d of %d bytes", written, count);
+        ReportOn(stream, "GZWRITE Failure - Wrote %d of %d bytes", written, count, "not all of it could be written");
         return 0;
     }
     return 1;
 }
 
 int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream) {
-    int32_t got = RawRead(buffer, count, stream);
+    bool damaged = false;
+    int32_t got = RawRead(buffer, count, stream, &damaged);
     if (got != count || count < 0) {
-        ReportOn(stream, "GZREAD Failure - Read %d of %d bytes", got, count);
+        ReportOn(stream, "GZREAD Failure - Read %d of %d bytes", got, count,
+                 damaged ? "its compressed data is damaged" : "it ends before its data does");
         return 0;
     }
     return 1;

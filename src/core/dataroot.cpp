@@ -153,9 +153,11 @@ bool FileOpens(const std::string& path) {
     return true;
 }
 
-// Why the last data file asked for was not found, for the messages that
-// name it.
+// Why the last data file asked for was not found, and the place whose
+// reason that is, for the messages that name it.
 std::string g_dataPathProblem;
+std::string g_dataPathPlace;
+bool g_dataPathMissing = false;   // nothing at all stood at any place
 
 }  // namespace
 
@@ -189,20 +191,34 @@ int16_t FindDataRoot(std::string* path, int, const char* extension, const char* 
 int16_t LocateDataFile(std::string* path) {
     std::vector<std::string> candidates;
     if (!g_StartDirectory.empty()) candidates.push_back(g_StartDirectory + *path);
+    const size_t dataRoot = candidates.size();
     if (g_DataDriveLetter) candidates.push_back(g_DataDrivePrefix[0] + *path);
     candidates.push_back(plat::CurrentDirectory() + *path);
-    std::string firstProblem;
-    for (const std::string& c : candidates) {
+    // Where the search stops without a file, the reason given is that of
+    // the first place where something stands that cannot be read (a folder,
+    // a FIFO, a link loop); where nothing stands anywhere, that of the data
+    // root's place, which is where the file belongs.
+    std::string standing, standingWhy, rootPlace, rootWhy;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const std::string& c = candidates[i];
         if (c.size() > kMaxPathLength) continue;
         if (FileOpens(c)) {
             *path = c;
             return 1;
         }
-        // The first place is the data root's: what stands there (a folder,
-        // a FIFO, a link loop) says why better than the later misses.
-        if (firstProblem.empty()) firstProblem = plat::FileErrorText();
+        const std::string why = plat::FileErrorText();
+        if (standing.empty() && plat::FileExists(c)) {
+            standing = c;
+            standingWhy = why;
+        }
+        if (i == dataRoot || rootPlace.empty()) {
+            rootPlace = c;
+            rootWhy = why;
+        }
     }
-    g_dataPathProblem = firstProblem;
+    g_dataPathPlace = standing.empty() ? rootPlace : standing;
+    g_dataPathProblem = standing.empty() ? rootWhy : standingWhy;
+    g_dataPathMissing = standing.empty();
     return 0;
 }
 
@@ -228,12 +244,16 @@ int16_t MakeDataPath(std::string* name, int16_t code) {
     if (!plat::IsSafeRelativeName(*name)) {
         Trace("* Refused Name: " + *name);
         g_dataPathProblem = "not a name inside the data folder";
+        g_dataPathPlace.clear();
+        g_dataPathMissing = false;
         return 0;
     }
     const std::string path = DataFolderPath(*name, code);
     if (path.size() > kMaxPathLength) {
         Trace("* Path Too Long: " + *name);
         g_dataPathProblem = "path too long";
+        g_dataPathPlace.clear();
+        g_dataPathMissing = false;
         return 0;
     }
     std::string found = path;
@@ -249,20 +269,32 @@ DataFile::DataFile(std::string name, int16_t code) : name_(std::move(name)) {
     std::string path = name_;
     if (MakeDataPath(&path, code)) {
         path_ = std::move(path);
-    } else {
-        problem_ = name_ + ": " + DataPathProblem();
-        // Where the data root is: on its drive once found, else below the
-        // start directory (where the search looks first).
-        if (plat::IsSafeRelativeName(name_)) {
-            if (g_DataDriveLetter) expected_ = g_DataDrivePrefix[0] + DataFolderPath(name_, code);
-            else if (!g_StartDirectory.empty()) expected_ = g_StartDirectory + DataFolderPath(name_, code);
-        }
+        return;
     }
+    why_ = DataPathProblem();
+    problem_ = name_ + ": " + why_;
+    place_ = g_dataPathPlace;
+    missing_ = g_dataPathMissing;
+}
+
+DataFile DataFile::At(const std::string& path) {
+    DataFile f;
+    f.name_ = path;
+    f.path_ = path;
+    f.place_ = path;
+    return f;
 }
 
 std::string DataFile::shown() const {
     if (found()) return ArchShownPath(path_);
-    return expected_.empty() ? name_ : ArchShownPath(expected_);
+    return place_.empty() ? name_ : ArchShownPath(place_);
+}
+
+std::string DataFile::Refusal() const { return shown() + ": " + why_; }
+
+void DataFile::Refuse(const std::string& why) {
+    why_ = why;
+    problem_ = name_ + ": " + why_;
 }
 
 const std::string& DataPathProblem() { return g_dataPathProblem; }

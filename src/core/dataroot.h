@@ -37,21 +37,41 @@ const std::string& DataPathProblem();
 class DataFile {
 public:
     DataFile(std::string name, int16_t code);
+    // A file at a path the program holds already (one found before, or one
+    // a person chose): its refusals name it as the others do.
+    static DataFile At(const std::string& path);
     bool found() const { return !path_.empty(); }
+    // Not found, and nothing at all stands where it was looked for.
+    bool missing() const { return missing_; }
     const std::string& path() const { return path_; }
     const std::string& name() const { return name_; }
-    // "<name>: <why it was not found>" when it was not; empty when found.
+    // Why it cannot be used: what stands where it was looked for ("No such
+    // file or directory", "Is a directory", "not a regular file", "Too many
+    // levels of symbolic links"), or what its reader found wrong (Refuse).
+    const std::string& why() const { return why_; }
+    // "<name>: <why>" when it cannot be used; empty else.
     const std::string& problem() const { return problem_; }
     // The file as a user finds it on this machine: the copy found, else the
-    // place in the data root where it was looked for. For messages: the
-    // system's own paths ("C:\tarrow\Data\...") exist nowhere here.
+    // place where the search found something that cannot be read, else the
+    // data root's place for it. For messages: the system's own paths
+    // ("C:\tarrow\Data\...") exist nowhere here.
     std::string shown() const;
+    // What a loader opens: the copy found, else the place where it was
+    // looked for, whose opening then fails for the reason the search found.
+    const std::string& where() const { return found() ? path_ : place_; }
+    // "<shown>: <why>": the line that every refusal of the file holds.
+    std::string Refusal() const;
+    // Its reader found it unusable, for this reason.
+    void Refuse(const std::string& why);
 
 private:
+    DataFile() = default;
     std::string name_;
     std::string path_;
+    std::string why_;
     std::string problem_;
-    std::string expected_;   // the data root's copy, as the system names it
+    std::string place_;   // where it was looked for, as the system names it
+    bool missing_ = false;
 };
 int16_t LocateDataFile(std::string* path);
 int16_t MakeFolderPath(std::string* out, int16_t code, int16_t onDataDrive);

@@ -109,12 +109,18 @@ void ReadDisplaySettings() {
                 known = DisplayModeSize(mode, &mw, &mh) && mw == width && mh == height;
         }
         if (!known)
-            DisplaySettingError(
-                "\"Display Resolution\" Registry Key is corrupt\nThe format of this key must be: (Width x Height).");
+            DisplaySettingError(("\"Display Resolution\" Registry Key is corrupt\nThe format of this key must be: (Width "
+                                 "x Height).\n" +
+                                 SettingsFilePath() + ": its value \"" + text +
+                                 "\" is not 640 x 480, 800 x 600 or 1024 x 768.")
+                                    .c_str());
     }
     if (ReadSetting("DirDrawBitDepth", &text)) {
         const char* p = text.c_str();
-        if (!ReadNumber(p, &depth, INT16_MIN, INT16_MAX)) DisplaySettingError("\"DirDrawBitDepth\" Registry Key is corrupt.");
+        if (!ReadNumber(p, &depth, INT16_MIN, INT16_MAX))
+            DisplaySettingError(("\"DirDrawBitDepth\" Registry Key is corrupt.\n" + SettingsFilePath() + ": its value \"" +
+                                 text + "\" is not a number.")
+                                    .c_str());
     }
 
     int deskWidth = 0, deskHeight = 0;

@@ -354,26 +354,85 @@ int32_t WinFileDeleteConfirm(const std::string& path, int16_t ask) {
     return plat::FileDelete(path) ? 1 : 0;
 }
 
+namespace {
+// Why the last open of this thread failed, in the words a message gives.
+thread_local std::string t_openWhy;
+}  // namespace
+
 std::FILE* CoreOpenTextFile(const std::string& path) {
     // Refuses a folder, a FIFO or a device: only a regular file is read.
     std::FILE* f = plat::FileOpenStream(path);
-    if (!f) return nullptr;
+    if (!f) {
+        t_openWhy = plat::FileErrorText();
+        return nullptr;
+    }
     // A text data file far larger than any real one (a damaged disk, a file
     // padded with zeros) would be read line by line for minutes: refused.
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
     if (size < 0 || size > kMaxTextFileBytes || std::fseek(f, 0, SEEK_SET) != 0) {
         std::fclose(f);
-        const std::string text = "The data file " + ArchShownPath(path) + " is not read: " +
-                                 (size < 0 ? std::string("its size cannot be told")
-                                           : "it holds " + std::to_string(size) + " bytes, more than the " +
-                                                 std::to_string(kMaxTextFileBytes) + " any text data file may hold") +
-                                 ".";
-        LogErr(text.c_str(), __FILE__, __LINE__);
+        t_openWhy = size < 0 ? std::string("its size cannot be told")
+                             : "it holds " + std::to_string(size) + " bytes, more than the " +
+                                   std::to_string(kMaxTextFileBytes) + " a text data file may hold";
+        return nullptr;
+    }
+    if (!TextFileIsText(f, &t_openWhy)) {
+        std::fclose(f);
         return nullptr;
     }
     return f;
 }
+
+namespace {
+// Control characters other than tab, line ends, form feed and the old
+// end-of-file mark are in no text; nor is a run of 16 bytes above 127, which
+// no text of this system holds (its 8-bit texts have a letter with an accent
+// here and there, and words end in blanks): a file of zeros, of random
+// bytes, or whose first bytes were inverted, is refused rather than read as
+// lines of nonsense. Fed one byte at a time.
+class TextCheck {
+public:
+    bool Take(int c) {
+        if (c < 0x20 ? !(c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0x1A) : c == 0x7F)
+            problem_ = "byte " + std::to_string(c) + " in line " + std::to_string(line_);
+        highRun_ = c >= 0x80 ? highRun_ + 1 : 0;
+        if (highRun_ == kLongestHighRun) problem_ = "line " + std::to_string(line_);
+        if (c == '\n') ++line_;
+        return problem_.empty();
+    }
+    std::string Why() const { return "not text (" + problem_ + ")"; }
+
+private:
+    static constexpr int kLongestHighRun = 16;
+    int line_ = 1, highRun_ = 0;
+    std::string problem_;
+};
+}  // namespace
+
+bool TextFileIsText(std::FILE* f, std::string* why) {
+    TextCheck check;
+    bool text = true;
+    for (int c; text && (c = std::getc(f)) != EOF;) text = check.Take(c);
+    if (std::ferror(f) || std::fseek(f, 0, SEEK_SET) != 0) {
+        *why = "it cannot be read";
+        return false;
+    }
+    if (!text) *why = check.Why();
+    return text;
+}
+
+bool TextBytesAreText(const char* bytes, size_t size, std::string* why) {
+    TextCheck check;
+    for (size_t i = 0; i < size; ++i)
+        if (!check.Take(uint8_t(bytes[i]))) {
+            *why = check.Why();
+            return false;
+        }
+    return true;
+}
+
+const std::string& CoreOpenFailure() { return t_openWhy; }
 
 void FilesResetForTests() { g_loadArea.clear(); }
 KEZ_REGISTER_TEST_RESET(g_filesResetRegistered, Core, &FilesResetForTests);

@@ -86,9 +86,16 @@ int16_t LocateFileOnAnyDrive(std::string* path);
 int16_t WinFileReadLine(int32_t handle, char* buffer, int32_t* length);
 int32_t WinFileDeleteConfirm(const std::string& path, int16_t ask);
 
-// Opens a text file for reading (never creates it); null when it does not open.
-// No text data file comes near this size; a larger one is refused, said by
-// name, rather than read for minutes.
+// Opens a text file for reading (never creates it); null when it does not
+// open (CoreOpenFailure says why). No text data file comes near this size; a
+// larger one is refused rather than read for minutes.
 constexpr long kMaxTextFileBytes = 16L << 20;
 std::FILE* CoreOpenTextFile(const std::string& path);
+// Why the last CoreOpenTextFile of this thread returned null, in words.
+const std::string& CoreOpenFailure();
+// Whether an open file holds text (CoreOpenTextFile asks it of every text
+// file it opens); the file is back at its start. False and why when not.
+bool TextFileIsText(std::FILE* f, std::string* why);
+// The same of a text file read whole into memory.
+bool TextBytesAreText(const char* bytes, size_t size, std::string* why);
 void FilesResetForTests();   // drops the last loaded file

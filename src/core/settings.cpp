@@ -79,6 +79,23 @@ void InitSettingsNames() {
     g_baseName = base;
     g_keyPath = "Software\\Quennel\\" + base + "\\1.0";
     g_iniName = base + ".INI";
+    // A write of the file cut short (the program killed at its rename) left
+    // its temporary file: the program runs once, so nothing else takes it.
+    plat::RemoveProfileTemporaries(g_iniName);
+    // A file that is there but is not read is said once, with its path and
+    // why: its settings take their defaults and no write replaces it.
+    std::string path, why;
+    if (plat::ProfileFileUnreadable(g_iniName, &path, &why)) {
+        const std::string text = "The settings file cannot be read\n" + path + ": " + why +
+                                 ".\nThe settings take their defaults.";
+        LogErr(text.c_str(), __FILE__, __LINE__);
+    }
+}
+
+std::string SettingsFilePath() {
+    const std::string path = plat::ConfigFolder() + "/" + g_iniName;
+    std::string native;
+    return plat::ResolvePath(path, plat::Resolve::Create, &native) ? native : path;
 }
 
 const std::string& SettingsBaseName() { return g_baseName; }

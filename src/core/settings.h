@@ -23,10 +23,14 @@ struct SettingsRequest {
     std::vector<SettingsEntry> entries;
 };
 
+// Builds the names; then removes what a cut-short write of the settings file
+// left beside it, and says once when the file is there but is not read.
 void InitSettingsNames();
 const std::string& SettingsBaseName();   // "KEZRel"
 const std::string& SettingsKeyPath();    // "Software\Quennel\KEZRel\1.0"
 const std::string& SettingsIniName();    // "KEZRel.INI"
+// The settings file as it lies on this machine, for reports.
+std::string SettingsFilePath();
 extern const char* const kSettingsSection;   // "Initialize"
 
 int16_t ReadSetting(const char* name, std::string* out);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/dataroot.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/reports.h"
@@ -88,28 +89,68 @@ bool ReadTextLine(std::FILE* file, std::string* line, size_t limit, bool* cut, b
     return any;
 }
 
-int16_t LoadTextList(const std::string& path) {
-    std::FILE* f = CoreOpenTextFile(path);
-    if (!f) {
-        CoreMessageBoxTyped("Could not open file", "", kBoxError);
-        return 0;
-    }
+namespace {
+// Reads the table from an open file; ended tells whether a "~" line ended it.
+void ReadTextTable(std::FILE* f, const std::string& path, bool* ended) {
     g_texts.clear();
+    *ended = false;
     std::string line;
     bool cut, lineEnd;
     while (ReadTextLine(f, &line, kTextSlotSize - 2, &cut, &lineEnd)) {
         if (!line.empty() && line[0] == '*') continue;
-        if (!line.empty() && line[0] == '~') break;
+        if (!line.empty() && line[0] == '~') {
+            *ended = true;
+            break;
+        }
         if (int(g_texts.size()) >= kTextSlots) {
             Trace("Too many texts in " + path + ": only the first 500 are kept");
+            *ended = true;
             break;
         }
         if (cut) Trace("Text " + std::to_string(g_texts.size()) + " of " + path + " is too long and was cut");
         if (lineEnd) line += '\n';
         g_texts.push_back(line);
     }
+}
+
+// Set when the localisation file could not be used and that was said: the
+// requests for its texts then say nothing more.
+bool g_textsRefused = false;
+}  // namespace
+
+int16_t LoadTextList(const std::string& path) {
+    std::FILE* f = CoreOpenTextFile(path);
+    if (!f) {
+        CoreMessageBoxTyped("Could not open file", "", kBoxError);
+        return 0;
+    }
+    bool ended;
+    ReadTextTable(f, path, &ended);
     std::fclose(f);
     return 1;
+}
+
+int16_t LoadLocalisationTexts(const char* words) {
+    g_textsRefused = false;
+    DataFile data("kez.txt", 3);
+    if (data.found()) {
+        if (std::FILE* f = CoreOpenTextFile(data.path())) {
+            bool ended;
+            ReadTextTable(f, data.path(), &ended);
+            std::fclose(f);
+            if (ended && !g_texts.empty()) return 1;
+            // A table cut short is no table: its numbers would name other
+            // texts than the program asks for.
+            g_texts.clear();
+            data.Refuse(ended ? "it holds no text" : "the table ends without its line \"~\"");
+        } else {
+            data.Refuse(CoreOpenFailure());
+        }
+    }
+    g_textsRefused = true;
+    const std::string text = std::string(words) + "\n" + data.Refusal() + ".\nThe program goes on without its texts.";
+    LogErr(text.c_str(), __FILE__, __LINE__);
+    return 0;
 }
 
 int32_t TextCount() { return int32_t(g_texts.size()); }
@@ -119,7 +160,8 @@ int16_t GetTextString(int16_t n, char* out, size_t outSize) {
     if (n < 0 || n >= int32_t(g_texts.size())) {
         char text[64];
         std::snprintf(text, sizeof(text), "Index out of range index = %d", int(n));
-        LogErr(text, __FILE__, __LINE__);
+        if (g_textsRefused) Trace(text);
+        else LogErr(text, __FILE__, __LINE__);
         return 0;
     }
     const std::string& t = g_texts[size_t(n)];
@@ -232,5 +274,8 @@ int32_t ShowErrorBox(const char* caption, const char* text) {
     return plat::MessageBox(text ? text : "", caption ? caption : "", plat::MB_OK | plat::MB_ICONERROR);
 }
 
-void ResetTextsForTests() { g_texts.clear(); }
+void ResetTextsForTests() {
+    g_texts.clear();
+    g_textsRefused = false;
+}
 KEZ_REGISTER_TEST_RESET(g_textsResetRegistered, Core, &ResetTextsForTests);

@@ -15,6 +15,12 @@ constexpr int kTextSlotSize = 256;   // a text holds at most 255 characters, its
 // a "~" line or the end of the file ends it, at most 500 texts. 0 (after a
 // report) when the file does not open; the table then keeps what it held.
 int16_t LoadTextList(const std::string& path);
+// The start-up's load of the localisation file "kez.txt" from the data
+// folder: 1 when the whole table (up to its "~" line) was read. A file that
+// cannot be used is said once, in the caller's words with the file and why,
+// and the program goes on without its texts: the requests for them then
+// stay quiet, the one box having said it all.
+int16_t LoadLocalisationTexts(const char* words);
 // Copies text n into out (at most outSize - 1 characters and a terminator);
 // 0 and a report when n is out of range, the buffer untouched.
 int16_t GetTextString(int16_t n, char* out, size_t outSize);

@@ -76,25 +76,36 @@ bool LoadCache(const std::string& path) {
 
 bool EndsFile(const char* line) { return !line || line[0] == '~'; }
 
-void LoadText(std::FILE* f) {
+// Reads the ranges; empty when the file was whole, else why it is not: a
+// range cut short by the end of the file (a "~" may end it anywhere), or no
+// range at all.
+std::string LoadText(std::FILE* f) {
     char line[kMaxConfigLine];
+    int ranges = 0;
     for (int i = 0;; ++i) {
         const char* l = ReadConfigLine(line, sizeof(line), f);
-        if (EndsFile(l)) return;
+        if (EndsFile(l)) break;
         if (i == kCycleRanges) {
             MessageBoxTyped("WARNING: No more room to store cycle colors", "Function: LoadCycleText", kBoxError);
-            return;
+            return std::string();
         }
+        ++ranges;
         g_CycleTable.start[i] = CycleLineValue(l);
         int16_t* rest[4] = {&g_CycleTable.end[i], &g_CycleTable.active[i], &g_CycleTable.delay[i],
                             &g_CycleTable.chance[i]};
-        for (int16_t* field : rest) {
+        int lines = 1;
+        for (int16_t* value : rest) {
             l = ReadConfigLine(line, sizeof(line), f);
-            if (EndsFile(l)) return;
-            *field = CycleLineValue(l);
-            if (field == &g_CycleTable.delay[i]) g_CycleTable.countdown[i] = g_CycleTable.delay[i];
+            if (!l)
+                return "range " + std::to_string(i + 1) + " ends after " + std::to_string(lines) +
+                       " of its five lines";
+            if (EndsFile(l)) return std::string();
+            *value = CycleLineValue(l);
+            if (value == &g_CycleTable.delay[i]) g_CycleTable.countdown[i] = g_CycleTable.delay[i];
+            ++lines;
         }
     }
+    return ranges == 0 ? "it holds no range" : std::string();
 }
 
 int g_pingPongIndex = 0;
@@ -152,14 +163,21 @@ int16_t LoadCycleText(const char* name) {
 
     std::string text = name ? name : "";
     ForceExtension(&text, ".CYC");
-    std::FILE* f = MakeDataPath(&text, 3) ? CoreOpenTextFile(text) : nullptr;
-    if (!f) {
-        MessageBoxTyped("WARNING: Could not load .cyc data file.", "Function: LoadCycleText", kBoxError);
-        return 0;
+    DataFile data(text, 3);
+    std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
+    if (f) {
+        const std::string damage = LoadText(f);
+        std::fclose(f);
+        if (damage.empty()) return 1;
+        // A table read in part cycles colours that were never meant to.
+        ResetCycleTable();
+        data.Refuse(damage);
+    } else if (data.found()) {
+        data.Refuse(CoreOpenFailure());
     }
-    LoadText(f);
-    std::fclose(f);
-    return 1;
+    const std::string said = "WARNING: Could not load .cyc data file.\n" + data.Refusal() + ".\nNo colours cycle.\n";
+    MessageBoxTyped(said.c_str(), "Function: LoadCycleText", kBoxError);
+    return 0;
 }
 
 int16_t SaveCycleData(const char* name) {

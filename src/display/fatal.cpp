@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/arch.h"
 #include "core/core.h"
 #include "core/log.h"
 #include "platform/platform.h"
@@ -53,6 +54,22 @@ void GraphicsFatal(int16_t kind, int16_t detail, int16_t code) {
     char text[256];
     FormatGraphicsFatal(text, sizeof(text), kind, detail, code);
     LogErr(text, __FILE__, __LINE__);
+    CoreExitWithCode(kExitFatal);
+}
+
+void GraphicsFatalFile(int16_t kind, int16_t code, const std::string& path, const std::string& why) {
+    SetErrorFileName(path.c_str());
+    char text[256];
+    FormatGraphicsFatal(text, sizeof(text), kind, 0, code);
+    // The kind's words, then the file as it lies and why, in place of the
+    // recorded name (the system's own path).
+    std::string said = text;
+    const std::string recorded = g_ErrorFileName;
+    if (!recorded.empty() && said.size() >= recorded.size() &&
+        said.compare(said.size() - recorded.size(), recorded.size(), recorded) == 0)
+        said.erase(said.size() - recorded.size());
+    said += ArchShownPath(path) + ": " + why + ".\nThe program cannot go on without it.";
+    LogErr(said.c_str(), __FILE__, __LINE__);
     CoreExitWithCode(kExitFatal);
 }
 

@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "display/palette.h"
 #include "display/ports.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 FlcState g_Flc;
@@ -304,8 +305,8 @@ int16_t FlcOpen(const char* path, int32_t* file) {
     if (file) *file = kCoreFileNone;
     int32_t h = kCoreFileNone;
     if (!CoreFileOpen(path ? path : "", &h, kFileRead)) return 0;
-    int32_t fileSize = 0;
-    CoreFileSize(h, &fileSize);
+    // Measured whole: a file past 2 GB is not taken for an empty one.
+    const int64_t fileSize = CoreFileSize64(h);
     if (!LockChunkBuffer()) {
         CoreFileClose(h);
         return 0;
@@ -324,7 +325,7 @@ int16_t FlcOpen(const char* path, int32_t* file) {
         s.height = LE16(head + 10);
         s.speed = int32_t(LE32(head + 16));
         ok = s.width >= 1 && s.height >= 1 && s.width <= s.targetWidth && s.width <= s.targetPitch &&
-             s.height <= s.targetHeight && first >= uint32_t(kFlcHeaderSize) && first <= uint32_t(fileSize);
+             s.height <= s.targetHeight && first >= uint32_t(kFlcHeaderSize) && int64_t(first) <= fileSize;
     }
     ok = ok && CoreFileSeek(h, int32_t(first), 1);
     UnlockChunkBuffer();
@@ -434,26 +435,67 @@ int16_t PortMostCommonColour(const Port* port) {
     return best;
 }
 
-int32_t LoadPaletteFile(const char* path, PalEntry* palette) {
+namespace {
+enum class PaletteRead { Ok, NotOpened, TooShort, TooLarge };
+// Reads the file's first 776 bytes into bytes; size receives its length.
+PaletteRead ReadPaletteBytes(const char* path, uint8_t* bytes, int64_t* size) {
     int32_t file;
-    if (!CoreFileOpen(path ? path : "", &file, kFileRead)) {
-        plat::MessageBox("Cannot open palette file!", "Error", plat::MB_OK | plat::MB_ICONERROR);
-        return 0;
-    }
-    uint8_t bytes[kPaletteFileSize];
-    bool ok = ReadExactly(file, bytes, kPaletteFileSize);
+    if (!CoreFileOpen(path ? path : "", &file, kFileRead)) return PaletteRead::NotOpened;
+    constexpr int64_t kLargestPaletteFile = 64 << 10;
+    *size = CoreFileSize64(file);
+    const bool large = *size > kLargestPaletteFile;
+    const bool ok = !large && ReadExactly(file, bytes, kPaletteFileSize);
     CoreFileClose(file);
-    if (!ok) {
-        plat::MessageBox("Palette file too short!", "Error", plat::MB_OK | plat::MB_ICONERROR);
-        return 0;
-    }
-    if (!palette) return 0;
+    return large ? PaletteRead::TooLarge : ok ? PaletteRead::Ok : PaletteRead::TooShort;
+}
+void StorePalette(const uint8_t* bytes, PalEntry* palette) {
     const uint8_t* rgb = bytes + kPaletteFileHeader;
     for (int i = 0; i < 256; ++i) {
         palette[i].red = rgb[3 * i];
         palette[i].green = rgb[3 * i + 1];
         palette[i].blue = rgb[3 * i + 2];
     }
+}
+}  // namespace
+
+int32_t LoadPaletteFile(const char* path, PalEntry* palette) {
+    uint8_t bytes[kPaletteFileSize];
+    int64_t size = 0;
+    const PaletteRead read = ReadPaletteBytes(path, bytes, &size);
+    if (read == PaletteRead::NotOpened) {
+        plat::MessageBox("Cannot open palette file!", "Error", plat::MB_OK | plat::MB_ICONERROR);
+        return 0;
+    }
+    if (read != PaletteRead::Ok) {
+        plat::MessageBox("Palette file too short!", "Error", plat::MB_OK | plat::MB_ICONERROR);
+        return 0;
+    }
+    if (!palette) return 0;
+    StorePalette(bytes, palette);
+    return 1;
+}
+
+int32_t ReadPaletteFile(const char* path, PalEntry* palette, std::string* why) {
+    uint8_t bytes[kPaletteFileSize];
+    int64_t size = 0;
+    switch (ReadPaletteBytes(path, bytes, &size)) {
+        case PaletteRead::NotOpened: *why = plat::FileErrorText(); return 0;
+        case PaletteRead::TooLarge:
+            *why = "it holds " + std::to_string(size) + " bytes, far more than a palette file";
+            return 0;
+        case PaletteRead::TooShort:
+            *why = "shorter than a palette file (" + std::to_string(kPaletteFileSize) + " bytes)";
+            return 0;
+        case PaletteRead::Ok: break;
+    }
+    // A file of nothing but zeros is a disk's damage, not a palette anyone
+    // made: its header is empty too.
+    if (std::all_of(bytes, bytes + kPaletteFileSize, [](uint8_t b) { return b == 0; })) {
+        *why = "it holds nothing but zeros";
+        return 0;
+    }
+    if (!palette) return 0;
+    StorePalette(bytes, palette);
     return 1;
 }
 

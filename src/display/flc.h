@@ -3,6 +3,7 @@
 // the screen port, its colour chunks into GamePalette.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "core/types.h"
 
@@ -71,6 +72,10 @@ int16_t PortMostCommonColour(const Port* port);
 // entries (the flags stay). 1; 0 after a box when the file does not open or
 // is shorter than 776 bytes.
 int32_t LoadPaletteFile(const char* path, PalEntry* palette);
+// The same without a box, for a caller that says it once itself: 0 and why
+// when the file does not open, is shorter than 776 bytes, is far larger
+// than any palette file or holds nothing but zeros.
+int32_t ReadPaletteFile(const char* path, PalEntry* palette, std::string* why);
 void ShowPortOnDisplay(Port* port);
 
 void FlcResetForTests();

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "display/fatal.h"
 #include "display/ports.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 const char* const kTextFontFileNames[kTextFontCount] = {"icfont10.chr", "icfont12.chr", "icfont18.chr",
@@ -104,8 +105,12 @@ void ForgetFonts(const uint8_t* start) {
     std::fill(std::begin(g_fontLoaded), std::end(g_fontLoaded), false);
 }
 
-void ReportBadFont(const std::string& path, const char* why) {
-    std::string text = "Font file damaged: " + path + " (" + why + ")";
+// A font file that is there but cannot be used: said once, with what the
+// program goes on without.
+void ReportBadFont(DataFile& file, const std::string& why) {
+    file.Refuse(why);
+    const std::string text = "Font file damaged: " + file.Refusal() +
+                             ".\nThe texts of this font and of the fonts after it are not drawn.";
     LogErr(text.c_str(), __FILE__, __LINE__);
 }
 
@@ -148,26 +153,35 @@ int16_t LoadFonts() {
     int32_t used = 0;
     for (int n = 0; n < kTextFontCount; ++n) {
         uint8_t* dest = memory + used;
-        std::string path = kTextFontFileNames[n];
-        if (!MakeDataPath(&path, 2)) break;
-        SetErrorFileName(path.c_str());
-        int32_t handle = kCoreFileNone;
-        if (!CoreFileOpen(path, &handle, kFileRead)) break;
-        int32_t size = 0;
-        CoreFileSize(handle, &size);
-        if (size <= 0 || size > kTextFontMemory - used) {
-            CoreFileClose(handle);
-            ReportBadFont(path, size <= 0 ? "empty" : "too large for the font memory");
+        DataFile file(kTextFontFileNames[n], 2);
+        // A font file that is not there stops the loading without a word;
+        // one that is there but cannot be read is said.
+        if (!file.found()) {
+            if (!file.missing()) ReportBadFont(file, file.why());
             break;
         }
-        int32_t got = size;
+        const std::string& path = file.path();
+        SetErrorFileName(path.c_str());
+        int32_t handle = kCoreFileNone;
+        if (!CoreFileOpen(path, &handle, kFileRead)) {
+            ReportBadFont(file, plat::FileErrorText());
+            break;
+        }
+        const int64_t size = CoreFileSize64(handle);
+        if (size <= 0 || size > kTextFontMemory - used) {
+            CoreFileClose(handle);
+            ReportBadFont(file, size == 0 ? "empty" : size < 0 ? "its size cannot be told"
+                                                                : "too large for the font memory");
+            break;
+        }
+        int32_t got = int32_t(size);
         if (!CoreFileRead(handle, dest, &got) || got != size) {
             CoreFileClose(handle);
             GraphicsFatal(0, 0, 0);
         }
         CoreFileClose(handle);
         if (const char* why = TextFontProblem(dest, size_t(size))) {
-            ReportBadFont(path, why);
+            ReportBadFont(file, why);
             break;
         }
         for (int c = 0; c < 256; ++c) {
@@ -176,9 +190,9 @@ int16_t LoadFonts() {
         }
         g_TextFontHeights[n] = int8_t(U16(dest + U16(dest + 2 * 65) + 2) & 0xFF);
         g_fontStart[n] = dest;
-        g_fontSize[n] = size;
+        g_fontSize[n] = int32_t(size);
         g_fontLoaded[n] = true;
-        used += size;
+        used += int32_t(size);
         g_fontStart[n + 1] = memory + used;
         ++g_TextFontCount;
     }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "core/core.h"
 #include "core/log.h"
@@ -12,13 +13,11 @@
 #include "platform/platform.h"
 
 int MessageBoxTyped(const char* text, const char* suffix, int16_t type) {
-    // Text and suffix are joined without a separator, cut to the buffer.
-    char message[kBoxMessageChars + 1];
-    size_t n = 0;
-    for (const char* part : {text, suffix}) {
-        for (const char* p = part ? part : ""; *p && n < size_t(kBoxMessageChars); ++p) message[n++] = *p;
-    }
-    message[n] = '\0';
+    // Text and suffix are joined without a separator. A message longer than
+    // the system's buffer is shown whole: what is cut is the end, where the
+    // reports put the file and why it could not be used.
+    const std::string joined = std::string(text ? text : "") + (suffix ? suffix : "");
+    const char* message = joined.c_str();
 
     switch (type) {
         case kBoxError:

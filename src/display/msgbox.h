@@ -9,9 +9,6 @@ constexpr int16_t kBoxInformation = 2;
 constexpr int16_t kBoxErrorNoFade = 3;
 constexpr int16_t kBoxQuestion = 5;       // Yes or No
 
-// The joined text and suffix hold at most this many characters.
-constexpr int kBoxMessageChars = 123;
-
 // Shows text immediately followed by suffix as the type says. Returns 1;
 // the question returns IDYES or IDNO; the fatal type does not return.
 int MessageBoxTyped(const char* text, const char* suffix, int16_t type);

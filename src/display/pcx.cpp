@@ -86,7 +86,7 @@ bool DecodeRow(RowReader& r, uint8_t* dst, int32_t width, int32_t rowBytes, bool
 // Reads the whole file into buffer; count receives its size.
 PcxStatus ReadPicture(const char* path, uint8_t* buffer, int32_t bufferSize, int32_t* count) {
     int32_t file = kCoreFileNone;
-    if (!CoreFileOpen(path ? path : "", &file, kFileRead)) GraphicsFatal(1, 0, 0);
+    if (!CoreFileOpen(path ? path : "", &file, kFileRead)) GraphicsFatalFile(1, 0, path ? path : "", plat::FileErrorText());
     // Measured whole: a file past 2 GB is too large, not too short.
     const int64_t length = CoreFileSize64(file);
     const int32_t size = length < 0 ? 0 : int32_t(std::min<int64_t>(length, INT32_MAX));
@@ -109,7 +109,8 @@ void ReportRefused(const char* path, PcxStatus status) {
         LogErr("Failed to get base addr!", __FILE__, __LINE__);
         return;
     }
-    std::string text = std::string("Picture refused (") + PcxStatusText(status) + "): " + ArchShownPath(path ? path : "");
+    const std::string text = std::string("Picture refused\n") + ArchShownPath(path ? path : "") + ": " +
+                             PcxStatusText(status) + ".\nThe picture is not shown.";
     LogErr(text.c_str(), __FILE__, __LINE__);
 }
 
@@ -222,14 +223,12 @@ void LoadPcxOverlay(const char* path, Port* port, uint8_t* buffer, int32_t buffe
 }
 
 int16_t LoadPcxToPort(const char* name, Port* port) {
-    std::string path = name ? name : "";
-    ForceExtension(&path, ".PCX");
-    if (!MakeDataPath(&path, 7)) {
-        // As a picture that cannot be opened, without opening the name.
-        SetErrorFileName(path.c_str());
-        GraphicsFatal(1, 0, 0);
-        return 0;
-    }
+    std::string file = name ? name : "";
+    ForceExtension(&file, ".PCX");
+    // As a picture that cannot be opened, without opening the name.
+    const DataFile picture(file, 7);
+    if (!picture.found()) GraphicsFatalFile(1, 0, picture.where(), picture.why());
+    const std::string& path = picture.path();
     if (!DecodeIntoPic(path)) return 0;
     CopyFullScreen(&PicPort, port);
     return 1;

@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "display/fatal.h"
 #include "display/ports.h"
+#include "platform/files.h"
 
 namespace {
 uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -62,7 +63,7 @@ done:
 int16_t LoadRlePicture(const char* path, Port* port) {
     SetErrorFileName(path);
     int32_t file = 0;
-    if (!CoreFileOpen(path, &file, 1)) GraphicsFatal(1, 0, 0);
+    if (!CoreFileOpen(path, &file, 1)) GraphicsFatalFile(1, 0, path ? path : "", plat::FileErrorText());
     // The file is read into the work port's memory, never more than it holds.
     uint8_t* scratch = PortLock(&GeneralPort);
     int32_t count = scratch ? int32_t(GeneralPort.pitch) * GeneralPort.rows : 0;

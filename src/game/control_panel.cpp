@@ -756,7 +756,7 @@ void HidePanelCommands() {
 // without a click or when a space was typed.
 int16_t RunInterfacePanel() {
     if (!MenuLoad("IntrFace.mnu")) {
-        ShowErrorBox("*ERROR* File Not Found", "Unable to open IntrFace");
+        MenuLoadSay("*ERROR* File Not Found", "Unable to open IntrFace");
         return 0;
     }
     MenuBuildDrawStack();

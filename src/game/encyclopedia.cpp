@@ -40,9 +40,10 @@ void UpdateTextArrows() {
 
 void ShowEntry(int16_t section) {
     if (section < 1 || section > 3) return;
-    std::FILE* f = OpenDataText("onlineen.dat");
+    std::string refusal;
+    std::FILE* f = OpenDataText("onlineen.dat", &refusal);
     if (!f) {
-        LOG_ERR("WARNING: Could open Weapons Encyclopedia.");
+        LOG_ERR(("WARNING: Could open Weapons Encyclopedia.\n" + refusal + ".").c_str());
         return;
     }
     const int16_t e = EncyclopediaEntryOf(section, g_state.index[section - 1]);

@@ -16,7 +16,7 @@ struct WorkerThread;
 namespace flow {
 // start-up
 uint32_t GetTime();
-int16_t LoadTextList(const std::string& path);
+int16_t LoadLocalisationTexts(const char* words);
 void LoadNetworkTexts();
 int16_t LoadCycleText(const char* name);
 int32_t CS_InitSoundEngine(const char* bank, int32_t maxWave, int32_t cacheBuffers, int32_t channels, int32_t quality,

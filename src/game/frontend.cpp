@@ -62,24 +62,29 @@ bool IsSpecialStage(int16_t stage) { return stage == 4 || stage == 10 || stage =
 
 int16_t SpecialMapIndex(int16_t stage) { return stage == 4 ? 16 : stage == 10 ? 17 : 18; }
 
+// Why the last map looked up was not found: "<where it was looked for, as it
+// lies>: <why>".
+std::string g_mapRefusal;
+
 // The map is looked up in a data folder; a name that does not resolve is
-// "not found" (the path stays the bare name).
+// "not found" (the path is then where it was looked for).
 bool ResolveMap(std::string* path, const char* name, int16_t folder) {
-    *path = name ? name : "";
-    if (path->empty()) return false;
-    return MakeDataPath(path, folder) != 0;
+    const DataFile map(name ? name : "", folder);
+    *path = map.found() ? map.path() : map.shown();
+    g_mapRefusal = map.Refusal();
+    return map.found();
 }
 
 // The mission's map; one that is not there or does not load (each said by
-// name) leaves the mission without a map, and it is not started.
+// name, and why) leaves the mission without a map, and it is not started.
 void LoadMissionMap(bool found, const std::string& path) {
     if (g_SkipMapReload == 1) return;
     if (!found) {
-        std::string caption, format, text;
-        GetTextString(204, &caption);
-        GetTextString(205, &format);
+        // The texts without their line ends: a caption is one line.
+        const std::string caption = TextLine(204), format = TextLine(205);
+        std::string text;
         FormatText(&text, format.c_str(), {path});
-        ShowErrorBox(caption.c_str(), text.c_str());
+        ShowErrorBox(caption.c_str(), (text + "\n" + g_mapRefusal + ".").c_str());
         g_MissionMapLoaded = 0;
         return;
     }

@@ -464,7 +464,10 @@ int16_t OpenScreen(bool again) {
     g.heldItem = g.heldMaster = -1;
     ClearClick();
     SetCursorHotSpotMode(kHotSpotTopLeft);
-    if (!MenuLoad("M2MExchg.mnu")) return 0;
+    if (!MenuLoad("M2MExchg.mnu")) {
+        MenuLoadSay("*ERROR* File Not Found", "Unable to open M2MExchg");
+        return 0;
+    }
     g.open = true;
     MenuBuildDrawStack();
     MenuCenterAll();

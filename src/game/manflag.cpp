@@ -60,25 +60,29 @@ void Report(const char* format, const std::string& name, int line) {
     LogErr(text, __FILE__, line);
 }
 
-int16_t LoadSet(const std::string& path) {
+// Reads the flags' sprite set; false and why when it cannot.
+bool LoadSet(const std::string& path, std::string* why) {
     int16_t slot = -1;
     int32_t count = 0;
     if (!SpriteFileOpen(path.c_str(), &slot, &count) || count <= 0) {
+        *why = slot >= 0 ? std::string("it holds no sprite") : SpriteFileRefusal();
         if (slot >= 0) SpriteFileClose(slot);
-        return 0;
+        return false;
     }
     int64_t records = 0;
     if (!SpriteFileRangeSize(slot, 0, count - 1, &records) || records <= 0 || records > INT32_MAX ||
         !SpriteFileReadIndex(slot, nullptr, 0, nullptr)) {
+        *why = SpriteFileRefusal();
         SpriteFileClose(slot);
-        return 0;
+        return false;
     }
     void* block = CORE_ALLOC_PTR(GMEM_FIXED, int32_t(records));
     std::vector<Sprite*> table(size_t(count), nullptr);
     if (!block || !SpriteFileReadRange(slot, 0, count - 1, block, records, table.data(), nullptr)) {
+        *why = block ? SpriteFileRefusal() : "no memory for its " + std::to_string(records) + " bytes";
         if (block) CORE_FREE_PTR(block);
         SpriteFileClose(slot);
-        return 0;
+        return false;
     }
     SpriteFileClose(slot);
     g_setBlock = block;
@@ -86,7 +90,21 @@ int16_t LoadSet(const std::string& path) {
     g_largestArea = 0;
     for (const Sprite* s : g_sprites)
         if (s) g_largestArea = std::max<int64_t>(g_largestArea, SpriteSaveBytes(s));
-    return 1;
+    return true;
+}
+
+// Set once a file of the flags could not be used and that was said: what
+// then cannot be drawn is not said again at every flag.
+bool g_setRefused = false;
+bool g_fontRefused = false;
+
+// The system's words about a file that cannot be used, the file as it lies
+// and why, and what goes without it.
+void Refused(const char* format, const std::string& name, const std::string& line, const char* after) {
+    char text[600];
+    std::snprintf(text, sizeof text, format, name.c_str());
+    const std::string said = std::string(text) + "\n" + line + ".\n" + after;
+    LogErr(said.c_str(), __FILE__, __LINE__);
 }
 
 void SetLabelColour(FontRecord* font, int16_t colour) {
@@ -127,6 +145,7 @@ void ManFlag_FreeSaveUnder(int16_t flag) {
 }
 
 void ManFlag_FreeSpriteSet() {
+    g_setRefused = false;
     // No sprite may keep pointing at a buffer that is about to go.
     for (Sprite* s : g_sprites)
         if (s) s->saveUnder = nullptr;
@@ -136,6 +155,7 @@ void ManFlag_FreeSpriteSet() {
 }
 
 void ManFlag_FreeFont() {
+    g_fontRefused = false;
     if (g_fontBlock) CORE_FREE_PTR(g_fontBlock);
     g_fontBlock = nullptr;
     g_font = nullptr;
@@ -144,9 +164,13 @@ void ManFlag_FreeFont() {
 int16_t ManFlag_LoadSprites(const char* spriteFile, int16_t flag) {
     if (!spriteFile) return 0;
     if (std::strcmp(spriteFile, "NULL") != 0 && g_sprites.empty()) {
-        const DataFile data(spriteFile, kObjFolder);
-        if (!data.found() || !LoadSet(data.path())) {
-            Report("Problem Loading ManFlag Sprites %s", data.name(), __LINE__);
+        DataFile data(spriteFile, kObjFolder);
+        std::string why;
+        if (!data.found() || !LoadSet(data.path(), &why)) {
+            if (data.found()) data.Refuse(why);
+            g_setRefused = true;
+            Refused("Problem Loading ManFlag Sprites %s", data.name(), data.Refusal(),
+                    "The flags over the soldiers are not drawn.");
             return 0;
         }
     }
@@ -161,23 +185,20 @@ int16_t ManFlag_LoadSprites(const char* spriteFile, int16_t flag) {
 
 int16_t ManFlag_LoadFont(const char* fontName) {
     if (!fontName || std::strcmp(fontName, "NULL") == 0 || g_font) return 0;
-    const DataFile spr(std::string(fontName) + ".SPR", kFontFolder);
-    const int32_t bytes = spr.found() ? GetFileSizeByName(spr.path()) : 0;
-    if (bytes <= 0) return 0;
-    const int64_t blockBytes = FontBlockBytes(bytes);
-    void* block = blockBytes > 0 && blockBytes <= INT32_MAX ? CORE_ALLOC_PTR(GMEM_FIXED, int32_t(blockBytes)) : nullptr;
-    if (!block) {
+    int64_t blockBytes = 0;
+    bool noMemory = false;
+    FontRecord* record = LoadNamedFont(fontName, &blockBytes, &noMemory);
+    if (noMemory) {
         LogErr("WARNING: Could not allocate memory for the Fonts.", __FILE__, __LINE__);
         return 0;
     }
-    const DataFile fnt(std::string(fontName) + ".FNT", kFontFolder);
-    auto* record = static_cast<FontRecord*>(block);
-    if (!fnt.found() || !LoadFont(fnt.path().c_str(), record, blockBytes, nullptr, 0, nullptr, 0, 0, nullptr)) {
-        CORE_FREE_PTR(block);
-        Report("Problem Loading Font :%s,", fnt.name(), __LINE__);
+    if (!record) {
+        g_fontRefused = true;
+        Refused("Problem Loading Font :%s,", std::string(fontName) + ".FNT", FontLoadRefusal(),
+                "The labels of the flags are not drawn.");
         return 0;
     }
-    g_fontBlock = block;
+    g_fontBlock = record;
     g_font = record;
     return 1;
 }
@@ -190,7 +211,9 @@ int16_t ManFlag_Create(const char* spriteFile, const char* fontName, Port* drawP
     if (sprite < 0 || sprite >= count || shareSprite >= count) {
         char text[120];
         std::snprintf(text, sizeof text, "Error: Sprite out of range. %d Share %d", int(sprite), int(shareSprite));
-        LogErr(text, __FILE__, __LINE__);
+        // Without the set (its box said why) no sprite is in range.
+        if (g_setRefused) LogMsg(text, __FILE__, __LINE__);
+        else LogErr(text, __FILE__, __LINE__);
         return 0;
     }
     ManFlagSlot& s = g_flags[flag];
@@ -297,7 +320,9 @@ int16_t ManFlag_EraseAll(int16_t flag) {
 int16_t ManFlag_DrawLabel(const Rect16* rect, const char* text, int16_t option, int16_t textAlign, int16_t maxWidth) {
     if (!rect || !text || !*text) return 0;
     if (!g_font) {
-        LogErr("Font Area not allocated", __FILE__, __LINE__);
+        // Without the font (its box said why) no label is drawn.
+        if (g_fontRefused) LogMsg("Font Area not allocated", __FILE__, __LINE__);
+        else LogErr("Font Area not allocated", __FILE__, __LINE__);
         return 0;
     }
     Port* port = g_drawPort ? g_drawPort : &ScreenPort;
@@ -375,7 +400,9 @@ int16_t ManFlag_DrawCaption(Port* port, const Rect16* rect, const char* text, in
     if (!rect || !text) return 0;
     if (!port) port = &ScreenPort;
     if (!g_font) {
-        LogErr("Font Area not allocated", __FILE__, __LINE__);
+        // Without the font (its box said why) no label is drawn.
+        if (g_fontRefused) LogMsg("Font Area not allocated", __FILE__, __LINE__);
+        else LogErr("Font Area not allocated", __FILE__, __LINE__);
         return 0;
     }
     Port* const keep = g_drawPort;

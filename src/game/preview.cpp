@@ -56,10 +56,14 @@ void ClearPicture() {
 }
 
 // Reads the whole file and checks it; with keep the picture lands in the
-// preview block. The header goes to *header in every successful case.
-bool LoadPreviewFile(const std::string& path, bool keep, SlotPreviewHeader* header) {
+// preview block. The header goes to *header in every successful case; why
+// (when given) says what was wrong otherwise.
+bool LoadPreviewFile(const std::string& path, bool keep, SlotPreviewHeader* header, std::string* why = nullptr) {
+    std::string ignored;
+    if (!why) why = &ignored;
     ArchStream* s = ArchOpen(path, "rb");
     if (!s) {
+        *why = plat::FileErrorText();
         if (!ArchReadsQuiet()) Report("WARNING: Could not load save data file.");
         return false;
     }
@@ -75,6 +79,7 @@ bool LoadPreviewFile(const std::string& path, bool keep, SlotPreviewHeader* head
     ArchClose(s);
     Sprite sprite;
     ok = ok && DecodePreviewPicture(block, size, &sprite);
+    if (!ok) *why = "not a saved game's preview";
     if (ok && keep) {
         FreePreviewBuffer();
         g.block = block;
@@ -229,24 +234,35 @@ std::vector<SlotInfo> ListSavedSlots() {
     std::vector<plat::DirEntry> entries;
     RecoverInterruptedSaves();
     if (!plat::FileExists(kSaveFolder) || !plat::ListDirectory(kSaveFolder, &entries)) return out;
+    // The slots passed over, each with why: said in one box for the list
+    // (a box for each would stand between the player and the list).
+    std::string notListed;
     for (const plat::DirEntry& e : entries) {
-        if (e.directory || e.link) continue;
+        if (e.directory) continue;
         const int32_t n = ParseSlotFileName(e.name);
         if (n == 0) continue;
         // Two names for one number ("kezs3.sap" beside "KEZS3.SAP") list once.
         if (std::any_of(out.begin(), out.end(), [n](const SlotInfo& s) { return s.slot == n; })) continue;
-        // A damaged or unreadable preview is passed over with a line in the
-        // log: a box for each would stand between the player and the list.
-        SlotPreviewHeader header;
         const std::string path = std::string(kSaveFolder) + "/" + e.name;
-        ArchQuietReads quiet;
-        if (!LoadPreviewFile(path, false, &header)) {
-            const std::string line = "save slot not listed, its preview does not read: " + path;
-            LOG_MSG(line.c_str());
+        std::string why;
+        SlotPreviewHeader header;
+        if (e.link) {
+            // A slot's file is the save's own, never a link to some other file.
+            why = "a link to another file, not a saved game's own file";
+        } else {
+            ArchQuietReads quiet;
+            LoadPreviewFile(path, false, &header, &why);
+        }
+        if (!why.empty()) {
+            const std::string line = ArchShownPath(path) + ": " + why;
+            LOG_MSG(("save slot not listed: " + line).c_str());
+            notListed += "\n" + line + ".";
             continue;
         }
         out.push_back({n, header.description});
     }
+    if (!notListed.empty())
+        Report(("Saved games not listed: their previews cannot be read." + notListed).c_str());
     std::sort(out.begin(), out.end(), [](const SlotInfo& a, const SlotInfo& b) { return a.slot < b.slot; });
     return out;
 }

@@ -34,10 +34,12 @@ void ClearScreenInput() {
     CoreInput.lastChar = 0;
 }
 
-std::FILE* OpenDataText(const char* name) {
-    std::string path = name;
-    if (!MakeDataPath(&path, kDataFolder)) return nullptr;
-    return CoreOpenTextFile(path);
+std::FILE* OpenDataText(const char* name, std::string* refusal) {
+    DataFile data(name, kDataFolder);
+    std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
+    if (!f && data.found()) data.Refuse(CoreOpenFailure());
+    if (!f && refusal) *refusal = data.Refusal();
+    return f;
 }
 
 void ShowItem(int16_t menu, int16_t item, bool on) {

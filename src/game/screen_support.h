@@ -20,6 +20,8 @@ bool OneShotClicked(int16_t* pressedMenu, int16_t* pressedItem);
 // typed character.
 void ClearScreenInput();
 // Opens a text file of the Data folder; null when it is not there.
-std::FILE* OpenDataText(const char* name);
+// refusal (when given) receives "<the file as it lies>: <why>" when it does
+// not open.
+std::FILE* OpenDataText(const char* name, std::string* refusal = nullptr);
 // Shows or hides an item: its on flag and whether it answers the mouse.
 void ShowItem(int16_t menu, int16_t item, bool on);

@@ -225,9 +225,10 @@ bool OpenCredits(Credits* c) {
         return false;
     }
     MenuSetAttr(kPicture, 1, kAttrSpriteArea, 1);
-    c->file = OpenDataText("CREDITS.dat");
+    std::string refusal;
+    c->file = OpenDataText("CREDITS.dat", &refusal);
     if (!c->file) {
-        LOG_ERR("WARNING: Could Not open Creadits data file.");
+        LOG_ERR(("WARNING: Could Not open Creadits data file.\n" + refusal + ".").c_str());
         MenuUnload();
         return false;
     }

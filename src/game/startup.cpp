@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/anim.h"
 #include "combat/combat.h"
 #include "core/core.h"
 #include "core/dataroot.h"
@@ -42,13 +43,6 @@ int16_t g_loadingShown = 0;
 int16_t g_skipLoadingFade = 0;
 int32_t g_loadingSound = 0;
 
-// The full path of a data file; empty (it opens nothing) when the data
-// folder does not have it, which is said with the file's name.
-std::string DataPath(const char* name, int16_t folder) {
-    const DataFile data(name, folder);
-    if (!data.found()) LOG_ERR(("Not found in the data folder: " + data.name()).c_str());
-    return data.path();
-}
 
 // The animation slots, every one from the files just opened. The files can
 // be readable and still damaged inside (an index entry or a frame that is
@@ -59,17 +53,22 @@ bool CreateAnimationSlots() {
     flow::CreateCharAnims();
     const std::vector<plat::BoxRecord> said = plat::TakeHeldOkBoxes();
     if (said.empty()) return true;
+    // The index's look-ups say when the index lacks what it names; else the
+    // frames it names are not in the frame file.
     const std::string base = kAnimFiles;
-    const std::string text = "The animations cannot be played: " + DataFile(base + ".IDX", kIdxFolder).shown() +
-                             " or " + DataFile(base + ".ANI", kAnimFolder).shown() + " is damaged.\n" +
-                             said.front().text;
+    const DataFile damaged = AnimEngineIndexFault() ? DataFile(base + ".IDX", kIdxFolder)
+                                                    : DataFile(base + ".ANI", kAnimFolder);
+    std::string why = said.front().text;
+    while (!why.empty() && (why.back() == '\n' || why.back() == '.')) why.pop_back();
+    const std::string text = "The animations cannot be played\n" + damaged.shown() + ": " + why +
+                             ".\nThe game cannot go on without them.";
     LOG_ERR(text.c_str());
     return false;
 }
 
 // A global sprite set the game cannot run without.
 bool LoadGlobalSet(int16_t (*load)(const char*), const char* name, int16_t folder) {
-    if (load(DataPath(name, folder).c_str())) return true;
+    if (load(DataFile(name, folder).where().c_str())) return true;
     CoreSetExitCode(kExitFatal);
     return false;
 }
@@ -80,8 +79,7 @@ int16_t RunStartupSequence() {
     SeedGameRandom(int32_t(flow::GetTime()));
     g_StormEffectFlag = 0;
 
-    if (!flow::LoadTextList(DataPath("kez.txt", kDataFolder)))
-        LOG_ERR("Could not load kez.txt for localization file");
+    flow::LoadLocalisationTexts("Could not load kez.txt for localization file");
     flow::LoadNetworkTexts();
     flow::LoadCycleText("cycle.cyc");
 
@@ -127,7 +125,7 @@ int16_t RunStartupSequence() {
     // the control panel shows.
     SetMinimapPort(&GeneralPort);
 
-    flow::ReadInEquipDefs(DataPath("equip.def", kDataFolder).c_str());
+    flow::ReadInEquipDefs(DataFile("equip.def", kDataFolder).where().c_str());
     flow::LoadMinimapColours();
     flow::LoadMasterDefs();
     flow::LoadOcclusionList();
@@ -135,7 +133,7 @@ int16_t RunStartupSequence() {
     flow::SetDrawModeNormal();
     flow::ReadSquadAvailability();
     flow::LoadAdministration();
-    flow::ReadInStats(DataPath("Stats.txt", kDataFolder).c_str());
+    flow::ReadInStats(DataFile("Stats.txt", kDataFolder).where().c_str());
     flow::Target_ReadInDmgAreas();
     flow::BuildFadeColourMask();
     flow::ReadRateStats();

@@ -92,7 +92,7 @@ int16_t step::HandleChatMacro(int16_t menu, int16_t rows, const char* text, int1
 void step::SelectNextSoldier(int16_t direction) { ::SelectNextSoldier(direction); }
 
 uint32_t flow::GetTime() { return CoreGetTime(); }
-int16_t flow::LoadTextList(const std::string& path) { return ::LoadTextList(path); }
+int16_t flow::LoadLocalisationTexts(const char* words) { return ::LoadLocalisationTexts(words); }
 void flow::LoadNetworkTexts() { ::LoadNetworkTexts(); }
 int16_t flow::LoadCycleText(const char* name) { return ::LoadCycleText(name); }
 int32_t flow::CS_InitSoundEngine(const char* bank, int32_t maxWave, int32_t cacheBuffers, int32_t channels,

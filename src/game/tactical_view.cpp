@@ -11,6 +11,7 @@
 
 #include "combat/path_display.h"
 #include "core/core.h"
+#include "core/dataroot.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/ports.h"
@@ -47,6 +48,7 @@ constexpr int16_t kSwitchMenu = 4;
 constexpr int16_t kChatRows = 5;
 constexpr int16_t kSlideSteps = 12;
 constexpr int16_t kTextPanelMissing = 171;
+constexpr int16_t kMenuFolder = 10;
 constexpr int16_t kTextErrorCaption = 96;
 constexpr int16_t kTextPathCost = 265;
 
@@ -156,7 +158,9 @@ void InterfaceMenuRefresh(int16_t slide) {
     if (!loaded || !has(kPanelMenu) || !has(kPanelSmallMenu)) {
         // No mission is played without its control panel: the file and why
         // it is refused are said, and the program ends.
-        const std::string why = loaded ? "IntrFace.mnu: damaged: the control panel's menus are missing" : MenuLoadProblem();
+        const std::string why = loaded ? DataFile("IntrFace.mnu", kMenuFolder).shown() +
+                                             ": damaged: the control panel's menus are missing."
+                                       : MenuLoadReport();
         const std::string text = GameText(kTextPanelMissing) + "\n" + why;
         plat::MessageBox(text, GameText(kTextErrorCaption), plat::MB_OK | plat::MB_ICONERROR);
         CoreExitWithCode(kExitFatal);

@@ -193,16 +193,21 @@ void BuildDarkPalettes() {
     PalEntry* game = DarkPalette[0];
     for (int i = 0; i < 256; ++i) game[i] = {GamePalette[i].red, GamePalette[i].green, GamePalette[i].blue, 0};
     PalEntry* target = DarkPalette[kDarkPalettes];
-    const DataFile data("DarkPal.Col", 7);
-    const std::string& path = data.found() ? data.path() : data.name();
-    if (!data.found() || !LoadPaletteFile(path.c_str(), target)) {
+    DataFile data("DarkPal.Col", 7);
+    std::string why;
+    if (!data.found() || !ReadPaletteFile(data.path().c_str(), target, &why)) {
+        if (data.found()) data.Refuse(why);
+        // One box: text 98 with the file as it lies, then why and what the
+        // dark palettes go towards.
+        const std::string shown = data.shown();
         std::string format, text, caption;
-        if (TextCount() <= 98 || !GetTextString(98, &format) || !FormatText(&text, format.c_str(), {path}))
-            text = "Cannot read " + path;
+        if (TextCount() <= 98 || !GetTextString(98, &format) || !FormatText(&text, format.c_str(), {shown}))
+            text = "Cannot read " + shown;
         if (TextCount() <= 96 || !GetTextString(96, &caption)) caption = "Dark palette";
         for (std::string* t : {&caption, &text})
             while (!t->empty() && (t->back() == '\n' || t->back() == '\r')) t->pop_back();
-        plat::MessageBox(text, caption, plat::MB_OK);
+        plat::MessageBox(text + "\n" + data.Refusal() + ".\nThe dark palettes go towards black.", caption,
+                         plat::MB_OK);
     }
     for (int n = 1; n < kDarkPalettes; ++n) {
         // The fraction is held in single precision; the step toward the

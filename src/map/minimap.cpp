@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "core/dataroot.h"
+#include "core/files.h"
+#include "core/log.h"
 #include "core/texts.h"
 #include "display/ports.h"
 #include "display/random.h"
@@ -106,21 +108,26 @@ int16_t Clamp16(int32_t v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32
 
 }  // namespace
 
-int16_t ReadMinimapColours(const std::string& path) {
+int16_t ReadMinimapColours(const std::string& path, std::string* why) {
+    std::string ignored;
+    if (!why) why = &ignored;
     std::FILE* f = OpenDataText(path);
     if (!f) {
         std::fputs("Error opening file\n", stderr);
+        *why = CoreOpenFailure();
         return 0;
     }
     char line[kLineLength];
     long n = 0;
-    if (!ReadConfigLine(line, kLineLength, f) || !ScanInts(line, &n, 1)) {
+    if (!ReadConfigLine(line, kLineLength, f) || !ScanInts(line, &n, 1) || n <= 0) {
         std::fclose(f);
+        *why = "it does not begin with the count of its colour lines";
         return 0;
     }
     for (long i = 0; i < n; ++i) {
         if (!ReadConfigLine(line, kLineLength, f)) {
             std::fclose(f);
+            *why = "the table ends after " + std::to_string(i) + " of its " + std::to_string(n) + " colour lines";
             return 0;
         }
         long v[8];
@@ -134,12 +141,14 @@ int16_t ReadMinimapColours(const std::string& path) {
 }
 
 void LoadMinimapColours() {
-    const DataFile data("minimap.col", 3);
-    if (!data.found()) {
-        std::fprintf(stderr, "Error opening file %s: not found in the data folder\n", data.name().c_str());
-        return;
-    }
-    ReadMinimapColours(data.path());
+    DataFile data("minimap.col", 3);
+    std::string why;
+    if (data.found() && ReadMinimapColours(data.path(), &why)) return;
+    if (data.found()) data.Refuse(why);
+    // Said once; what was read before the break stays, the rest draws black.
+    const std::string text = "The minimap colours cannot be read\n" + data.Refusal() +
+                             ".\nThe minimap draws the ground it has no colour for in black.";
+    LogErr(text.c_str(), __FILE__, __LINE__);
 }
 
 void SetMinimapScale(int16_t n) { g_scale = n < 1 ? 1 : n; }

@@ -16,9 +16,10 @@ extern int16_t g_MinimapColours[kMinimapClasses][7];
 // map at scale 2 needs about 924).
 constexpr int kMinimapFramePoints = 2048;
 
-// Reads a colour file: 1 when all its entries were read, else 0 (the
-// entries before the break stay). LoadMinimapColours reads Data/minimap.col.
-int16_t ReadMinimapColours(const std::string& path);
+// Reads a colour file: 1 when all its entries were read, else 0 and why (the
+// entries before the break stay). LoadMinimapColours reads Data/minimap.col
+// and says once, with the file, when it cannot.
+int16_t ReadMinimapColours(const std::string& path, std::string* why = nullptr);
 int16_t GetMinimapScale();
 Rect16 GetMinimapRect();
 Rect16 GetMinimapPlayable();

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/dataroot.h"
+#include "core/files.h"
 #include "core/texts.h"
 #include "display/cycle.h"
 #include "map/data_files.h"
@@ -41,16 +42,21 @@ void ProgressClose() {
     MapProgram().ProgressClose();
 }
 
-void ProblemInLoadObject() { plat::MessageBox("PROBLEM IN LOADOBJECT", "PROBLEM.", plat::MB_OK); }
+// A set's sprite file that the data-root search does not find (it finds
+// only regular files: a pipe would never end): one box with the file and why.
+void ProblemInLoadObject(const DataFile& file) {
+    plat::MessageBox("PROBLEM IN LOADOBJECT\n" + file.Refusal() + ".\nIts images are not drawn.", "PROBLEM.",
+                     plat::MB_OK);
+}
 
-// Loads "<name>.obj" from Obj into the next object area. A file the
-// data-root search does not find (it finds only regular files: a pipe would
-// never end) or one that does not load leaves an empty area in its place;
-// false then.
+// Loads "<name>.obj" from Obj into the next object area. A file that is not
+// found or does not load leaves an empty area in its place, after one box
+// (the sprite loader's own when it found the file); false then.
 bool LoadObjectSet(const std::string& name) {
-    std::string path = name + ".obj";
+    const DataFile file(name + ".obj", kFolderObj);
     const int16_t before = g_ObjAreaCount;
-    if (MakeDataPath(&path, kFolderObj)) LoadObject(path.c_str());
+    if (file.found()) LoadObject(file.path().c_str());
+    else ProblemInLoadObject(file);
     if (g_ObjAreaCount != before) return true;
     ObjectPlaceholder();
     return false;
@@ -93,25 +99,31 @@ void ReadInMissionFlcs(const std::string& mapName) {
     CyclePaletteTick();
     ProgressAdvance(10);
 
-    // The engine's own sprites: misc area 0, empty when they do not load.
-    std::string specials = "specials.obj";
-    if (MakeDataPath(&specials, kFolderObj)) MiscObject(specials.c_str());
-    if (g_MiscAreaCount == 0) {
-        MiscPlaceholder();
-        ProblemInLoadObject();
-    }
+    // The engine's own sprites: misc area 0, empty when they do not load
+    // (one box: the sprite loader's own when it found the file).
+    const DataFile specials("specials.obj", kFolderObj);
+    if (specials.found()) MiscObject(specials.path().c_str());
+    else ProblemInLoadObject(specials);
+    if (g_MiscAreaCount == 0) MiscPlaceholder();
     MapProgram().LoadMiscSprites();
 
-    const DataFile set(mapName + ".set", kFolderSets);
+    DataFile set(mapName + ".set", kFolderSets);
     std::FILE* f = set.found() ? OpenDataText(set.path()) : nullptr;
     if (!f) {
-        ShowErrorBox("EngineIO.c:ReadInMissionFlcs()", ("Error Opening " + set.shown()).c_str());
+        if (set.found()) set.Refuse(CoreOpenFailure());
+        ShowErrorBox("EngineIO.c:ReadInMissionFlcs()",
+                     ("Error Opening " + set.shown() + "\n" + set.Refusal() + ".\nThe map's tiles are not drawn.").c_str());
         ProgressClose();
         return;
     }
-    auto parseError = [&]() {
+    // The file ends (or its counts are not counts) before the names it counts.
+    auto parseError = [&](const std::string& why) {
         std::fclose(f);
-        ShowErrorBox("EngineIO.c:ReadInMissionFlcs", ("Error Parsing " + set.shown()).c_str());
+        set.Refuse(why);
+        ShowErrorBox("EngineIO.c:ReadInMissionFlcs",
+                     ("Error Parsing " + set.shown() + "\n" + set.Refusal() + ".\nThe map's tiles after the break are "
+                                                                              "not drawn.")
+                         .c_str());
         ProgressClose();
     };
     char line[kLineLength];
@@ -119,29 +131,31 @@ void ReadInMissionFlcs(const std::string& mapName) {
     // the counts.
     int16_t counts[4] = {0, 0, 0, 0};
     for (int i = 0; i < 3; ++i) {
-        if (!ReadConfigLine(line, kLineLength, f)) return parseError();
+        if (!ReadConfigLine(line, kLineLength, f)) return parseError("the file ends before its counts");
     }
-    if (!ParseCounts(line, counts)) return parseError();
+    if (!ParseCounts(line, counts)) return parseError("its third line holds no four counts");
     for (int i = 0; i < 4; ++i) g_groupCounts[i] = counts[i];
     const int16_t listed = int16_t(counts[0] + counts[1] + counts[2] + counts[3]);
 
     ClearTileDefinitions();
     for (int16_t i = 0; i < listed; ++i) {
-        if (!ReadConfigLine(line, kLineLength, f)) return parseError();
+        if (!ReadConfigLine(line, kLineLength, f))
+            return parseError("the file ends after " + std::to_string(i) + " of the " + std::to_string(listed) +
+                              " set names it counts");
         const std::string name = line;
         LoadDefAssignments(name + ".asn", g_TileDefinitions[i]);
-        if (!LoadObjectSet(name)) ProblemInLoadObject();
+        LoadObjectSet(name);
         ProgressAdvance(1000 / listed);
     }
     std::fclose(f);
 
     LoadDefAssignments("cgendam.asn", g_TileDefinitions[listed]);
-    if (!LoadObjectSet("cgendam")) ProblemInLoadObject();
+    LoadObjectSet("cgendam");
     // The fixed sets have no definitions; a missing one still keeps its
     // number, and says so.
     static const char* const kFixed[4] = {"can", "token", "people", "turret"};
     for (int k = 0; k < 4; ++k) {
-        if (!LoadObjectSet(kFixed[k])) ProblemInLoadObject();
+        LoadObjectSet(kFixed[k]);
         if (k != 1) ProgressAdvance(100);
     }
     g_canisterSet = int16_t(listed + 1);

@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/dataroot.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "core/types.h"
@@ -39,11 +40,15 @@ bool ScanNumbers(const char* line, int16_t* out, int count) {
 }
 }  // namespace
 
-int16_t ReadOcclusionList(std::FILE* file, OcclusionList* list, std::string* problem) {
+int16_t ReadOcclusionList(std::FILE* file, OcclusionList* list, std::string* problem, bool* cut) {
     problem->clear();
+    if (cut) *cut = false;
     char line[kOcclusionLineLength];
     int16_t count = 0;
-    if (!ReadConfigLine(line, kOcclusionLineLength, file) || !ScanNumbers(line, &count, 1)) return 0;
+    if (!ReadConfigLine(line, kOcclusionLineLength, file) || !ScanNumbers(line, &count, 1)) {
+        *problem = "it does not begin with its count of entries";
+        return 0;
+    }
     if (count == -1) return 1;
     if (count < 0) {
         *problem = "negative entry count " + std::to_string(count);
@@ -60,6 +65,7 @@ int16_t ReadOcclusionList(std::FILE* file, OcclusionList* list, std::string* pro
         int16_t v[3];
         if (!ReadConfigLine(line, kOcclusionLineLength, file) || !ScanNumbers(line, v, 3)) {
             *problem = "entry " + std::to_string(n + 1) + " of " + std::to_string(count) + " missing or malformed";
+            if (cut) *cut = true;
             break;
         }
         read.entries[n] = {v[0], v[1], v[2]};
@@ -70,21 +76,37 @@ int16_t ReadOcclusionList(std::FILE* file, OcclusionList* list, std::string* pro
 }
 
 int16_t LoadOcclusionList() {
-    const DataFile data("occlusio.lis", 14);
+    DataFile data("occlusio.lis", 14);
     const std::string& path = data.path();
     std::FILE* f = data.found() ? OpenDataText(path) : nullptr;
+    // Which file, and why: the text alone leaves the player guessing.
+    const auto say = [&data](const char* after) {
+        const std::string text = TextLine(99) + "\n" + data.Refusal() + ".\n" + after;
+        LogErr(text.c_str(), __FILE__, __LINE__);
+    };
     if (!f) {
-        std::string text;
-        GetTextString(99, &text);
-        // Which file, and why: the text alone leaves the player guessing.
-        const std::string why = data.found() ? data.name() + ": " + plat::FileErrorText() : data.problem();
-        std::fprintf(stderr, "%s %s\n", text.c_str(), why.c_str());
+        if (data.found()) data.Refuse(CoreOpenFailure());
+        // Neither program can draw its cursor without the list.
+        say("The program cannot go on without it.");
         CoreExitWithCode(kExitFatal);
     }
     std::string problem;
-    const int16_t r = ReadOcclusionList(f, &g_OcclusionList, &problem);
+    bool cut = false;
+    const int16_t r = ReadOcclusionList(f, &g_OcclusionList, &problem, &cut);
     std::fclose(f);
-    if (!problem.empty()) LogMsg(("occlusio.lis: " + problem).c_str(), __FILE__, __LINE__);
+    if (cut) {
+        // A list cut short ends the program, as a missing one does; a
+        // failure, never an end that looks like success.
+        data.Refuse(problem);
+        say("The program cannot go on without it.");
+        CoreExitWithCode(kExitFatal);
+    }
+    if (r == 0) {
+        data.Refuse(problem);
+        say("Walls and objects in front of the map cursor do not hide it.");
+    } else if (!problem.empty()) {
+        LogMsg(("occlusio.lis: " + problem).c_str(), __FILE__, __LINE__);
+    }
     return r;
 }
 

@@ -18,11 +18,12 @@ struct OcclusionList {
 extern OcclusionList g_OcclusionList;
 
 // Parses an open list into *list. 1 when read (or the count is -1: list
-// unchanged), 0 when the first line is missing or not a number (list
-// unchanged). A count above the capacity keeps the first 75 entries; a
-// missing or malformed entry line ends the list at the entries before it.
-// Either is described in *problem (empty when the file was whole).
-int16_t ReadOcclusionList(std::FILE* file, OcclusionList* list, std::string* problem);
+// unchanged), 0 when the first line is missing or not a number, or the
+// count is negative (list unchanged). A count above the capacity keeps the
+// first 75 entries; a missing or malformed entry line ends the list at the
+// entries before it and sets *cut. Each is described in *problem (empty
+// when the file was whole).
+int16_t ReadOcclusionList(std::FILE* file, OcclusionList* list, std::string* problem, bool* cut = nullptr);
 // Loads the list from the data root. A missing file writes text 99 to the
 // error stream and ends the program with a failure code.
 int16_t LoadOcclusionList();

@@ -30,15 +30,18 @@ namespace {
 constexpr int32_t kLineLength = 80;
 constexpr const char* kIoCaption = "IO ERROR In EngineIO.C";
 
-// The file is named as it lies on this machine.
-void ReportFile(const char* what, const std::string& path) {
-    const std::string text = std::string(what) + ArchShownPath(path);
+// The file is named as it lies on this machine, with why it could not be
+// read whole and what the engine goes on with.
+void ReportFile(const char* what, const std::string& path, const std::string& why, const char* after) {
+    const std::string text = std::string(what) + ArchShownPath(path) + ": " + why + ".\n" + after;
     ShowErrorBox(kIoCaption, text.c_str());
 }
+constexpr const char* kNothingRead = "Nothing of it is used.";
+constexpr const char* kReadToTheBreak = "What it holds before the break is used; the rest is missing.";
 
 // A data file that was not found, named where it was looked for.
 void ReportMissing(const char* what, const DataFile& file) {
-    const std::string text = std::string(what) + file.shown() + ": " + DataPathProblem();
+    const std::string text = std::string(what) + file.Refusal() + ".\n" + kNothingRead;
     ShowErrorBox(kIoCaption, text.c_str());
 }
 
@@ -102,7 +105,7 @@ void ReadInMasterDefs(const std::string& path, TileAttribute* table) {
     StepCellsChanged();
     std::FILE* f = OpenDataText(path);
     if (!f) {
-        ReportFile("ReadInMasterDefs:Opening ", path);
+        ReportFile("ReadInMasterDefs:Opening ", path, CoreOpenFailure(), kNothingRead);
         return;
     }
     // Keywords after an EDIT that names no record land here and go nowhere.
@@ -167,7 +170,7 @@ void ReadInMasterDefs(const std::string& path, TileAttribute* table) {
     }
     std::fclose(f);
     // The file opened: what failed is its reading.
-    if (!ended) ReportFile("ReadInMasterDefs:Parsing ", path);
+    if (!ended) ReportFile("ReadInMasterDefs:Parsing ", path, "the file ends without its line \"END\"", kReadToTheBreak);
 }
 
 namespace {
@@ -241,7 +244,7 @@ void ReadInDefAssignments(const std::string& path, TileDefinition* defs) {
     StepCellsChanged();
     std::FILE* f = OpenDataText(path);
     if (!f) {
-        ReportFile("ReadInDefAssignments: Opening ", path);
+        ReportFile("ReadInDefAssignments: Opening ", path, CoreOpenFailure(), kNothingRead);
         return;
     }
     char line[kLineLength];
@@ -268,7 +271,9 @@ void ReadInDefAssignments(const std::string& path, TileDefinition* defs) {
         }
     }
     std::fclose(f);
-    if (!ended) ReportFile("ReadInDefAssignments: Parsing ", path);
+    if (!ended)
+        ReportFile("ReadInDefAssignments: Parsing ", path, "the file ends without its line \"END OF FILE\"",
+                   kReadToTheBreak);
 }
 
 int16_t MacroRingLength(int16_t set, int16_t index) {

@@ -124,11 +124,19 @@ struct MainMenu {
 extern MainMenu g_MenuTable[kMenuMaxMenus];
 
 // 1 when the file was read (also when a capacity warning cut it short), 0
-// when it is missing or empty or its sheet does not load.
+// when it is missing, empty, not text or without its end line "~", or its
+// sheet does not load. A failed load says nothing itself: its caller says
+// it once (MenuLoadFailed, MenuLoadSay).
 int16_t MenuLoad(const char* name);
-// Why the last MenuLoad returned 0: "<name>: <why>" (not found, empty, too
-// large with its size, damaged); empty after a load that succeeded.
+// Why the last MenuLoad returned 0: "<file as it lies>: <why>" (not found,
+// empty, too large with its size, damaged; the menu file or its sprite
+// sheet); empty after a load that succeeded.
 const std::string& MenuLoadProblem();
+// The last failed load's warnings, then its problem: the body of its box.
+std::string MenuLoadReport();
+// The one box of the MenuLoad that just failed, for a caller that goes on:
+// its text, then MenuLoadReport.
+void MenuLoadSay(const char* caption, const char* text);
 // MenuLoad for a screen that cannot run without its menus: when the file
 // does not load, a box with the text and the problem ("*ERROR* File Not
 // Found" when the file is not there, "*ERROR* Damaged File" when it is) and

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "core/dataroot.h"
@@ -16,10 +17,9 @@
 
 namespace {
 
-constexpr int16_t kFontFolder = 18;
-
 void* g_fontBlocks[kMenuFontAreas + 1] = {};   // 1..9 used
 int64_t g_fontMemory = 0;
+std::set<std::string> g_refusedFonts;   // what stopped a font, said already
 
 bool AreaValid(int16_t area) { return area >= 1 && area <= kMenuFontAreas; }
 
@@ -49,36 +49,40 @@ private:
 
 namespace menu_internal {
 void ResetFontMemory() { g_fontMemory = 0; }
+void ForgetRefusedFonts() { g_refusedFonts.clear(); }
 }  // namespace menu_internal
+
+
 
 int64_t MenuFontMemory() { return g_fontMemory; }
 FontRecord* MenuFontRecord(int16_t area) { return RecordOf(area); }
 
 int16_t MenuLoadFont(const char* name, int16_t area) {
     if (!name || std::strcmp(name, "NULL") == 0 || !*name) return 0;
-    std::string spr = std::string(name) + ".SPR";
-    if (!MakeDataPath(&spr, kFontFolder)) return 0;
-    const int32_t sprBytes = GetFileSizeByName(spr);
-    if (sprBytes <= 0) return 0;
+    // What stops a font is said once a run, not at every screen that asks
+    // for it again: the words, the file as it lies and why.
+    const auto refused = [&](const std::string& line) {
+        if (!g_refusedFonts.insert(line).second) return int16_t(0);
+        char text[600];
+        std::snprintf(text, sizeof(text), "Cound Not Load Font %s Area %d,", (std::string(name) + ".FNT").c_str(), area);
+        const std::string said = std::string(text) + "\n" + line + ".\nThe texts in this font are not drawn.";
+        LogErr(said.c_str(), __FILE__, __LINE__);
+        return int16_t(0);
+    };
     if (!AreaValid(area)) return 0;
-    const int64_t blockBytes = FontBlockBytes(sprBytes);
-    void* block = g_fontBlocks[area] || blockBytes > INT32_MAX ? nullptr : CORE_ALLOC_PTR(GMEM_FIXED, int32_t(blockBytes));
-    if (!block) {
+    int64_t blockBytes = 0;
+    bool noMemory = g_fontBlocks[area] != nullptr;
+    FontRecord* record = noMemory ? nullptr : LoadNamedFont(name, &blockBytes, &noMemory);
+    if (noMemory) {
         LogErr("WARNING: Could not allocate memory for the Fonts.", __FILE__, __LINE__);
         return 0;
     }
+    // A font whose glyph file is not there at all fails quietly (a menu file
+    // may name fonts a data root does not carry); the area stays free, so a
+    // later font of the file can still load.
+    if (!record) return FontGlyphFileMissing() ? int16_t(0) : refused(FontLoadRefusal());
     g_fontMemory += blockBytes;
-    const DataFile fnt(std::string(name) + ".FNT", kFontFolder);
-    auto* record = static_cast<FontRecord*>(block);
-    if (!fnt.found() || !LoadFont(fnt.path().c_str(), record, blockBytes, nullptr, 0, nullptr, 0, 0, nullptr)) {
-        char text[600];
-        std::snprintf(text, sizeof(text), "Cound Not Load Font %s Area %d,", fnt.name().c_str(), area);
-        LogErr(text, __FILE__, __LINE__);
-        // The area stays free, so a later font of the file can still load.
-        CORE_FREE_PTR(block);
-        return 0;
-    }
-    g_fontBlocks[area] = block;
+    g_fontBlocks[area] = record;
     return 1;
 }
 

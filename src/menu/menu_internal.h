@@ -45,6 +45,8 @@ int16_t WrapLeftMargin();
 // an area outside 1..kMenuFontAreas): where an icon row's text begins.
 int16_t WrapLeftMarginWidth(int16_t fontArea);
 void ResetFontMemory();
+// Forgets which fonts could not be loaded (each is said once a run).
+void ForgetRefusedFonts();
 void ResetDrawStack();
 
 // A menu's place: its draw-stack entry and table slot, and an item index.

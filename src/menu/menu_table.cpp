@@ -64,10 +64,18 @@ void Msg(const char* text) { LogMsg(text, __FILE__, __LINE__); }
 // The whole file is read into memory first; a file larger than this is
 // refused (no menu file comes near it).
 constexpr int32_t kMenuFileMax = 8 << 20;
-// Why the last MenuLoad failed ("<name>: <why>"), and whether there was no
-// file to read at all (as opposed to one whose content is refused).
+// Why the last MenuLoad failed ("<file as it lies>: <why>"), whether there
+// was no file to read at all (as opposed to one whose content is refused),
+// and the warnings of the failed load, which its one box says.
 std::string g_loadProblem;
 bool g_loadMissing = false;
+std::vector<std::string> g_loadSaid;
+
+// A warning of a load that fails: said in the load's one box.
+void Said(const char* text) {
+    Msg(text);
+    g_loadSaid.push_back(text);
+}
 constexpr char kEndOfText = 26;   // ends a text file like its end
 
 class MenuReader {
@@ -252,14 +260,14 @@ bool ReadItemGroup(MenuReader& reader, std::string_view first, SubMenu* item, in
 }
 
 // Parses the body into the table; stops at "~", at the end of the file or
-// at a capacity warning.
-void ParseBody(MenuReader& reader) {
+// at a capacity warning. False when the file ended without its "~".
+bool ParseBody(MenuReader& reader, const std::string& shown) {
     const MenuProfile& profile = MenuActiveProfile();
     bool announced = true;
     std::string_view line;
     while (reader.Raw(&line)) {
         const char c = line.empty() ? '\0' : line[0];
-        if (c == '~') return;
+        if (c == '~') return true;
         if (c == '#' || c == ';') continue;
         if (c == '*') {
             announced = true;
@@ -267,15 +275,16 @@ void ParseBody(MenuReader& reader) {
         }
         if (announced) {
             if (g_lastIndex + 1 >= profile.maxMenus) {
-                Err("WARNING: Too many menus.");
-                return;
+                Err(("WARNING: Too many menus.\n" + shown + ": more menus than the table holds; the rest are not read.")
+                        .c_str());
+                return true;
             }
             ++g_lastIndex;
             g_runMenuMax = std::max<int16_t>(g_runMenuMax, int16_t(g_lastIndex + 1));
             MainMenu& menu = g_MenuTable[g_lastIndex];
             menu.itemCount = 0;
             announced = false;
-            if (!ReadMenuHeader(reader, line, &menu)) return;
+            if (!ReadMenuHeader(reader, line, &menu)) return false;
             continue;
         }
         MainMenu& menu = g_MenuTable[g_lastIndex];
@@ -283,12 +292,15 @@ void ParseBody(MenuReader& reader) {
         g_runItemMax = std::max(g_runItemMax, count);
         g_fileItemMax = std::max(g_fileItemMax, count);
         if (count > profile.maxItems) {
-            Err("WARNING: too many sub menus.");
-            return;
+            Err(("WARNING: too many sub menus.\n" + shown + ": more items in a menu than the table holds; the rest are "
+                 "not read.")
+                    .c_str());
+            return true;
         }
         menu.itemCount = count;
-        if (!ReadItemGroup(reader, line, &menu.items[count - 1], profile.labels)) return;
+        if (!ReadItemGroup(reader, line, &menu.items[count - 1], profile.labels)) return false;
     }
+    return false;
 }
 
 int64_t InKB(int64_t bytes) { return bytes > 1024 ? bytes >> 10 : bytes; }
@@ -332,28 +344,28 @@ int16_t MenuLoad(const char* name) {
     menu_internal::ResetFontMemory();
     MenuResetTables();
 
-    const std::string shown = name ? name : "";
-    std::string path = shown;
     g_loadProblem.clear();
     g_loadMissing = false;
+    g_loadSaid.clear();
     // A name that is not found is not opened from anywhere else. The whole
     // file is read into a buffer kept from load to load.
     std::vector<char>& bytes = g_fileBuffer;
     int32_t handle = kCoreFileNone;
-    const bool found = MakeDataPath(&path, kMenuFolder) != 0;
-    if (!found || !CoreFileOpen(path, &handle, kFileRead)) {
+    DataFile file(name ? name : "", kMenuFolder);
+    const std::string shown = file.shown();
+    if (!file.found() || !CoreFileOpen(file.path(), &handle, kFileRead)) {
         // No file to read there (missing, a folder, a FIFO): not found, and
         // the problem says which.
         g_loadMissing = true;
-        g_loadProblem = shown + ": " + (found ? plat::FileErrorText() : DataPathProblem());
-        Err("WARNING: .mnu file size = 0.");
+        g_loadProblem = shown + ": " + (file.found() ? plat::FileErrorText() : file.why());
+        Said("WARNING: .mnu file size = 0.");
         return 0;
     }
     const int64_t size = CoreFileSize64(handle);
     if (size <= 0) {
         CoreFileClose(handle);
         g_loadProblem = shown + ": empty";
-        Err("WARNING: .mnu file size = 0.");
+        Said("WARNING: .mnu file size = 0.");
         return 0;
     }
     bool read = size <= kMenuFileMax;
@@ -366,11 +378,16 @@ int16_t MenuLoad(const char* name) {
         // Said with its real size: no menu file comes near the limit.
         g_loadProblem = shown + ": " + std::to_string(size) + " bytes, more than a menu file can hold (" +
                         std::to_string(kMenuFileMax) + ")";
-        Err(("WARNING: .mnu file size = " + std::to_string(size) + ".").c_str());
+        Said(("WARNING: .mnu file size = " + std::to_string(size) + ".").c_str());
     }
     CoreFileClose(handle);
+    std::string notText;
+    if (read && !TextBytesAreText(bytes.data(), size_t(size), &notText)) {
+        read = false;
+        g_loadProblem = shown + ": " + notText;
+    }
     if (!read) {
-        Err("WARNING: Could not load .mnu data file.");
+        Said("WARNING: Could not load .mnu data file.");
         return 0;
     }
     MenuReader reader(bytes.data(), size_t(size));
@@ -378,6 +395,7 @@ int16_t MenuLoad(const char* name) {
     std::string_view line;
     const bool sheetNamed = reader.Word(&sheet);
     g_lastIndex = -1;
+    bool whole = false;
     if (sheetNamed) {
         MainMenu& slot0 = g_MenuTable[0];
         bool more = reader.Clean(&line);
@@ -400,13 +418,23 @@ int16_t MenuLoad(const char* name) {
                 if (!loaded && lines >= 4) break;
             }
             g_runFontMax = std::max(g_runFontMax, g_fontCounter);
-            ParseBody(reader);
+            whole = ParseBody(reader, shown);
         }
     }
-    if (!sheetNamed || !MenuLoadSprites(sheet.c_str())) {
-        g_loadProblem = shown + (sheetNamed ? ": damaged: its sprite sheet \"" + sheet.substr(0, 64) + "\" does not load"
-                                            : ": damaged: it names no sprite sheet");
-        Err("WARNING: Could not load menus sprites");
+    if (!sheetNamed) {
+        g_loadProblem = shown + ": it names no sprite sheet";
+        Said("WARNING: Could not load menus sprites");
+        return 0;
+    }
+    // A file without its end mark was read in part: the items after the
+    // break (and their help) would be missing without a word.
+    if (!whole) {
+        g_loadProblem = shown + ": the file ends without its line \"~\"";
+        Said("WARNING: Could not load .mnu data file.");
+        return 0;
+    }
+    if (!MenuLoadSprites(sheet.c_str())) {
+        Said("WARNING: Could not load menus sprites");
         return 0;
     }
     LogStatistics(name ? name : "");
@@ -415,11 +443,21 @@ int16_t MenuLoad(const char* name) {
 
 const std::string& MenuLoadProblem() { return g_loadProblem; }
 
+std::string MenuLoadReport() {
+    std::string text;
+    for (const std::string& s : g_loadSaid) text += s + "\n";
+    return text + g_loadProblem + ".";
+}
+
+void MenuLoadSay(const char* caption, const char* text) {
+    const std::string said = std::string(text) + "\n" + MenuLoadReport();
+    ShowErrorBox(caption, said.c_str());
+}
+
 void MenuLoadFailed(const char* text) {
     // A file that is there but does not load is damaged, not missing: the
     // box says which file and why.
-    const std::string shown = g_loadProblem.empty() ? std::string(text) : std::string(text) + "\n" + g_loadProblem;
-    ShowErrorBox(g_loadMissing || g_loadProblem.empty() ? "*ERROR* File Not Found" : "*ERROR* Damaged File", shown.c_str());
+    MenuLoadSay(g_loadMissing || g_loadProblem.empty() ? "*ERROR* File Not Found" : "*ERROR* Damaged File", text);
     CoreExitWithCode(kExitFatal);
 }
 
@@ -429,43 +467,44 @@ void MenuLoadOrEnd(const char* name, const char* text) {
 
 int16_t MenuLoadSprites(const char* name) {
     if (name && std::strcmp(name, "NULL") == 0) return 1;
-    std::string path = name ? name : "";
+    DataFile file(name ? name : "", kMenuFolder);
     int16_t slot = -1;
     int32_t count = 0;
-    if (!MakeDataPath(&path, kMenuFolder) || !SpriteFileOpen(path.c_str(), &slot, &count)) {
-        Err("WARNING: Could not load sprites.");
-        return 0;
+    // A failure names the sheet, as it lies on disk, and why.
+    const auto refused = [&](const char* text, const std::string& why) {
+        g_loadProblem = file.shown() + ": " + why;
+        Said(text);
+        if (slot >= 0) SpriteFileClose(slot);
+        return int16_t(0);
+    };
+    if (!file.found()) return refused("WARNING: Could not load sprites.", file.why());
+    if (!SpriteFileOpen(file.path().c_str(), &slot, &count)) {
+        slot = -1;
+        return refused("WARNING: Could not load sprites.", SpriteFileRefusal());
     }
     const SpriteFileHeader* header = nullptr;
     int64_t records = 0;
     if (!SpriteFileGetHeader(slot, &header) || !header ||
-        (count > 0 && !SpriteFileRangeSize(slot, 0, count - 1, &records))) {
-        Err("Error Reading sprite header to get size of sprite body.");
-        SpriteFileClose(slot);
-        return 0;
-    }
+        (count > 0 && !SpriteFileRangeSize(slot, 0, count - 1, &records)))
+        return refused("Error Reading sprite header to get size of sprite body.", SpriteFileRefusal());
     // The pointer table first, then the records (each record's memory size
     // is known from the index, so nothing is read beyond the block).
     const int64_t tableBytes = (int64_t(count) * int64_t(sizeof(Sprite*)) + 15) / 16 * 16;
     const int64_t size = count > 0 ? tableBytes + records : 0;
-    if (!MenuAllocSpriteBuffer(size)) {
-        Err("WARNING: Could not allocate memory for the menu.");
-        SpriteFileClose(slot);
-        return 0;
-    }
+    if (!MenuAllocSpriteBuffer(size))
+        return refused("WARNING: Could not allocate memory for the menu.",
+                       count > 0 ? "no memory for its " + std::to_string(size) + " bytes" : std::string("it holds no sprite"));
     auto* block = static_cast<uint8_t*>(g_sheet.block);
     auto** table = reinterpret_cast<Sprite**>(block);
     if (!SpriteFileReadRange(slot, 0, count - 1, block + tableBytes, size - tableBytes, table, nullptr)) {
-        Err("WARNING: Can't load sprites");
-        SpriteFileClose(slot);
         MenuFreeSpriteBuffer();
-        return 0;
+        return refused("WARNING: Can't load sprites", SpriteFileRefusal());
     }
     g_sheet.table = table;
     g_sheet.count = count;
     if (!SpriteFileClose(slot)) {
-        Err("WARNING: cant close file");
-        return 0;
+        slot = -1;
+        return refused("WARNING: cant close file", plat::FileErrorText());
     }
     return 1;
 }
@@ -610,6 +649,9 @@ void MenuResetForTests() {
         m = MainMenu{};
     }
     g_lastIndex = -1;
+    g_loadProblem.clear();
+    g_loadMissing = false;
+    g_loadSaid.clear();
     std::vector<char>().swap(g_fileBuffer);
     g_spriteMemory = 0;
     g_fileItemMax = g_runMenuMax = g_runItemMax = g_runFontMax = 0;
@@ -618,6 +660,7 @@ void MenuResetForTests() {
     GameDialogResetForTests();
     HotSpotResetForTests();
     menu_internal::ResetFontMemory();
+    menu_internal::ForgetRefusedFonts();
     MenuListResetAll();
     menu_internal::SetFramePorts(nullptr, nullptr);
     std::memset(g_MenuRemapState1, 0, sizeof(g_MenuRemapState1));

@@ -419,7 +419,7 @@ int32_t ConnectGetInfo(ConnectionSetup* setup) {
         for (int i = 0; i < 7; ++i) std::snprintf(g_texts[i], sizeof g_texts[i], "%s", kDefaultTexts[i]);
     if (QNDPlayCreate() != 0) return -31;
     if (!MenuLoad("QNNet.mnu")) {
-        plat::MessageBox("Couldn't Initialized Menu", "ConnectGetInfo", plat::MB_OK);
+        MenuLoadSay("ConnectGetInfo", "Couldn't Initialized Menu");
         return -31;
     }
     g_screen.running = true;

@@ -980,7 +980,7 @@ int32_t RunNetLobby() {
     // Only the host's session takes joiners; a guest asking fails and logs.
     if (QNDPlayIsHost() != 0) QNNetSetJoin(0);
     if (!MenuLoad("Config.mnu")) {
-        plat::MessageBox("Couldn't Initialized Menu", "ConnectGetInfo", plat::MB_OK);
+        MenuLoadSay("ConnectGetInfo", "Couldn't Initialized Menu");
         return 1;
     }
     MenuBuildDrawStack();

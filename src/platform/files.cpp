@@ -298,6 +298,11 @@ bool IsSafeRelativeName(const std::string& name) {
 }
 
 int FileOpen(const std::string& systemPath, FileAccess access) {
+    // An empty name names no file (it would resolve to the current folder).
+    if (systemPath.empty()) {
+        t_error = ENOENT;
+        return -1;
+    }
     std::string native;
     Resolve how = (access == FileAccess::ReadWriteCreate || access == FileAccess::WriteCreate ||
                    access == FileAccess::Replace)

@@ -163,6 +163,13 @@ bool ReadProfileString(const std::string& fileName, const std::string& section, 
 bool WriteProfileString(const std::string& fileName, const std::string& section, const std::string& key,
                         const std::string& value);
 bool ProfileSectionExists(const std::string& fileName, const std::string& section);
+// Whether the profile file is there but is not read (a folder, a FIFO, a
+// link loop, larger than 64 MB, not UTF-8 text): its path as it lies and why.
+// Its settings then read as not found and no write replaces it.
+bool ProfileFileUnreadable(const std::string& fileName, std::string* path, std::string* why);
+// Removes what writes of the profile file cut short left beside it (as
+// RemoveLeftoverTemporaries); the number removed.
+int RemoveProfileTemporaries(const std::string& fileName);
 
 // Resets the file, drive and settings state (tests).
 void ResetFilesForTests();

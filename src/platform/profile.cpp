@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
-#include <set>
 
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -40,7 +39,7 @@ struct ReadCache {
     ReadResult result = ReadResult::Missing;
     std::vector<std::string> lines;
     std::string tail;
-    std::set<std::string> saidTooLarge;   // said once a file
+    std::string why;   // why a file that is there was not read
 };
 ReadCache& Cache() {
     static ReadCache* c = new ReadCache();
@@ -52,25 +51,60 @@ bool SameFile(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// Whether the bytes are text a person wrote in UTF-8: no control byte but
+// tab and the line ends, and every byte above 127 in a whole UTF-8
+// sequence. Else why not.
+bool IsUtf8Text(const std::string& text, std::string* why) {
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t c = uint8_t(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 ? !(c == '\t' || c == '\n' || c == '\r') : c == 0x7F) {
+                *why = "not a text file (byte " + std::to_string(c) + " at " + std::to_string(i) + ")";
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        const size_t extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+        bool whole = extra > 0 && c >= 0xC2 && i + extra < text.size();
+        for (size_t k = 1; whole && k <= extra; ++k) whole = (uint8_t(text[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
+            *why = "not UTF-8 text (byte " + std::to_string(c) + " at " + std::to_string(i) + ")";
+            return false;
+        }
+        i += 1 + extra;
+    }
+    return true;
+}
+
 // The lines of the file up to a ^Z byte, without their line ends; the rest
 // from the ^Z on (kept as it is when the file is written again) in tail.
-// Missing when there is no file; Failed when it is there but cannot be read
-// whole.
-ReadResult ReadText(const std::string& path, std::vector<std::string>* lines, std::string* tail) {
+// Failed (and why) when it is there but cannot be read whole, or is no
+// UTF-8 text.
+ReadResult ReadText(const std::string& path, std::vector<std::string>* lines, std::string* tail, std::string* why) {
     int fd = FileOpen(path, FileAccess::Read);
-    if (fd < 0) return ReadResult::Failed;
+    if (fd < 0) {
+        *why = FileErrorText();
+        return ReadResult::Failed;
+    }
     std::string text;
     char buf[4096];
     bool whole = false;
     for (;;) {
         int64_t n = FileRead(fd, buf, sizeof(buf));
-        if (n < 0) break;
+        if (n < 0) {
+            *why = FileErrorText();
+            break;
+        }
         if (n == 0) {
             whole = true;
             break;
         }
         text.append(buf, size_t(n));
-        if (text.size() > kMaxProfileBytes) break;
+        if (text.size() > kMaxProfileBytes) {
+            *why = "larger than 64 MB";
+            break;
+        }
     }
     FileClose(fd);
     if (!whole) return ReadResult::Failed;
@@ -79,6 +113,7 @@ ReadResult ReadText(const std::string& path, std::vector<std::string>* lines, st
         tail->assign(text, eof, std::string::npos);
         text.resize(eof);
     }
+    if (!IsUtf8Text(text, why)) return ReadResult::Failed;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
@@ -91,9 +126,12 @@ ReadResult ReadText(const std::string& path, std::vector<std::string>* lines, st
     return ReadResult::Read;
 }
 
-ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines, std::string* tail = nullptr) {
+ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines, std::string* tail = nullptr,
+                     std::string* why = nullptr) {
     lines->clear();
     if (tail) tail->clear();
+    std::string ignored;
+    if (!why) why = &ignored;
     std::string native;
     if (!ResolvePath(path, Resolve::Existing, &native)) return ReadResult::Missing;
     ReadCache& c = Cache();
@@ -101,12 +139,8 @@ ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines, s
     struct stat st {};
     const bool known = stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     if (known && size_t(st.st_size) > kMaxProfileBytes) {
-        // Not read at all: said once, and the settings keep their defaults.
-        if (c.saidTooLarge.insert(native).second) {
-            std::fprintf(stderr, "%s: the settings file %s is larger than 64 MB and is not read; the settings take their defaults.\n",
-                         ProgramBaseName().c_str(), native.c_str());
-            std::fflush(stderr);
-        }
+        // Not read at all: the settings keep their defaults.
+        *why = "larger than 64 MB";
         return ReadResult::Failed;
     }
     if (known && c.native == native && SameFile(c.st, st)) {
@@ -114,11 +148,12 @@ ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines, s
             *lines = c.lines;
             if (tail) *tail = c.tail;
         }
+        *why = c.why;
         return c.result;
     }
     std::vector<std::string> read;
     std::string readTail;
-    const ReadResult result = ReadText(path, &read, &readTail);
+    const ReadResult result = ReadText(path, &read, &readTail, why);
     // Kept only when it was last changed a while ago: a file rewritten in
     // place with the same size within the file system's clock tick would
     // look unchanged.
@@ -129,6 +164,7 @@ ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines, s
         c.result = result;
         c.lines = read;
         c.tail = readTail;
+        c.why = *why;
     }
     if (result == ReadResult::Read) {
         *lines = std::move(read);
@@ -149,7 +185,7 @@ void ResetProfileForTests() {
     c.native.clear();
     c.lines.clear();
     c.tail.clear();
-    c.saidTooLarge.clear();
+    c.why.clear();
 }
 
 bool IsSection(const std::string& line, std::string* name) {
@@ -206,6 +242,19 @@ bool ReadProfileString(const std::string& fileName, const std::string& section, 
         }
     }
     return false;
+}
+
+bool ProfileFileUnreadable(const std::string& fileName, std::string* path, std::string* why) {
+    std::vector<std::string> lines;
+    const std::string systemPath = ProfilePath(fileName);
+    if (ReadLines(systemPath, &lines, nullptr, why) != ReadResult::Failed) return false;
+    std::string native;
+    *path = ResolvePath(systemPath, Resolve::Existing, &native) ? native : systemPath;
+    return true;
+}
+
+int RemoveProfileTemporaries(const std::string& fileName) {
+    return RemoveLeftoverTemporaries(ProfilePath(fileName));
 }
 
 bool ProfileSectionExists(const std::string& fileName, const std::string& section) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/dataroot.h"
 #include "core/files.h"
@@ -72,23 +73,26 @@ struct Section {
     bool refill;   // every line fills row 0 again
 };
 
-// 1 read to END; 0 after the reports.
-int16_t ReadSection(std::FILE* f, const Section& s) {
+// 1 read to END; 0 with the section's messages and why in *said.
+int16_t ReadSection(std::FILE* f, const Section& s, std::vector<std::string>* said, std::string* why) {
     char line[kAdminLine];
     if (!ReadConfigLine(line, kAdminLine, f)) {
-        Report(s.tableError);
+        said->push_back(s.tableError);
+        *why = std::string("the file ends before its section \"") + s.header + "\"";
         return 0;
     }
     if (std::strcmp(line, s.header) != 0) {
-        Report(s.expecting);
-        Report(s.tableError);
+        said->push_back(s.expecting);
+        said->push_back(s.tableError);
+        *why = std::string("a line stands where its section \"") + s.header + "\" begins";
         return 0;
     }
     int row = 0;
     for (;;) {
         if (!ReadConfigLine(line, kAdminLine, f)) {
-            Report(s.lineError);
-            Report(s.tableError);
+            said->push_back(s.lineError);
+            said->push_back(s.tableError);
+            *why = std::string("the file ends inside its section \"") + s.header + "\"";
             return 0;
         }
         if (std::strcmp(line, "END") == 0) return 1;
@@ -96,6 +100,15 @@ int16_t ReadSection(std::FILE* f, const Section& s) {
         if (row < s.rows) FillRow(line, s.table + row * s.columns, s.columns);
         ++row;
     }
+}
+
+// One box for a file that cannot be used whole: the module's messages, the
+// file and why, and what stays.
+void ReportOnce(const std::vector<std::string>& said, const std::string& fileLine) {
+    std::string text;
+    for (const std::string& s : said) text += (text.empty() ? "" : "\n") + s;
+    text += "\n" + fileLine + ".\nThe administration tables keep what was read before the break.";
+    Report(text.c_str());
 }
 
 MsnChar* Slot(int16_t slot) { return slot >= 0 && slot < kMissionSlots ? &g_MsnChar[slot] : nullptr; }
@@ -118,7 +131,7 @@ int16_t LevelOf(int32_t total) {
 
 }  // namespace
 
-int16_t ReadAdministration(std::FILE* f) {
+int16_t ReadAdministration(std::FILE* f, const std::string& shown) {
     const Section sections[] = {
         {"Mission Points:", "File: Administ.dat - expecting Mission Points",
          "File: Administ.dat - Mission Points - Error reading in line",
@@ -131,20 +144,26 @@ int16_t ReadAdministration(std::FILE* f) {
         {"Promotion:", "File: Administ.dat - expecting Promotion", "File: Administ.dat - Promotion - Error reading in line",
          "File: Administ.dat - Error reading Promotion Table", PromotionTable, 1, 16, true},
     };
+    std::vector<std::string> said;
+    std::string why;
     for (const Section& s : sections)
-        if (!ReadSection(f, s)) return 0;
+        if (!ReadSection(f, s, &said, &why)) {
+            ReportOnce(said, (shown.empty() ? std::string("Administ.dat") : shown) + ": " + why);
+            return 0;
+        }
     g_PromotionTableLoaded = true;
     return 1;
 }
 
 int16_t LoadAdministration() {
-    const DataFile data("Administ.dat", 3);
+    DataFile data("Administ.dat", 3);
     std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        Report("File: Administ.dat - Error opening file");
+        if (data.found()) data.Refuse(CoreOpenFailure());
+        ReportOnce({"File: Administ.dat - Error opening file"}, data.Refusal());
         return 0;
     }
-    const int16_t ok = ReadAdministration(f);
+    const int16_t ok = ReadAdministration(f, data.shown());
     std::fclose(f);
     return ok;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 extern int16_t MissionPointsTable[8][3];
 extern int16_t AwardsTable[5][6];
@@ -13,9 +14,10 @@ extern int16_t PromotionTable[16];
 extern bool g_PromotionTableLoaded;
 
 int16_t LoadAdministration();
-// The loader on an open file (tests and the fuzzer): 1, or 0 after the
-// reports of the failure.
-int16_t ReadAdministration(std::FILE* file);
+// The loader on an open file (tests and the fuzzer): 1, or 0 after one box
+// with the failure's messages and the file (shown, as it lies on disk) and
+// why.
+int16_t ReadAdministration(std::FILE* file, const std::string& shown = std::string());
 
 int16_t ADMIN_CountTeamMembers(int16_t slot);
 int16_t ADMIN_PointsForDisabling(int16_t shooter, int16_t victim, int16_t damage);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/arch.h"
+#include "core/files.h"
 #include "core/texts.h"
 #include "map/data_files.h"
 #include "platform/platform.h"
@@ -156,11 +157,20 @@ std::string FirstToken(const char* line) {
     return std::string(line, end);
 }
 
-// The file is named as it lies on this machine.
-void Box(const char* caption, const char* format, const char* path, int32_t line) {
+// Set once the definitions file could not be read whole (and that was said).
+bool g_defsDamaged = false;
+
+// The file is named as it lies on this machine, in the system's words and
+// then with why it cannot be used whole; the definitions before the break
+// stay.
+void Box(const char* caption, const char* format, const char* path, int32_t line, const std::string& why) {
     char text[512];
-    std::snprintf(text, sizeof text, format, ArchShownPath(path).c_str(), int(line));
-    ShowErrorBox(caption, text);
+    const std::string shown = ArchShownPath(path);
+    std::snprintf(text, sizeof text, format, shown.c_str(), int(line));
+    const std::string said = std::string(text) + "\n" + shown + ": " + why + ".\n" +
+                             (line > 0 ? "Only the items defined before the break are known." : "No item is known.");
+    g_defsDamaged = true;
+    ShowErrorBox(caption, said.c_str());
 }
 
 class Reader {
@@ -177,7 +187,8 @@ public:
                 havePending = false;
             } else {
                 if (!Next()) {
-                    Box(kCaptionLower, "Parsing File %s  Line: %d", path_, lines_);
+                    Box(kCaptionLower, "Parsing File %s  Line: %d", path_, lines_,
+                        lines_ == 0 ? std::string("it holds no definitions") : "the file ends without its line \"END\"");
                     return 0;
                 }
                 word = line_;
@@ -205,7 +216,7 @@ private:
         const Section& s = kSections[category - 1];
         for (;;) {
             if (!Next()) {
-                Box(kCaptionUpper, s.text, path_, lines_);
+                Box(kCaptionUpper, s.text, path_, lines_, std::string("the file ends inside its ") + s.word + " section");
                 return -1;
             }
             const char* eq = std::strchr(line_, '=');
@@ -220,7 +231,8 @@ private:
             }
             const int32_t nameLine = lines_;
             if (!Next()) {
-                Box(s.attrCaption, s.text, path_, lines_);
+                Box(s.attrCaption, s.text, path_, lines_,
+                    std::string("the file ends after the name of a definition in its ") + s.word + " section");
                 return -1;
             }
             const bool hasValue = std::strchr(line_, '=') != nullptr;
@@ -281,6 +293,7 @@ int16_t Field(int16_t category, int16_t index, int16_t EquipDef::*field) {
 }  // namespace
 
 void ResetEquipDefs() {
+    g_defsDamaged = false;
     std::memset(g_Defs, 0, sizeof g_Defs);
     std::memset(g_DefCount, 0, sizeof g_DefCount);
     std::memset(g_MasterList, 0, sizeof g_MasterList);
@@ -297,13 +310,15 @@ int16_t ReadInEquipDefs(const char* path) {
     ResetEquipDefs();
     std::FILE* f = path ? OpenDataText(path) : nullptr;
     if (!f) {
-        Box(kCaptionLower, "Error Opening File %s", path ? path : "", 0);
+        Box(kCaptionLower, "Error Opening File %s", path ? path : "", 0, CoreOpenFailure());
         return 0;
     }
     const int16_t r = ReadEquipDefsFrom(f, path);
     std::fclose(f);
     return r;
 }
+
+bool EquipDefsDamaged() { return g_defsDamaged; }
 
 const EquipDef* EquipDefAt(int16_t category, int16_t index) {
     if (category < 1 || category > kEquipCategories || index < 0 || index >= kDefsPerCategory) return nullptr;

@@ -55,6 +55,9 @@ struct MasterEntry {
 // Reads the definitions (every table cleared first). Errors show their box
 // and keep what was read before. 1 when the file was read to its END, else 0.
 int16_t ReadInEquipDefs(const char* path);
+// Whether the last read of the definitions file could not read it whole;
+// its box said so, and what the missing items break is not said again.
+bool EquipDefsDamaged();
 // The same on an open file; path only names it in the boxes.
 int16_t ReadEquipDefsFrom(std::FILE* file, const char* path);
 // Program-start state: every definition zero, the master list empty.

@@ -20,10 +20,14 @@ struct GlobalSet {
 };
 GlobalSet g_portraits, g_weapons, g_popMenu, g_interface;
 
-void Report(const char* format, const char* path) {
+// The system's words with the file as it lies on this machine, then why;
+// neither program goes on without these sets.
+void Report(const char* format, const char* path, const std::string& why) {
+    const std::string shown = ArchShownPath(path);
     char text[512];
-    std::snprintf(text, sizeof(text), format, ArchShownPath(path).c_str());
-    LogErr(text, "globals", __LINE__);
+    std::snprintf(text, sizeof(text), format, shown.c_str());
+    const std::string said = std::string(text) + "\n" + shown + ": " + why + ".\nThe program cannot go on without it.";
+    LogErr(said.c_str(), "globals", __LINE__);
 }
 
 void Free(GlobalSet* g) {
@@ -37,15 +41,16 @@ int16_t LoadSet(GlobalSet* g, const char* path) {
     int16_t slot = -1;
     int32_t count = 0;
     if (!SpriteFileOpen(path, &slot, &count) || count <= 0) {
+        const std::string why = slot >= 0 ? std::string("it holds no sprite") : SpriteFileRefusal();
         if (slot >= 0) SpriteFileClose(slot);
-        Report("Could Not load file %s", path);
+        Report("Could Not load file %s", path, why);
         return 0;
     }
     const SpriteFileHeader* header = nullptr;
     int64_t records = 0;
     if (!SpriteFileGetHeader(slot, &header) || !header || !SpriteFileRangeSize(slot, 0, count - 1, &records)) {
         SpriteFileClose(slot);
-        Report("Could not load Sprite Header %s", path);
+        Report("Could not load Sprite Header %s", path, SpriteFileRefusal());
         return 0;
     }
     // The pointer table first, rounded so that the sprites behind it stay
@@ -56,7 +61,7 @@ int16_t LoadSet(GlobalSet* g, const char* path) {
     void* block = size <= INT32_MAX ? CORE_ALLOC_PTR(GMEM_FIXED, int32_t(size)) : nullptr;
     if (!block) {
         SpriteFileClose(slot);
-        Report("Could not allocate memory for sprite file: %s", path);
+        Report("Could not allocate memory for sprite file: %s", path, "no memory for its " + std::to_string(size) + " bytes");
         return 0;
     }
     PortLock(&ScreenPort);
@@ -65,7 +70,7 @@ int16_t LoadSet(GlobalSet* g, const char* path) {
     if (!indexed) {
         SpriteFileClose(slot);
         CORE_FREE_PTR(block);
-        Report("Problem Loading Index from File %s", path);
+        Report("Problem Loading Index from File %s", path, SpriteFileRefusal());
         return 0;
     }
     auto* bytes = static_cast<uint8_t*>(block);
@@ -73,14 +78,14 @@ int16_t LoadSet(GlobalSet* g, const char* path) {
     if (!SpriteFileReadRange(slot, 0, count - 1, bytes + tableBytes, size - tableBytes, table, nullptr)) {
         SpriteFileClose(slot);
         CORE_FREE_PTR(block);
-        Report("Could not load sprites %s", path);
+        Report("Could not load sprites %s", path, SpriteFileRefusal());
         return 0;
     }
     g->block = block;
     g->set.images = table;
     g->set.count = count;
     if (!SpriteFileClose(slot)) {
-        Report("Problem closing File %s", path);
+        Report("Problem closing File %s", path, "it cannot be closed");
         return 0;
     }
     return 1;

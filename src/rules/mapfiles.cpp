@@ -561,15 +561,18 @@ int16_t LoadMAP(const char* path) {
         case ReadStatus::NoFile: {
             // Which map, and why it did not open (gone, a folder, a FIFO, a
             // device): a file that is there but not a map says so otherwise.
-            const std::string text = Formatted(205, {ArchShownPath(path)}) + "\n" + plat::FileErrorText();
+            const std::string shown = ArchShownPath(path);
+            const std::string text = Formatted(205, {shown}) + "\n" + shown + ": " + plat::FileErrorText() + ".";
             ShowErrorBox(Text(204).c_str(), text.c_str());
             return -1;
         }
         case ReadStatus::BadHeader: {
             if (!r.headerRead) return -1;
             // Not a map of ours: said with what the file holds.
-            const std::string text = Formatted(206, {int(kMapFileVersion), int(kMapFileOldVersion),
-                                                     ArchShownPath(path), int(r.version), ShownTag(r.tag)});
+            const std::string shown = ArchShownPath(path);
+            const std::string text = Formatted(206, {int(kMapFileVersion), int(kMapFileOldVersion), shown,
+                                                     int(r.version), ShownTag(r.tag)}) +
+                                     "\n" + shown + ": not a map of this version.";
             ShowErrorBox(Text(204).c_str(), text.c_str());
             return -1;
         }
@@ -604,11 +607,14 @@ int16_t LoadGAME(const char* path) {
             return -1;
         }
         case ReadStatus::BadHeader: {
-            plat::MessageBox(Text(218).c_str(), Text(96).c_str(), plat::MB_OK);
+            if (!r.headerRead) return -1;   // the stream has said why
+            // One box: the refusal, what the file holds, and which file.
+            const std::string shown = ArchShownPath(path);
             std::string text;
             FormatText(&text, "Need type TOV_SAV version %d\n%s is Version %d type %s",
-                       {int(kSaveFileVersion), ArchShownPath(path), int(r.version), ShownTag(r.tag)});
-            plat::MessageBox(text.c_str(), "***ERROR***", plat::MB_OK);
+                       {int(kSaveFileVersion), shown, int(r.version), ShownTag(r.tag)});
+            plat::MessageBox(Text(218) + "\n" + text + "\n" + shown + ": not a saved game of this version.",
+                             Text(96).c_str(), plat::MB_OK);
             return -1;
         }
         case ReadStatus::BadBody: return -1;

@@ -338,13 +338,15 @@ int16_t StartMission(const char* name) {
     const bool chosen = !path.empty() && !g_chosenCustomMap.empty() && path == LeafOf(g_chosenCustomMap);
     if (chosen) {
         path = g_chosenCustomMap;
-    } else if (!MakeDataPath(&path, kCustomMissionsFolder)) {
-        std::string caption, format, text;
-        GetTextString(204, &caption);
-        GetTextString(205, &format);
-        FormatText(&text, format.c_str(), {std::string(name ? name : "")});
-        ShowErrorBox(caption.c_str(), text.c_str());
+    } else if (const DataFile map(path, kCustomMissionsFolder); !map.found()) {
+        // The texts without their line ends: a caption is one line.
+        const std::string caption = TextLine(204), format = TextLine(205);
+        std::string text;
+        FormatText(&text, format.c_str(), {map.shown()});
+        ShowErrorBox(caption.c_str(), (text + "\n" + map.Refusal() + ".").c_str());
         return -1;
+    } else {
+        path = map.path();
     }
     // A map that does not load leaves nothing to set up.
     if (LoadMAP(path.c_str()) != 1) return -1;

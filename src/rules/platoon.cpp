@@ -8,10 +8,12 @@
 
 #include "core/dataroot.h"
 #include "core/files.h"
+#include "core/log.h"
 #include "core/texts.h"
 #include "platform/files.h"
 #include "records/soldier.h"
 #include "rules/data_text.h"
+#include "rules/equipment.h"
 #include "rules/rules_hooks.h"
 #include "sound/ambient.h"
 
@@ -106,11 +108,14 @@ void ForEachCell(MsnChar& c, F f) {
 struct PlatoonReader {
     std::FILE* file = nullptr;
     std::string shown;   // the file, as its reports name it
+    std::string why;     // why it cannot be used, when that is not where it stopped
     char line[128];
     std::vector<std::string> words;
+    int32_t lines = 0;   // meaningful lines read
 
     bool Next() {
         if (!ReadConfigLine(line, sizeof line, file)) return false;
+        ++lines;
         words = rulesdata::SplitWords(line, " \t\r\n:,");
         return true;
     }
@@ -120,9 +125,13 @@ struct PlatoonReader {
 
 constexpr const char* kPlatoonCaption = "*ERROR* Platoon File";
 
-// The report's own words, then the file it is about.
+// The report's own words, then the file it is about and where it stopped
+// (or why it could not be read); without the roster the game cannot go on.
 int16_t Fail(const PlatoonReader& in, const char* caption, const char* text) {
-    ShowErrorBox(caption, (std::string(text) + "\n" + in.shown).c_str());
+    const std::string where = !in.why.empty() ? in.why
+                              : in.lines == 0 ? std::string("it holds no soldier")
+                                              : "at its line " + std::to_string(in.lines) + " of data";
+    ShowErrorBox(caption, (std::string(text) + "\n" + in.shown + ": " + where + ".").c_str());
     return 0;
 }
 
@@ -198,8 +207,16 @@ int16_t ReadSoldier(PlatoonReader& in, int16_t index, int16_t squad) {
         const int16_t item = rulesdata::ParseDecimal16(in.Word(7), true);
         // An index beyond the master list is refused like an item with no room.
         int16_t w = 0, h = 0;
-        if (!ItemSize(item, &w, &h) || PLATOON_PlaceEquipInMeshLocation(index, loc, item, x, y) != 1)
+        if (!ItemSize(item, &w, &h) || PLATOON_PlaceEquipInMeshLocation(index, loc, item, x, y) != 1) {
+            // Without the equipment definitions no item has a size: their
+            // file's box has said why, and the roster is not blamed for it.
+            if (EquipDefsDamaged()) {
+                LogMsg(("Platoon data not read: the equipment definitions are damaged (" + in.shown + ")").c_str(),
+                       __FILE__, __LINE__);
+                return 0;
+            }
             return Fail(in, "*ERROR* Platoon File ", "Error - Could not place equipment into mesh");
+        }
     }
     if (squad < 0) return Fail(in, kPlatoonCaption, "No initial squad set");
     c.squad = squad;
@@ -235,8 +252,7 @@ int16_t ReadPlatoonData() {
     in.shown = data.shown();
     in.file = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!in.file) {
-        const std::string why = data.found() ? plat::FileErrorText() : DataPathProblem();
-        in.shown += ": " + why;
+        in.why = data.found() ? CoreOpenFailure() : data.why();
         return Fail(in, "*ERROR* File", "Error Opening Platoon Data");
     }
     int16_t squad = -1;
@@ -262,9 +278,9 @@ int16_t ReadPlatoonData() {
         }
     }
     if (result == 1 && next == 0) {
-        // An empty file (or one of zeros, or of comments) describes no
-        // soldier: the roster would be all blank records.
-        in.shown += ": no soldier in the file";
+        // An empty file (or one of comments) describes no soldier: the
+        // roster would be all blank records.
+        in.why = "no soldier in the file";
         result = Fail(in, "*ERROR* File", "Corrupt platoon data file.");
     }
     std::fclose(in.file);

@@ -36,6 +36,15 @@ std::string Printf(const char* format, const char* path, int32_t line = 0) {
 
 void ErrorBox(const char* caption, const std::string& text) { ShowErrorBox(caption, text.c_str()); }
 
+// One box for a file that cannot be used whole: the system's words, then the
+// file as it lies on this machine and why, then what stays.
+void Refused(const char* caption, const std::string& words, const std::string& shown, const std::string& why,
+             const char* after) {
+    ErrorBox(caption, words + "\n" + shown + ": " + why + ".\n" + after);
+}
+constexpr const char* kStatsKept = "Only the statistics read before the break are used.";
+constexpr const char* kRatingsKept = "Only the ratings read before the break are used.";
+
 struct LineReader {
     std::FILE* file;
     int32_t count = 0;
@@ -166,13 +175,15 @@ int16_t ReadInStats(const char* path) {
     // Reports name the file as it lies on this machine.
     const std::string shown = ArchShownPath(name);
     if (!f) {
-        ErrorBox("TovGame: ReadInStats()", Printf("Error Opening File %s", shown.c_str()));
+        Refused("TovGame: ReadInStats()", Printf("Error Opening File %s", shown.c_str()), shown, CoreOpenFailure(),
+                "No soldier statistics are known.");
         return 0;
     }
     LineReader in{f};
     char line[200];
     std::string pending;   // a nation keyword taken from a values line
     int16_t result = 0;
+    const std::string cut = "the file ends without its line \"END\"";
     for (;;) {
         std::string keyword;
         if (!pending.empty()) {
@@ -180,7 +191,8 @@ int16_t ReadInStats(const char* path) {
             pending.clear();
         } else {
             if (!in.Next(line, 200)) {
-                ErrorBox("TovGame: ReadInStats()", Printf("Parsing File %s, Line: %d", shown.c_str(), in.count));
+                Refused("TovGame: ReadInStats()", Printf("Parsing File %s, Line: %d", shown.c_str(), in.count), shown,
+                        cut, kStatsKept);
                 break;
             }
             keyword = line;
@@ -191,11 +203,17 @@ int16_t ReadInStats(const char* path) {
             break;
         }
         const int nation = NationOfKeyword(keyword.c_str());
-        if (nation < 0) break;   // not a set: reading stops
+        if (nation < 0) {
+            // Not a set: reading stops here, and the rest is never read.
+            Refused("TovGame: ReadInStats()", Printf("Parsing File %s, Line: %d", shown.c_str(), in.count), shown,
+                    "line " + std::to_string(in.count) + " names no nation", kStatsKept);
+            break;
+        }
         bool stop = false;
         for (int row = 0;; ++row) {
             if (!in.Next(line, 160)) {
-                ErrorBox("TovGame: ReadInStats()", Printf("Parsing %s  Line: %d", shown.c_str(), in.count));
+                Refused("TovGame: ReadInStats()", Printf("Parsing %s  Line: %d", shown.c_str(), in.count), shown, cut,
+                        kStatsKept);
                 stop = true;
                 break;
             }
@@ -209,7 +227,8 @@ int16_t ReadInStats(const char* path) {
                 record->row = int16_t(row);
             }
             if (!in.Next(line, 160)) {
-                ErrorBox("TovGame:ReadInStats()", Printf("Parsing %s  Line:%d", shown.c_str(), in.count));
+                Refused("TovGame:ReadInStats()", Printf("Parsing %s  Line:%d", shown.c_str(), in.count), shown, cut,
+                        kStatsKept);
                 stop = true;
                 break;
             }
@@ -217,10 +236,16 @@ int16_t ReadInStats(const char* path) {
                 // No values: the set ends and this line names the next one.
                 const char* eq = std::strchr(line, '=');
                 pending = eq ? std::string(line, size_t(eq - line)) : std::string(line);
-                if (pending.empty()) stop = true;
+                if (pending.empty()) {
+                    Refused("TovGame: ReadInStats()", Printf("Parsing File %s, Line: %d", shown.c_str(), in.count),
+                            shown, "line " + std::to_string(in.count) + " names no nation", kStatsKept);
+                    stop = true;
+                }
                 break;
             }
             if (!ParseValuesLine(line, record)) {
+                Refused("TovGame: ReadInStats()", Printf("Parsing %s  Line: %d", shown.c_str(), in.count), shown,
+                        "line " + std::to_string(in.count) + " holds a value it does not know", kStatsKept);
                 stop = true;
                 break;
             }
@@ -232,10 +257,12 @@ int16_t ReadInStats(const char* path) {
 }
 
 int16_t ReadRateStats() {
-    const DataFile data("RateStat.dat", kDataFolderCode);
+    DataFile data("RateStat.dat", kDataFolderCode);
     std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        ErrorBox("*ERROR* Opening File", Printf("Could not open: %s", data.name().c_str()));
+        if (data.found()) data.Refuse(CoreOpenFailure());
+        Refused("*ERROR* Opening File", Printf("Could not open: %s", data.shown().c_str()), data.shown(), data.why(),
+                "No soldier ratings are known.");
         return 0;
     }
     LineReader in{f};
@@ -245,7 +272,8 @@ int16_t ReadRateStats() {
     int16_t result = 0;
     for (;;) {
         if (!in.Next(line, 128)) {
-            ErrorBox("*ERROR* RateStat.dat", "Error parsing RateStat.dat");
+            Refused("*ERROR* RateStat.dat", "Error parsing RateStat.dat", data.shown(),
+                    "the file ends before its third line \"END\"", kRatingsKept);
             break;
         }
         if (!std::strcmp(line, "WEAPONS RATING") || !std::strcmp(line, "THROWING RATING") ||
@@ -272,10 +300,12 @@ int16_t ReadRateStats() {
 }
 
 int16_t ReadSquadAvailability() {
-    const DataFile data("Squadavi.dat", kDataFolderCode);
+    DataFile data("Squadavi.dat", kDataFolderCode);
     std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        ErrorBox("*ERROR* Opening File", Printf("Could not open: %s", data.name().c_str()));
+        if (data.found()) data.Refuse(CoreOpenFailure());
+        Refused("*ERROR* Opening File", Printf("Could not open: %s", data.shown().c_str()), data.shown(), data.why(),
+                "No squad is offered in the campaign.");
         return -1;
     }
     LineReader in{f};
@@ -283,7 +313,10 @@ int16_t ReadSquadAvailability() {
     int16_t result = 1;
     for (int stage = 0; stage < kSquadStages; ++stage) {
         if (!in.Next(line, 80)) {
-            ErrorBox("*ERROR* Reading File", Printf("Could not parse file: %s", data.shown().c_str()));
+            Refused("*ERROR* Reading File", Printf("Could not parse file: %s", data.shown().c_str()), data.shown(),
+                    "the file ends after " + std::to_string(stage) + " of its " + std::to_string(kSquadStages) +
+                        " lines",
+                    "The campaign's stages after the break offer no squad.");
             result = -1;
             break;
         }

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
-#include <system_error>
 
 #include "core/crt_rand.h"
 #include "core/dataroot.h"
@@ -56,12 +54,10 @@ uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Only a regular file is a bank: a folder or a pipe is refused.
-bool IsRegularFile(const std::string& path) {
-    std::string native;
-    if (!plat::ResolvePath(path, plat::Resolve::Existing, &native)) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::status(native, ec)) && !ec;
+// A bank that cannot be used is said once; the program then runs silently.
+void SayBankRefused(const DataFile& bank) {
+    const std::string text = "The sound bank cannot be read\n" + bank.Refusal() + ".\nThe game goes on without sound.";
+    LogErr(text.c_str(), __FILE__, __LINE__);
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -109,21 +105,28 @@ int32_t CSoundEngine::InitSoundEngine(const char* bankName, int32_t maxWaveSize,
     overallVolume_ = 100;
     midiVolume_ = 100;
 
-    std::string path = bankName ? bankName : "";
-    if (path.empty() || !MakeDataPath(&path, kSoundsFolder) || !IsRegularFile(path) ||
-        (bankFd_ = plat::FileOpen(path, plat::FileAccess::Read)) < 0) {
+    DataFile bank(bankName ? bankName : "", kSoundsFolder);
+    const std::string& path = bank.path();
+    if (!bank.found() || (bankFd_ = plat::FileOpen(path, plat::FileAccess::Read)) < 0) {
+        if (bank.found()) bank.Refuse(plat::FileErrorText());
         lastError_ = kCsBadFileName;
-        LOG_MSG(ReportError(path.c_str()));
+        LOG_MSG(ReportError(bank.shown().c_str()));
+        SayBankRefused(bank);
         return 0;
     }
     bankSize_ = plat::FileSeek(bankFd_, 0, 2);
     // The count first, then only the entries it names: a bank's header is
     // sized for 2,048 sounds, most of it unused.
+    std::string damage;
     uint8_t countBytes[4] = {};
     bool ok = bankSize_ >= kBankHeaderBytes && plat::FileSeek(bankFd_, kBankCountOffset, 0) == kBankCountOffset &&
               plat::FileRead(bankFd_, countBytes, 4) == 4;
+    if (!ok) damage = "shorter than its table of sounds";
     const uint32_t count = ok ? Get32(countBytes) : 0;
-    ok = ok && count <= uint32_t(kBankEntries);
+    if (ok && (count == 0 || count > uint32_t(kBankEntries))) {
+        ok = false;
+        damage = count == 0 ? "it holds no sound" : "its count of sounds is beyond the table";
+    }
     soundCount_ = ok ? int32_t(count) : 0;
     entries_ = new (std::nothrow) SoundBankEntry[size_t(std::max(soundCount_, 1))];
     if (!entries_) ok = false;
@@ -134,6 +137,7 @@ int32_t CSoundEngine::InitSoundEngine(const char* bankName, int32_t maxWaveSize,
     for (int32_t first = 0; ok && first < soundCount_; first += kBlockEntries) {
         const int32_t n = std::min(kBlockEntries, soundCount_ - first);
         ok = plat::FileRead(bankFd_, block, int64_t(n) * kBankEntryBytes) == int64_t(n) * kBankEntryBytes;
+        if (!ok) damage = "its table of sounds cannot be read";
         for (int32_t k = 0; ok && k < n; ++k) {
             const uint8_t* e = block + k * kBankEntryBytes;
             SoundBankEntry& entry = entries_[first + k];
@@ -142,9 +146,16 @@ int32_t CSoundEngine::InitSoundEngine(const char* bankName, int32_t maxWaveSize,
             entry.stream = Get32(e + 136);
             const void* end = std::memchr(e + 8, 0, kBankNameBytes);
             // A name must end inside its field; a sound's data must lie in the file.
-            if (!end) ok = false;
-            else std::memcpy(entry.name, e + 8, size_t(static_cast<const uint8_t*>(end) - (e + 8)) + 1);
-            if (!entry.stream && int64_t(entry.offset) + int64_t(entry.size) > bankSize_) ok = false;
+            if (!end) {
+                ok = false;
+                damage = "the name of sound " + std::to_string(first + k + 1) + " does not end in its field";
+            } else {
+                std::memcpy(entry.name, e + 8, size_t(static_cast<const uint8_t*>(end) - (e + 8)) + 1);
+            }
+            if (ok && !entry.stream && int64_t(entry.offset) + int64_t(entry.size) > bankSize_) {
+                ok = false;
+                damage = "sound " + std::to_string(first + k + 1) + " lies beyond the end of the file";
+            }
         }
     }
     if (!ok) {
@@ -152,7 +163,11 @@ int32_t CSoundEngine::InitSoundEngine(const char* bankName, int32_t maxWaveSize,
         bankFd_ = -1;
         soundCount_ = 0;
         lastError_ = entries_ ? kCsBadHeader : kCsNoMemory;
-        LOG_MSG(ReportError(path.c_str()));
+        LOG_MSG(ReportError(bank.shown().c_str()));
+        if (entries_) {
+            bank.Refuse(damage);
+            SayBankRefused(bank);
+        }
         return 0;
     }
 

@@ -52,6 +52,14 @@ void Trace(const char* format, int32_t line, const std::string& path) {
     LOG_MSG(text);
 }
 
+// The voice file could not be read whole: said once; the soldiers of the
+// types it did not reach stay silent.
+void SayVoicesRefused(const DataFile& data) {
+    const std::string text =
+        "The soldiers' voices cannot be read\n" + data.Refusal() + ".\nSoldiers without a voice do not speak.";
+    LogErr(text.c_str(), __FILE__, __LINE__);
+}
+
 }  // namespace
 
 void ResetVoices() {
@@ -94,21 +102,29 @@ int32_t AddVoicePrefixes(int32_t spriteType, char* rest) {
 
 int32_t LoadVoiceAssignments() {
     ClearVoiceAssignments();
-    const DataFile data("VoiceAsn.Dat", kDataFolder);
+    DataFile data("VoiceAsn.Dat", kDataFolder);
     const std::string& path = data.path();
     std::FILE* f = data.found() ? CoreOpenTextFile(path) : nullptr;
     if (!f) {
+        if (data.found()) data.Refuse(CoreOpenFailure());
         char text[1024];
-        std::snprintf(text, sizeof text, "Unable to open voice file: %s", data.name().c_str());
+        std::snprintf(text, sizeof text, "Unable to open voice file: %s", data.shown().c_str());
         LOG_MSG(text);
+        SayVoicesRefused(data);
         return 0;
     }
     char line[kMaxConfigLine];
     int32_t lineNo = 0;
     int32_t result = 0;
+    // What the trace says of the line that stopped the reading.
+    std::string stop;
+    auto stopAt = [&](const char* format, const char* why) {
+        Trace(format, lineNo, path);
+        stop = std::string(why) + " (line " + std::to_string(lineNo) + ")";
+    };
     for (;;) {
         if (!ReadConfigLine(line, kMaxConfigLine, f)) {
-            Trace("Unable to parse line %d of file: %s", lineNo, path);
+            stopAt("Unable to parse line %d of file: %s", "the file ends without its line \"EOF\"");
             break;
         }
         ++lineNo;
@@ -121,22 +137,26 @@ int32_t LoadVoiceAssignments() {
             break;
         }
         if (!first || std::strcmp(first, "SPRITE") != 0) {
-            Trace("Error expecting SPRITE line %d of file: %s", lineNo, path);
+            stopAt("Error expecting SPRITE line %d of file: %s", "a line that is not a SPRITE line");
             break;
         }
         const char* name = strtok_r(nullptr, kSeparators, &save);
         if (!name) {
-            Trace("Error expecting sprite assignment and was NULL line %d of file: %s", lineNo, path);
+            stopAt("Error expecting sprite assignment and was NULL line %d of file: %s", "a SPRITE line without a type");
             break;
         }
         const int32_t type = VoiceTypeByName(name);
         if (type < 0) {
-            Trace("Error unrecognized sprite assignment line %d of file: %s", lineNo, path);
+            stopAt("Error unrecognized sprite assignment line %d of file: %s", "a sprite type it does not know");
             break;
         }
         AddVoicePrefixes(type, save ? save : line + std::strlen(line));
     }
     std::fclose(f);
+    if (!result) {
+        data.Refuse(stop);
+        SayVoicesRefused(data);
+    }
     return result;
 }
 

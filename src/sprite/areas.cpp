@@ -13,6 +13,7 @@
 #include "display/fatal.h"
 #include "display/msgbox.h"
 #include "display/ports.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "sprite/rle_walk.h"
 #include "sprite/sprite_reduce.h"
@@ -121,39 +122,37 @@ int32_t LoadInto(const AreaKind& k, const char* name) {
         return -1;
     }
     const std::string path = name ? name : "";
-    // The boxes name the file as it lies on this machine.
+    // The boxes name the file as it lies on this machine, and why.
     const std::string shown = ArchShownPath(path);
+    const auto say = [&](const char* text, const std::string& why) {
+        MessageBoxTyped(text, ("\n" + shown + ": " + why + ".\nIts images are not drawn.").c_str(), kBoxError);
+        return -1;
+    };
     auto* start = reinterpret_cast<uint8_t*>(k.starts[*k.count]);
     int16_t slot = -1;
     int32_t count = 0;
-    if (!SpriteFileOpen(path.c_str(), &slot, &count)) {
-        MessageBoxTyped(k.notLoaded, shown.c_str(), kBoxError);
-        return -1;
-    }
-    auto fail = [&](const char* text) {
+    if (!SpriteFileOpen(path.c_str(), &slot, &count)) return say(k.notLoaded, SpriteFileRefusal());
+    auto fail = [&](const char* text, const std::string& why) {
         SpriteFileClose(slot);
-        MessageBoxTyped(text, shown.c_str(), kBoxError);
-        return -1;
+        return say(text, why);
     };
     // The index goes to PIC's pixels as scratch.
     uint8_t* scratch = PortLock(&PicPort);
     int64_t scratchSize = scratch ? int64_t(PicPort.pitch) * PicPort.rows : 0;
     int16_t indexRead = SpriteFileReadIndex(slot, scratch, scratchSize, nullptr);
     PortUnlock(&PicPort);
-    if (!indexRead) return fail(k.indexProblem);
+    if (!indexRead) return fail(k.indexProblem, SpriteFileRefusal());
 
     // The pointer table and the sprites must fit what is left of the memory.
     const int64_t tableBytes = int64_t(count) * int64_t(sizeof(Sprite*));
     const int64_t room = RoomFrom(k, start);
     int64_t used = 0;
-    if (count < 1 || tableBytes > room ||
-        !SpriteFileReadRange(slot, 0, count - 1, start + tableBytes, room - tableBytes,
+    if (count < 1) return fail(k.cantLoad, "it holds no sprite");
+    if (tableBytes > room) return fail(k.cantLoad, "its sprites do not fit the memory left for them");
+    if (!SpriteFileReadRange(slot, 0, count - 1, start + tableBytes, room - tableBytes,
                              reinterpret_cast<Sprite**>(start), &used))
-        return fail(k.cantLoad);
-    if (!SpriteFileClose(slot)) {
-        MessageBoxTyped(k.cantClose, shown.c_str(), kBoxError);
-        return -1;
-    }
+        return fail(k.cantLoad, SpriteFileRefusal());
+    if (!SpriteFileClose(slot)) return say(k.cantClose, plat::FileErrorText());
     if (k.spriteCounts) k.spriteCounts[*k.count] = int16_t(std::min<int32_t>(count, INT16_MAX));
     ++*k.count;
     k.starts[*k.count] = reinterpret_cast<Sprite**>(start + tableBytes + used);
@@ -215,21 +214,23 @@ int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
     SetErrorFileName(path.c_str());
     int32_t handle = kCoreFileNone;
     // A name the data root does not hold is not opened anywhere else.
-    if (!found || !CoreFileOpen(path, &handle, kFileRead)) GraphicsFatal(2, 0, 7);
-    int32_t size = 0;
-    CoreFileSize(handle, &size);
+    if (!found) GraphicsFatal(2, 0, 7);
+    if (!CoreFileOpen(path, &handle, kFileRead)) GraphicsFatalFile(2, 7, path, plat::FileErrorText());
+    const int64_t size = CoreFileSize64(handle);
     auto* start = reinterpret_cast<uint8_t*>(spriteareas[g_SpriteAreaCount]);
     // The next area starts on a pointer boundary.
-    const int64_t advance = (int64_t(size) + 7) & ~int64_t(7);
+    const int64_t advance = (size + 7) & ~int64_t(7);
     if (size <= 0 || advance > RoomFrom(kSprites, start)) {
         CoreFileClose(handle);
-        LogErr("Raw sprite file does not fit the sprite areas", __FILE__, __LINE__);
+        const std::string text = "Raw sprite file does not fit the sprite areas\n" + ArchShownPath(path) + ": " +
+                                 (size <= 0 ? std::string("empty") : "it holds " + std::to_string(size) + " bytes") + ".";
+        LogErr(text.c_str(), __FILE__, __LINE__);
         return 0;
     }
-    int32_t got = size;
+    int32_t got = int32_t(size);
     bool read = CoreFileRead(handle, start, &got) && got == size;
     CoreFileClose(handle);
-    if (!read) GraphicsFatal(2, 0, 7);
+    if (!read) GraphicsFatalFile(2, 7, path, "it cannot be read whole");
     ++g_SpriteAreaCount;
     spriteareas[g_SpriteAreaCount] = reinterpret_cast<Sprite**>(start + advance);
     g_lastLoadFailed = 0;

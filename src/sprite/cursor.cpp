@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "display/msgbox.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "sprite/rle_blit.h"
 #include "sprite/rle_remap.h"
@@ -51,7 +52,13 @@ CursorState g_cursor;
 
 Sprite** Table() { return reinterpret_cast<Sprite**>(g_cursor.spriteBuffer); }
 
-void Report(const char* text) { MessageBoxTyped(text, "Function: PresetCursors", kBoxError); }
+// One box: the system's words, the file and why, and what the program does
+// without its cursors.
+void Report(const char* text, const DataFile& file) {
+    const std::string said = std::string(text) + "\n" + file.Refusal() +
+                             ".\nThe program goes on with the system's pointer.\n";
+    MessageBoxTyped(said.c_str(), "Function: PresetCursors", kBoxError);
+}
 
 // The hot spot of a sprite of w x h in the current mode.
 void HotSpot(int w, int h, int* hx, int* hy) {
@@ -99,15 +106,27 @@ int16_t FreeCursorBuffers() {
 }
 
 int16_t PresetCursors(const char* fileName) {
-    std::string path = fileName ? fileName : "cursors.cur";
-    if (!MakeDataPath(&path, 11)) return 0;   // as a missing or empty file
-    const int32_t size = GetFileSizeByName(path);
-    if (size <= 0 || size > INT32_MAX - kCursorSpareBytes) return 0;
-    if (!AllocCursorBuffers(size + kCursorSpareBytes, kCursorSaveBytes)) return 0;
+    DataFile file(fileName ? fileName : "cursors.cur", 11);
+    if (!file.found()) {
+        Report("Object not loaded", file);
+        return 0;
+    }
+    const std::string& path = file.path();
     int16_t slot = -1;
     int32_t count = 0;
     if (!SpriteFileOpen(path.c_str(), &slot, &count)) {
-        Report("Object not loaded");
+        file.Refuse(SpriteFileRefusal());
+        Report("Object not loaded", file);
+        return 0;
+    }
+    // The set is read whole into one block: its size is that of the file,
+    // which the sprite reader holds to 2 GB.
+    const int64_t size = SpriteFileSize(slot);
+    if (size <= 0 || size > INT32_MAX - kCursorSpareBytes ||
+        !AllocCursorBuffers(int32_t(size) + kCursorSpareBytes, kCursorSaveBytes)) {
+        SpriteFileClose(slot);
+        file.Refuse("no memory for a set of " + std::to_string(size) + " bytes");
+        Report("Object not loaded", file);
         return 0;
     }
     uint8_t* scratch = PortLock(&PicPort);
@@ -116,7 +135,8 @@ int16_t PresetCursors(const char* fileName) {
     PortUnlock(&PicPort);
     if (!indexRead) {
         SpriteFileClose(slot);
-        Report("Index problem");
+        file.Refuse(SpriteFileRefusal());
+        Report("Index problem", file);
         return 0;
     }
     const int64_t tableBytes = int64_t(count) * int64_t(sizeof(Sprite*));
@@ -124,11 +144,13 @@ int16_t PresetCursors(const char* fileName) {
         !SpriteFileReadRange(slot, 0, count - 1, g_cursor.spriteBuffer + tableBytes, g_cursor.spriteBufferSize - tableBytes, Table(),
                              nullptr)) {
         SpriteFileClose(slot);
-        Report("Can't load sprites");
+        file.Refuse(count < 1 ? std::string("holds no sprites") : SpriteFileRefusal());
+        Report("Can't load sprites", file);
         return 0;
     }
     if (!SpriteFileClose(slot)) {
-        Report("cant close file");
+        file.Refuse(plat::FileErrorText());
+        Report("cant close file", file);
         return 0;
     }
     // The save-under buffer holds the largest cursor of the set (up to the

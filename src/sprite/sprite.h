@@ -93,6 +93,8 @@ int16_t SpriteFileClose(int16_t slot);
 int16_t SpriteFileGetHeader(int16_t slot, const SpriteFileHeader** header);
 int16_t SpriteFileGetHandle(int16_t slot, int32_t* handle);
 int16_t SpriteFileGetCount(int16_t slot, int32_t* count);
+// The size of an open file in bytes; -1 when the slot holds none.
+int64_t SpriteFileSize(int16_t slot);
 // Loads the index into the slot (the slot keeps its own copy). When a buffer
 // is given, the raw index (count x 8 bytes) is also copied into it; it must
 // hold that many bytes. *size (when given) is the index size in bytes.

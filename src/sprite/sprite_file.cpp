@@ -293,6 +293,11 @@ int16_t SpriteFileGetHandle(int16_t slot, int32_t* handle) {
     return 1;
 }
 
+int64_t SpriteFileSize(int16_t slot) {
+    const SpriteSlot* s = SlotOf(slot);
+    return s ? s->fileSize : -1;
+}
+
 int16_t SpriteFileGetCount(int16_t slot, int32_t* count) {
     SpriteSlot* s = SlotOf(slot);
     if (!s || !count) return 0;

@@ -9,13 +9,16 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "core/arch.h"
 #include "core/dataroot.h"
 #include "core/display.h"
 #include "core/files.h"
+#include "core/log.h"
 #include "core/numbers.h"
 #include "core/texts.h"
 #include "display/msgbox.h"
 #include "display/ports.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite.h"
@@ -212,8 +215,23 @@ int64_t FontBlockBytes(int64_t sprFileBytes) {
            SpriteSetBlockSize(kFontGlyphMax, std::max<int64_t>(sprFileBytes, 0));
 }
 
+namespace {
+// Why the last LoadFont failed: "<file as it lies>: <why>" (the description
+// or its glyph file).
+std::string g_fontRefusal;
+bool g_fontMissing = false;   // the last LoadNamedFont found no glyph file at all
+int32_t RefuseFont(const std::string& path, const std::string& why) {
+    g_fontRefusal = ArchShownPath(path) + ": " + why;
+    return 0;
+}
+}  // namespace
+
+const std::string& FontLoadRefusal() { return g_fontRefusal; }
+bool FontGlyphFileMissing() { return g_fontMissing; }
+
 int32_t LoadFont(const char* path, FontRecord* record, int64_t blockBytes, int32_t* bytesUsed, int32_t spacing,
                  Sprite** glyphTable, uint8_t colour, int32_t colourMode, Port* port) {
+    g_fontRefusal.clear();
     if (bytesUsed) *bytesUsed = 0;
     if (!record || blockBytes < int64_t(sizeof(FontRecord))) return 0;
     *record = FontRecord{};
@@ -229,35 +247,44 @@ int32_t LoadFont(const char* path, FontRecord* record, int64_t blockBytes, int32
     // The description, read whole.
     char text[kFontDescriptionMax + 1];
     int32_t handle = kCoreFileNone;
-    if (!CoreFileOpen(path, &handle, kFileRead)) return 0;
-    int32_t size = 0;
-    bool read = CoreFileSize(handle, &size) && size <= kFontDescriptionMax;
-    int32_t got = size;
+    if (!CoreFileOpen(path, &handle, kFileRead)) return RefuseFont(path, plat::FileErrorText());
+    const int64_t size = CoreFileSize64(handle);
+    bool read = size > 0 && size <= kFontDescriptionMax;
+    int32_t got = int32_t(size);
     read = read && CoreFileRead(handle, text, &got) && got == size;
     CoreFileClose(handle);
-    if (!read) return 0;
+    if (!read)
+        return RefuseFont(path, size == 0                      ? std::string("empty")
+                                : size > kFontDescriptionMax ? "larger than a font description may be"
+                                                             : "it cannot be read");
     text[size] = '\0';
 
     std::string glyphFile;
     int32_t spriteOf[256];
     int32_t counted = 0;
-    if (!ParseDescription(text, size_t(size), &glyphFile, spriteOf, &counted)) return 0;
+    std::string notText;
+    if (!TextBytesAreText(text, size_t(size), &notText)) return RefuseFont(path, notText);
+    if (!ParseDescription(text, size_t(size), &glyphFile, spriteOf, &counted))
+        return RefuseFont(path, "not a font description");
+    if (counted == 0) return RefuseFont(path, "it names no glyph");
 
     // The glyph file, from the Fonts folder and nowhere else: a name the data
     // root does not hold (absolute, leaving it, or only in the current
-    // directory) is refused, and MakeDataPath has logged why.
-    if (!MakeDataPath(&glyphFile, 18)) return 0;
+    // directory) is refused.
+    const DataFile glyphs(glyphFile, 18);
+    if (!glyphs.found()) return RefuseFont(glyphs.where().empty() ? path : glyphs.where(), glyphs.why());
     int16_t slot = -1;
     int32_t result = 0;
-    const bool opened = SpriteFileOpen(glyphFile.c_str(), &slot, nullptr) != 0;
-    if (opened && counted > 0) result = SpriteFileReadIndex(slot, nullptr, 0, nullptr);
+    const bool opened = SpriteFileOpen(glyphs.path().c_str(), &slot, nullptr) != 0;
+    if (opened) result = SpriteFileReadIndex(slot, nullptr, 0, nullptr);
+    if (!result) RefuseFont(glyphs.path(), SpriteFileRefusal());
     if (result) {
         auto* block = reinterpret_cast<uint8_t*>(record);
         const int64_t tableEntries = std::min(counted, kFontGlyphMax);
         const int64_t tableBytes = tableEntries * int64_t(sizeof(Sprite*));
         int64_t used = int64_t(sizeof(FontRecord)) + tableBytes;
         if (used > blockBytes) {
-            result = 0;
+            result = RefuseFont(glyphs.path(), "more glyphs than the font's memory holds");
         } else {
             if (!record->glyphs) record->glyphs = reinterpret_cast<Sprite**>(block + sizeof(FontRecord));
             int32_t remaining = counted;
@@ -267,7 +294,7 @@ int32_t LoadFont(const char* path, FontRecord* record, int64_t blockBytes, int32
                 --remaining;
                 int64_t recordBytes = 0;
                 if (!SpriteFileReadOne(slot, spriteOf[c], block + used, blockBytes - used, &recordBytes)) {
-                    result = 0;
+                    result = RefuseFont(glyphs.path(), SpriteFileRefusal());
                     break;
                 }
                 record->glyphs[next] = reinterpret_cast<Sprite*>(block + used);
@@ -279,6 +306,42 @@ int32_t LoadFont(const char* path, FontRecord* record, int64_t blockBytes, int32
     }
     if (opened) SpriteFileClose(slot);
     return result;
+}
+
+FontRecord* LoadNamedFont(const char* name, int64_t* blockBytes, bool* noMemory) {
+    *noMemory = false;
+    *blockBytes = 0;
+    g_fontRefusal.clear();
+    g_fontMissing = false;
+    // The block is sized by the glyph file, which the sprite reader holds
+    // to 2 GB.
+    const DataFile spr(std::string(name) + ".SPR", 18);
+    if (!spr.found()) {
+        g_fontRefusal = spr.Refusal();
+        g_fontMissing = spr.missing();
+        return nullptr;
+    }
+    int16_t slot = -1;
+    if (!SpriteFileOpen(spr.path().c_str(), &slot, nullptr)) {
+        g_fontRefusal = ArchShownPath(spr.path()) + ": " + SpriteFileRefusal();
+        return nullptr;
+    }
+    const int64_t bytes = FontBlockBytes(SpriteFileSize(slot));
+    SpriteFileClose(slot);
+    void* block = bytes <= INT32_MAX ? CORE_ALLOC_PTR(GMEM_FIXED, int32_t(bytes)) : nullptr;
+    if (!block) {
+        *noMemory = true;
+        return nullptr;
+    }
+    const DataFile fnt(std::string(name) + ".FNT", 18);
+    auto* record = static_cast<FontRecord*>(block);
+    if (!fnt.found() || !LoadFont(fnt.path().c_str(), record, bytes, nullptr, 0, nullptr, 0, 0, nullptr)) {
+        if (!fnt.found()) g_fontRefusal = fnt.Refusal();
+        CORE_FREE_PTR(block);
+        return nullptr;
+    }
+    *blockBytes = bytes;
+    return record;
 }
 
 int32_t LoadFontSimple(const char* path, FontRecord* record, int64_t blockBytes, int32_t* bytesUsed) {
@@ -333,16 +396,31 @@ void FontClearSpacing(FontRecord* record) {
     if (record) record->spacing = 0;
 }
 
+namespace {
+// The character map's one box: the system's words, the file and why, and
+// what the program draws with now.
+void ReportCharacterMap(const char* words, const DataFile& file, const char* after) {
+    const std::string text = std::string(words) + "\n" + file.Refusal() + ".\n" + after + "\n";
+    MessageBoxTyped(text.c_str(), "Function: Load_Asc2Map", kBoxError);
+}
+}  // namespace
+
 int16_t Load_Asc2Map(const char* name) {
     if (!name) return 0;
-    std::string path = name;
-    ForceExtension(&path, ".txt");
-    if (!MakeDataPath(&path, 3)) return 0;
-    std::FILE* file = CoreOpenTextFile(path);
-    if (!file) return 0;
+    std::string base = name;
+    ForceExtension(&base, ".txt");
+    DataFile data(base, 3);
+    std::FILE* file = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
+    if (!file) {
+        if (data.found()) data.Refuse(CoreOpenFailure());
+        ReportCharacterMap("The character map cannot be read", data, "Every character is drawn as itself.");
+        return 0;
+    }
     constexpr int32_t kLineSize = 256;
     char read[kLineSize] = {}, line[kLineSize] = {};
     bool haveLine = false;
+    const char* words = nullptr;
+    bool set = false;
     for (int i = 0;; ++i) {
         // At the end of the file the last line read stands again, so its
         // value fills the remaining entries and the warning ends the table.
@@ -350,19 +428,32 @@ int16_t Load_Asc2Map(const char* name) {
             std::memcpy(line, read, sizeof(line));
             haveLine = true;
         } else if (!haveLine) {
+            data.Refuse("it holds no table");
+            words = "The character map cannot be read";
             break;
         }
         if (line[0] == '~') break;
         if (i == 256) {
-            MessageBoxTyped("WARNING: Should only be 255 lines", "Function: Load_Asc2Map", kBoxError);
+            data.Refuse(std::feof(file) ? "the table ends without its line \"~\"" : "more than 256 lines");
+            words = "WARNING: Should only be 255 lines";
             break;
         }
         // A value beyond 16 bits leaves its entry alone.
         const char* p = line;
         int64_t value = 0;
-        if (ReadDecimal(p, INT16_MIN, INT16_MAX, &value) == NumberRead::InRange) Asc2Map[i] = uint8_t(value);
+        const NumberRead number = ReadDecimal(p, INT16_MIN, INT16_MAX, &value);
+        if (number == NumberRead::InRange) {
+            Asc2Map[i] = uint8_t(value);
+            set = true;
+        }
+        else if (number == NumberRead::None && !words) {
+            data.Refuse("line " + std::to_string(i + 1) + " of the table is not a number");
+            words = "The character map is damaged";
+        }
     }
     std::fclose(file);
+    if (!words) return 1;
+    ReportCharacterMap(words, data, set ? "Characters may be drawn as others." : "Every character is drawn as itself.");
     return 1;
 }
 

@@ -4,6 +4,7 @@
 // every character passes first.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct Port;
 struct Sprite;
@@ -35,6 +36,19 @@ int64_t FontBlockBytes(int64_t sprFileBytes);
 int32_t LoadFont(const char* path, FontRecord* record, int64_t blockBytes, int32_t* bytesUsed, int32_t spacing,
                  Sprite** glyphTable, uint8_t colour, int32_t colourMode, Port* port);
 int32_t LoadFontSimple(const char* path, FontRecord* record, int64_t blockBytes, int32_t* bytesUsed);
+// A font of the Fonts folder by its name: a block (CORE_ALLOC_PTR) sized for
+// the glyph file "<name>.SPR", holding the record loaded from "<name>.FNT"
+// (the owner frees the block). Null when the memory could not be had
+// (*noMemory) or a file could not be used (FontLoadRefusal says which and
+// why).
+FontRecord* LoadNamedFont(const char* name, int64_t* blockBytes, bool* noMemory);
+// Why the last LoadFont or LoadNamedFont failed, for its caller's report:
+// "<file as it lies on disk>: <why>", the file being the description or its
+// glyph file.
+const std::string& FontLoadRefusal();
+// Whether the last LoadNamedFont failed because nothing at all stands where
+// its glyph file belongs.
+bool FontGlyphFileMissing();
 
 // Draws text from x, y with the inline codes "^B" (offset), "^C" and a
 // number 0 to 255 (colour; "^C" again puts the colour back), "^U" and a

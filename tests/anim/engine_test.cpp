@@ -284,7 +284,8 @@ TEST_F(EngineTest, CreateOpenAndCloseTwice) {
     // A missing frame file fails every creation with boxes.
     ASSERT_EQ(std::remove("tarrow/Anim/KezAnim.ANI"), 0);
     EXPECT_EQ(AnimEngineOpenSprites("KezAnim"), 0);
-    EXPECT_EQ(Errors().back(), "WARNING: Could not load Anim sprite file.\nKezAnim.ANI: No such file or directory");
+    EXPECT_EQ(Errors().back(), "WARNING: Could not load Anim sprite file.\n" + dir.path() +
+                                   "/tarrow/Anim/KezAnim.ANI: No such file or directory");
     int32_t out = 3;
     EXPECT_EQ(AddOne(1, 7, 0, 1, 0, &out), 0);
     EXPECT_EQ(out, -1);

@@ -157,7 +157,9 @@ TEST_F(CommandTest, AFailedOpenKeepsTheDocumentSoSaveCannotOverwriteTheBadFile) 
     const std::string good = dir.path() + "/good.map";
     plat::SetDialogScript({{true, good}});
     Post(40145);
-    ASSERT_EQ(GetBuilderDocument().path, good);
+    // The document is the file written: the map's extension in its case.
+    ASSERT_EQ(GetBuilderDocument().path, dir.path() + "/good.MAP");
+    EXPECT_NE(GetBuilderDocument().title.find("good.MAP"), std::string::npos) << GetBuilderDocument().title;
     const std::string title = GetBuilderDocument().title;
 
     const std::string bad = dir.path() + "/bad.map";
@@ -168,7 +170,7 @@ TEST_F(CommandTest, AFailedOpenKeepsTheDocumentSoSaveCannotOverwriteTheBadFile) 
     ASSERT_FALSE(plat::MessageBoxLog().empty());
     EXPECT_EQ(plat::MessageBoxLog().back().text.rfind(Text(218) + "\n\n" + bad, 0), 0u);
     EXPECT_EQ(plat::MessageBoxLog().back().caption, "");
-    EXPECT_EQ(GetBuilderDocument().path, good);
+    EXPECT_EQ(GetBuilderDocument().path, dir.path() + "/good.MAP");
     EXPECT_EQ(GetBuilderDocument().title, title);
 
     Post(40144);

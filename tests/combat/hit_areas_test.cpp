@@ -151,6 +151,9 @@ TEST_F(HitAreaFileTest, FilesAcceptedAndRefused) {
 TEST_F(HitAreaFileTest, MissingFileIsReportedAndTablesStayEmpty) {
     EXPECT_EQ(Target_ReadInDmgAreas(), 0);
     EXPECT_NE(Boxes().find("Error: Unable to open"), std::string::npos) << Boxes();
+    // Nothing was read, so the box speaks of no tables read before a break.
+    EXPECT_NE(Boxes().find("No hit area is known: hits do their plain damage."), std::string::npos) << Boxes();
+    EXPECT_EQ(Boxes().find("read before the break"), std::string::npos) << Boxes();
     EXPECT_EQ(Tables(), std::vector<uint8_t>(sizeof DmgAreaTables, 0));
 }
 

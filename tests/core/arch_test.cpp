@@ -52,7 +52,8 @@ TEST_F(Arch, ReadsGiveBackExactlyWhatWasWritten) {
     char extra[8];
     EXPECT_EQ(ArchRead(extra, 8, s), 0);
     // The report names the file as it lies on disk.
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 0 of 8 bytes: " + ArchShownPath("Stream.GZ")});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 0 of 8 bytes\n" + ArchShownPath("Stream.GZ") +
+                                          ": it ends before its data does."});
     EXPECT_EQ(ArchClose(s), 1);
     EXPECT_EQ(plat::MessageBoxLog().back().caption, "LogErr");
 }
@@ -65,7 +66,8 @@ TEST_F(Arch, ShortStreamReportsTheCounts) {
     EXPECT_EQ(ArchRead(buf, 8, s), 0);
     EXPECT_STREQ(buf, "abcde");   // what was read stays in the buffer
     ArchClose(s);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 5 of 8 bytes: " + ArchShownPath("short.gz")});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 5 of 8 bytes\n" + ArchShownPath("short.gz") +
+                                          ": it ends before its data does."});
     // A reader that stops early: the stream goes on, so it does not end here.
     s = ArchOpen("short.gz", "rb");
     ASSERT_NE(s, nullptr);
@@ -143,8 +145,8 @@ TEST_F(Arch, FailedWriteLeavesThePreviousFile) {
 }
 
 // What goes wrong is told once, of the file the user knows: a stream
-// written under a staged name is named by the real one, and a close's error
-// code is said with its file and what it means.
+// written under a staged name is named by the real one, and a read's close
+// error code is said with its file and what it means.
 TEST_F(Arch, ReportsNameTheFileAndWhatFailed) {
     ASSERT_TRUE(WriteStream("Slot.gz", "old"));
     ArchStream* s = ArchOpen(".Slot.gz.new", "wb");
@@ -159,7 +161,8 @@ TEST_F(Arch, ReportsNameTheFileAndWhatFailed) {
     const std::string shown = fs::absolute("Slot.gz").string();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not save " + shown +
                                                    ": No space left on device. The previous file is kept."});
-    EXPECT_NE(said.find("Close File error: -1 (" + shown + ": No space left on device)"), std::string::npos) << said;
+    // Said once: the box, not a second line of the close's code.
+    EXPECT_EQ(said.find("Close File error"), std::string::npos) << said;
 
     // A read stream cut short: the short read and the close say which file,
     // and the close what its code means.
@@ -172,7 +175,7 @@ TEST_F(Arch, ReportsNameTheFileAndWhatFailed) {
     EXPECT_EQ(ArchRead(buf, 8, s), 0);
     const std::string cut = fs::absolute("cut.gz").string();
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_TRUE(std::regex_match(BoxTexts()[0], std::regex("GZREAD Failure - Read [0-3] of 8 bytes: " + cut)))
+    EXPECT_TRUE(std::regex_match(BoxTexts()[0], std::regex("GZREAD Failure - Read [0-3] of 8 bytes\n" + cut + ": it ends before its data does\\.")))
         << BoxTexts()[0];
     testing::internal::CaptureStderr();
     EXPECT_EQ(ArchClose(s), 0);

@@ -1,6 +1,8 @@
 // The data-root search, the data folders, MakeDataPath's search order and the
 // file search that fills the game's lists.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -124,6 +126,48 @@ TEST_F(DataRoot, MakeDataPathSearchOrderAndMissTrace) {
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("* Not Found: missing.mnu"), std::string::npos) << text.str();
+}
+
+// A file that cannot be used is said with the reason of the place where it
+// really stands (the data root on its drive), never the miss of the start
+// folder searched first, and named as that place lies on disk; a file that
+// is nowhere is missing, and named where the data root keeps it.
+TEST_F(DataRoot, AMissKeepsTheReasonOfThePlaceWhereSomethingStands) {
+    const std::string cd = root + "/cd", start = root + "/start";
+    Touch(cd + "/tarrow/Tarrow.pal");
+    fs::create_directories(cd + "/tarrow/Data");
+    fs::create_directories(start);
+    setenv("KEZ_CDROM", cd.c_str(), 1);
+    g_StartDirectory = start;
+    std::string found;
+    ASSERT_EQ(FindDataRoot(&found, 0, ".pal", "Tarrow"), 1);
+    PatchDataDriveLetter(0x1F);
+    const std::string data = cd + "/tarrow/Data/";
+    ASSERT_EQ(mkfifo((data + "pipe.dat").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("loop.dat", (data + "loop.dat").c_str()), 0);
+    fs::create_directories(data + "folder.dat");
+    const struct {
+        const char* name;
+        const char* why;
+        bool missing;
+    } cases[] = {
+        {"folder.dat", "Is a directory", false},
+        {"pipe.dat", "not a regular file", false},
+        {"loop.dat", "Too many levels of symbolic links", false},
+        {"gone.dat", "No such file or directory", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataFile file(c.name, 3);
+        EXPECT_FALSE(file.found());
+        EXPECT_EQ(file.why(), c.why);
+        EXPECT_EQ(file.missing(), c.missing);
+        EXPECT_EQ(file.Refusal(), data + c.name + ": " + c.why);
+        EXPECT_EQ(file.shown().find('\\'), std::string::npos) << file.shown();
+    }
+    // Something standing in the start folder's place is the one said.
+    fs::create_directories(start + "/tarrow/Data/gone.dat");
+    EXPECT_EQ(DataFile("gone.dat", 3).Refusal(), start + "/tarrow/Data/gone.dat: Is a directory");
 }
 
 TEST_F(DataRoot, NamesThatLeaveTheDataRootAreRefused) {

@@ -96,7 +96,12 @@ TEST_F(DisplaySettings, MalformedValuesEndTheProgram) {
     };
     for (const Case& c : cases) {
         Settings(c.lines);
-        EXPECT_EXIT(ReadDisplaySettings(), testing::ExitedWithCode(255), std::string("\\[Error!\\] ") + c.message)
+        // A malformed value names the file that holds it, as it lies.
+        const std::string value = std::string(c.message).find("corrupt") != std::string::npos
+                                      ? ".*" + dir.path() + "/KEZRel\\.INI: its value \""
+                                      : std::string();
+        EXPECT_EXIT(ReadDisplaySettings(), testing::ExitedWithCode(255),
+                    std::string("\\[Error!\\] ") + c.message + value)
             << c.lines;
     }
     // The builder reports through LogErr.

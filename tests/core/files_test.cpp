@@ -199,24 +199,53 @@ TEST_F(CoreFiles, DataFilesThatAreNotRegularFilesAreRefused) {
 }
 
 // A text data file of real text followed by gigabytes of zeros is refused
-// at once, with its name and size, rather than read as blank lines; one at
+// at once, saying its size, rather than read as blank lines; one of text at
 // the limit still opens.
 TEST_F(CoreFiles, TextDataFileLargerThanAnyRealOneIsRefused) {
     WriteFile("Platoon.dat", "SQUAD Rifle1\nEND\n");
     fs::resize_file("Platoon.dat", uintmax_t(2) << 30);   // sparse: no disk used
-    plat::ClearMessageBoxLog();
     EXPECT_EQ(CoreOpenTextFile("Platoon.dat"), nullptr);
-    ASSERT_FALSE(plat::MessageBoxLog().empty());
-    const std::string text = plat::MessageBoxLog().back().text;
-    EXPECT_NE(text.find("Platoon.dat"), std::string::npos) << text;
-    EXPECT_NE(text.find("2147483648 bytes"), std::string::npos) << text;
-    fs::resize_file("Platoon.dat", uintmax_t(kMaxTextFileBytes));
+    EXPECT_EQ(CoreOpenFailure(), "it holds 2147483648 bytes, more than the 16777216 a text data file may hold");
+    std::string text = "SQUAD Rifle1\nEND\n";
+    const std::string comment = "# padding to the limit, a line of text like any other\n";
+    while (text.size() + comment.size() <= size_t(kMaxTextFileBytes)) text += comment;
+    text += std::string(size_t(kMaxTextFileBytes) - text.size() - 1, ' ') + "\n";
+    WriteFile("Platoon.dat", text);
     std::FILE* f = CoreOpenTextFile("Platoon.dat");
-    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f, nullptr) << CoreOpenFailure();
     char line[32] = {};
     EXPECT_NE(std::fgets(line, sizeof line, f), nullptr);
     EXPECT_STREQ(line, "SQUAD Rifle1\n");
     std::fclose(f);
+}
+
+// What is not text is refused as the file opens, and said where: control
+// bytes (a file of zeros, random bytes) and long runs of bytes above 127 (a
+// text whose first bytes were inverted). Tabs, both line ends, the old
+// end-of-file mark and letters with accents are text.
+TEST_F(CoreFiles, TextFilesThatHoldNoTextAreRefused) {
+    std::string flipped = "* Localisation texts\nPrivate\n";
+    for (size_t i = 0; i < 20; ++i) flipped[i] = char(~flipped[i]);
+    const struct {
+        std::string bytes, why;
+    } cases[] = {
+        {"Caf\xE9 cr\xE8me\tbr\xFBl\xE9" "e\r\nna\xEFve\n\x1A", ""},
+        {std::string("line one\nline two") + std::string(3, '\0') + "\n", "not text (byte 0 in line 2)"},
+        {"ok\n\x05\x80junk", "not text (byte 5 in line 2)"},
+        {flipped, "not text (line 1)"},
+        {"\xC4\xD6\xDC \xE4\xF6\xFC \xC4\xD6\xDC \xE4\xF6\xFC \xC4\xD6\xDC\n", ""},
+    };
+    for (const auto& c : cases) {
+        WriteFile("some.txt", c.bytes);
+        std::FILE* f = CoreOpenTextFile("some.txt");
+        EXPECT_EQ(f != nullptr, c.why.empty()) << c.why;
+        if (f) {
+            EXPECT_EQ(std::fgetc(f), uint8_t(c.bytes[0])) << "the file is read from its start";
+            std::fclose(f);
+        } else {
+            EXPECT_EQ(CoreOpenFailure(), c.why);
+        }
+    }
 }
 
 TEST_F(CoreFiles, ReadLineEndsAtEveryLineEnd) {

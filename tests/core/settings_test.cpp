@@ -5,8 +5,10 @@
 #include <filesystem>
 
 #include "core/settings.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +41,31 @@ TEST_F(Settings, NamesComeFromTheProgramFile) {
     plat::ProcessInit(1, argv);
     InitSettingsNames();
     EXPECT_EQ(SettingsIniName(), "KEZRel.INI");
+}
+
+// The names made, the settings file's leftovers of a write cut short are
+// removed, and a file that is there but is not read is said once with its
+// path and why; its settings then take their defaults.
+TEST_F(Settings, StartUpRemovesLeftoversAndSaysAFileItCannotRead) {
+    char a0[] = "KEZRel";
+    char* argv[] = {a0};
+    plat::ProcessInit(1, argv);
+    testsupport::WriteFile(config + "/.KEZRel.INI.Ab12Cd", "half a file");
+    testsupport::WriteFile(config + "/.kezrel.ini.XyZ789", "another");
+    testsupport::WriteFile(config + "/.Other.INI.Ab12Cd", "not ours");
+    InitSettingsNames();
+    EXPECT_FALSE(fs::exists(config + "/.KEZRel.INI.Ab12Cd"));
+    EXPECT_FALSE(fs::exists(config + "/.kezrel.ini.XyZ789"));
+    EXPECT_TRUE(fs::exists(config + "/.Other.INI.Ab12Cd"));
+    EXPECT_TRUE(plat::MessageBoxLog().empty());   // no file: nothing to say
+
+    fs::create_directories(config + "/KEZRel.INI");
+    InitSettingsNames();
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "The settings file cannot be read\n" + config +
+                                                 "/KEZRel.INI: Is a directory.\nThe settings take their defaults.");
+    std::string v;
+    EXPECT_EQ(ReadSetting("UseDirDraw", &v), 0);
 }
 
 TEST_F(Settings, ReadingFindsValuesAndNeverCreatesTheStore) {

@@ -84,7 +84,9 @@ TEST_F(Areas, LoadsFillTheAreasOneAfterTheOther) {
     EXPECT_LE(g_ObjAreaBytesUsed - tenUsed, int32_t(sizeof(Sprite*) + oneBytes));
     EXPECT_EQ(LoadObject("missing.obj"), 0);
     EXPECT_EQ(SpriteAreaLoadFailed(), 1);
-    EXPECT_EQ(LastBox(), "Object not loaded Function: LoadObject" + ArchShownPath("missing.obj"));
+    // The words, then the file as it lies and why.
+    EXPECT_EQ(LastBox().rfind("Object not loaded Function: LoadObject\n" + ArchShownPath("missing.obj") + ": ", 0), 0u)
+        << LastBox();
     EXPECT_EQ(g_ObjAreaCount, 2);
 
     // Misc areas count the same way in their own memory.
@@ -122,7 +124,8 @@ TEST_F(Areas, LimitsOfEachKind) {
     while (LoadSprites("one.obj") == 1) ++loaded;
     EXPECT_GT(loaded, 0);
     EXPECT_EQ(g_SpriteAreaCount, loaded);
-    EXPECT_EQ(LastBox(), "Can't load sprites Function: LoadSprite" + ArchShownPath("one.obj"));
+    EXPECT_EQ(LastBox().rfind("Can't load sprites Function: LoadSprite\n" + ArchShownPath("one.obj") + ": ", 0), 0u)
+        << LastBox();
     EXPECT_LE(reinterpret_cast<uint8_t*>(spriteareas[loaded]),
               reinterpret_cast<uint8_t*>(g_WorkBuffers[kWorkSpriteAreas]) + WorkBufferSize(kWorkSpriteAreas));
     // The 41st is refused whatever the other kinds hold.
@@ -165,7 +168,8 @@ TEST_F(Areas, BadFilesAreRefusedWithTheirFilesClosed) {
         for (const Case& c : cases) {
             EXPECT_EQ(MiscObject(c.name), 0);
             EXPECT_EQ(SpriteAreaLoadFailed(), 1);
-            EXPECT_EQ(LastBox(), c.box + ArchShownPath(c.name));
+            EXPECT_EQ(LastBox().rfind(std::string(c.box) + "\n" + ArchShownPath(c.name) + ": ", 0), 0u)
+                << LastBox();
             EXPECT_EQ(g_MiscAreaCount, 1);
             EXPECT_EQ(miscareas[1], next);
             EXPECT_EQ(g_MiscAreaBytesUsed, used);

@@ -63,7 +63,7 @@ TEST_F(CharMap, LoadsEachLineIntoItsEntry) {
         }
         int warnings = 0;
         for (const plat::BoxRecord& box : plat::MessageBoxLog())
-            warnings += box.text == "WARNING: Should only be 255 linesFunction: Load_Asc2Map";
+            warnings += box.text.rfind("WARNING: Should only be 255 lines\n" + dir.path() + "/tarrow/Data/Asc2Map.txt: ", 0) == 0;
         EXPECT_EQ(warnings, c.warned ? 1 : 0) << "case " << (&c - cases);
     }
 }

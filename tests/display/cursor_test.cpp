@@ -58,8 +58,14 @@ TEST_F(Cursor, LoadingSizesTheSaveBufferFromTheLargestCursor) {
     EXPECT_EQ(FreeCursorBuffers(), 1);
     EXPECT_EQ(FreeCursorBuffers(), 0);   // nothing left to free
     EXPECT_EQ(g_CursorCount, 0);
+    plat::ClearMessageBoxLog();
     EXPECT_EQ(PresetCursors("missing.cur"), 0);
     EXPECT_EQ(g_CursorCount, 0);
+    // Said once, with the place it belongs in and why.
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_NE(plat::MessageBoxLog()[0].text.find("/tarrow/Cursor/missing.cur: No such file or directory."),
+              std::string::npos)
+        << plat::MessageBoxLog()[0].text;
 
     // A damaged set reports and leaves no cursor to draw.
     std::vector<uint8_t> bad = spritetest::SpriteFile({{4, 4}, {4, 4}});
@@ -68,7 +74,10 @@ TEST_F(Cursor, LoadingSizesTheSaveBufferFromTheLargestCursor) {
     plat::ClearMessageBoxLog();
     EXPECT_EQ(PresetCursors("bad.cur"), 0);
     ASSERT_FALSE(plat::MessageBoxLog().empty());
-    EXPECT_EQ(plat::MessageBoxLog().back().text, "Index problemFunction: PresetCursors");
+    EXPECT_EQ(plat::MessageBoxLog().back().text,
+              "Index problem\n" + dir.path() +
+                  "/tarrow/Cursor/bad.cur: record outside the file (1).\nThe program goes on with the system's "
+                  "pointer.\nFunction: PresetCursors");
     EXPECT_EQ(g_CursorCount, 0);
     EnableSpriteCursor(0);
     MoveMouse(100, 100);

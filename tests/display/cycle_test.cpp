@@ -201,7 +201,30 @@ TEST_F(CycleTest, MoreThanTenRangesAndAMissingFileAreReported) {
     EXPECT_EQ(LoadCycleText("other.cyc"), 0);
     EXPECT_EQ(GetCycleStart(0), -1);   // reset, no cycling
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], "LogErr: WARNING: Could not load .cyc data file.Function: LoadCycleText");
+    EXPECT_EQ(BoxTexts()[0], "LogErr: WARNING: Could not load .cyc data file.\n" + dir.path() +
+                                 "/tarrow/Data/other.CYC: No such file or directory.\nNo colours cycle.\n"
+                                 "Function: LoadCycleText");
+}
+
+// A file cut inside a range, or one without a range, is no table: nothing
+// of it cycles, and one box names the file and why.
+TEST_F(CycleTest, ATableReadOnlyInPartIsRefused) {
+    const std::string whole = mkdata::CycleTableText({{16, 20, 1, 3, 100}, {40, 47, 1, 5, 30}});
+    const struct {
+        std::string text, why;
+    } cases[] = {
+        {whole.substr(0, whole.find("Delay", whole.find("40"))), "range 2 ends after 3 of its five lines"},
+        {"# nothing but a comment\n", "it holds no range"},
+        {"", "it holds no range"},
+    };
+    for (const auto& c : cases) {
+        StartAgain();
+        WriteCycleText(c.text);
+        EXPECT_EQ(LoadCycleText("cycle.cyc"), 0) << c.why;
+        EXPECT_EQ(GetCycleStart(0), -1) << c.why;
+        ASSERT_EQ(BoxTexts().size(), 1u) << c.why;
+        EXPECT_NE(BoxTexts()[0].find("/tarrow/Data/cycle.cyc: " + c.why + "."), std::string::npos) << BoxTexts()[0];
+    }
 }
 
 TEST_F(CycleTest, TheCacheWinsOverTheTextFileAndABadCacheDoesNot) {

@@ -92,7 +92,7 @@ TEST_F(DataNamesDeathTest, PicturesAndRawAreasOutsideTheDataRootEndTheProgram) {
     InstallDisplayScreen();
     testsupport::WriteFile("hill.obj", std::string(13, 'h'));
     EXPECT_EXIT(LoadPcxToPort("VRL", &ScreenPort), ::testing::ExitedWithCode(kExitFatal),
-                "Cannot find file:VRL\\.PCX");
+                "Cannot find file:.*/Pic/VRL\\.PCX: No such file or directory");
     EXPECT_EXIT(LoadPcxToPort(Sample("Pic/VRL").c_str(), &ScreenPort), ::testing::ExitedWithCode(kExitFatal),
                 "Cannot find file:");
     EXPECT_EXIT(LoadRawSpriteArea(1, 1), ::testing::ExitedWithCode(kExitFatal), "Error Reading File:hill\\.obj");

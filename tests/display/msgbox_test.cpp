@@ -52,11 +52,13 @@ TEST_F(MessageBoxTest, TheQuestionReturnsTheButton) {
     EXPECT_EQ(PaletteShown, 0);   // no fade-in before a question
 }
 
-TEST_F(MessageBoxTest, TheMessageIsCutToItsBuffer) {
-    std::string name(200, 'x');
+// A message longer than the system's buffer (a long path, and why the file
+// cannot be used after it) is shown whole.
+TEST_F(MessageBoxTest, ALongMessageIsShownWhole) {
+    std::string name = "/" + std::string(200, 'x') + "/Data/equip.def: Is a directory";
     MessageBoxTyped("Could Not Load File ", name.c_str(), kBoxErrorNoFade);
     ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
-    EXPECT_EQ(plat::MessageBoxLog()[0].text, "Could Not Load File " + std::string(103, 'x'));
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "Could Not Load File " + name);
     MessageBoxTyped(nullptr, nullptr, kBoxErrorNoFade);
     EXPECT_EQ(plat::MessageBoxLog()[1].text, "");
 }

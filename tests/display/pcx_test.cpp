@@ -221,7 +221,8 @@ TEST_F(PcxTest, HostilePicturesAreRefused) {
     std::vector<uint8_t> small(good.size() - 1);
     EXPECT_EQ(PcxDecodeToPort("big.pcx", &PicPort, small.data(), int32_t(small.size())), 0);
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], "LogErr: Picture refused (larger than its buffer): " + ArchShownPath("big.pcx"));
+    EXPECT_EQ(BoxTexts()[0], "LogErr: Picture refused\n" + ArchShownPath("big.pcx") +
+                                 ": larger than its buffer.\nThe picture is not shown.");
     EXPECT_EQ(PcxDecodeToPort("big.pcx", &PicPort, nullptr, 0), 0);
     std::vector<uint8_t> enough(good.size());
     EXPECT_EQ(PcxDecodeToPort("big.pcx", &PicPort, enough.data(), int32_t(enough.size())), 1);
@@ -230,7 +231,8 @@ TEST_F(PcxTest, HostilePicturesAreRefused) {
     plat::ClearMessageBoxLog();
     EXPECT_EQ(PcxDecodeToPort("big.pcx", &PicPort, enough.data(), int32_t(enough.size())), 0);
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], "LogErr: Picture refused (larger than its buffer): " + ArchShownPath("big.pcx"));
+    EXPECT_EQ(BoxTexts()[0], "LogErr: Picture refused\n" + ArchShownPath("big.pcx") +
+                                 ": larger than its buffer.\nThe picture is not shown.");
 }
 
 TEST_F(PcxTest, OverlayKeepsThePortUnderIndexZero) {
@@ -345,7 +347,7 @@ TEST(PcxDeathTest, AMissingPictureEndsTheProgram) {
             InstallDisplayScreen();
             LoadPcxToPort("nowhere", &ScreenPort);
         },
-        ::testing::ExitedWithCode(kExitFatal), "\\(E0\\) - Cannot find file:nowhere\\.PCX");
+        ::testing::ExitedWithCode(kExitFatal), "\\(E0\\) - Cannot find file:.*/Pic/nowhere\\.PCX: No such file or directory");
 }
 
 // Our pictures decode the same in our reader and in ffmpeg's.

@@ -101,7 +101,7 @@ TEST(RlePictureDeathTest, AMissingPictureEndsTheProgram) {
             testsupport::ResetAll();
             LoadRlePicture("missing.rle", &PicPort);
         },
-        ::testing::ExitedWithCode(kExitFatal), "Cannot find file:missing\\.rle");
+        ::testing::ExitedWithCode(kExitFatal), "Cannot find file:.*/missing\\.rle: No such file or directory");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,101 +22,63 @@
 #include "program_child.h"
 #include "rules/mapfiles.h"
 #include "startup/startup.h"
+#include "support/damaged_root.h"
 #include "support/script_clicks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ScriptMark;
 using testsupport::ScriptStep;
 
-FlowDoubles g_real;
-int g_frontEndEntries = 0;
-
-// At the end of the child: every box it showed, one a line, then its code.
+// At the end of the child: what it recorded, then every box it showed, one
+// a line, and its code.
 void PrintBoxesAtExit(int code) {
-    std::string out = "CALLS: " + testsupport::JoinedCalls() + "\n";
-    for (const plat::BoxRecord& b : plat::MessageBoxLog()) {
-        std::string text = b.text;
-        for (char& c : text)
-            if (c == '\n') c = '|';
-        out += "BOX: [" + b.caption + "] " + text + "\n";
-    }
-    std::fprintf(stderr, "%sEXIT: %d\n", out.c_str(), code);
-    std::fflush(stderr);
+    std::printf("CALLS: %s\n", testsupport::JoinedCalls().c_str());
+    testsupport::PrintRunEnd(code);
 }
 
 // The front end's first entry is marked; a second one (the player is back
 // at the begin menu) ends the run. A mission that starts ends it too, with
 // its title.
 void InstallMarkers() {
-    g_real = g_FlowDoubles;
-    g_frontEndEntries = 0;
-    g_FlowDoubles.RunFrontEnd = [] {
-        if (++g_frontEndEntries > 1) {
-            testsupport::Record("front end again");
-            CoreExitWithCode(0);
-        }
-        ScriptMark("frontend");
-        g_real.RunFrontEnd();
-    };
+    EndRunAtSecondFrontEnd();
     g_FlowDoubles.RestartMission = []() -> int16_t {
         testsupport::Record("mission started: '" + g_MissionText.title + "'");
         CoreExitWithCode(0);
     };
 }
 
-enum class Damage { Missing, Empty, Zeros, Sparse2GB, Halved };
+using testsupport::Damage;
 
 struct Case {
     const char* name;
     const char* file;   // below tarrow
-    Damage damage;
+    std::optional<Damage> damage;   // none: the file is missing
     bool campaign;      // the file is read when the first mission starts
 };
 
 const Case kCases[] = {
-    {"frame file missing", "Anim/KezAnim.ANI", Damage::Missing, false},
+    {"frame file missing", "Anim/KezAnim.ANI", std::nullopt, false},
     {"frame file empty", "Anim/KezAnim.ANI", Damage::Empty, false},
     {"frame file of 2 GB", "Anim/KezAnim.ANI", Damage::Sparse2GB, false},
-    {"frame file of zeros", "Anim/KezAnim.ANI", Damage::Zeros, false},
-    {"index missing", "Idx/KezAnim.IDX", Damage::Missing, false},
+    {"frame file of zeros", "Anim/KezAnim.ANI", Damage::Zeroed, false},
+    {"index missing", "Idx/KezAnim.IDX", std::nullopt, false},
     {"index of 2 GB", "Idx/KezAnim.IDX", Damage::Sparse2GB, false},
-    {"index of zeros", "Idx/KezAnim.IDX", Damage::Zeros, false},
-    {"roster missing", "Data/Platoon.dat", Damage::Missing, false},
+    {"index of zeros", "Idx/KezAnim.IDX", Damage::Zeroed, false},
+    {"roster missing", "Data/Platoon.dat", std::nullopt, false},
     {"roster empty", "Data/Platoon.dat", Damage::Empty, false},
-    {"roster of zeros", "Data/Platoon.dat", Damage::Zeros, false},
-    {"first mission's text missing", "Msn_G/Kasserin.txt", Damage::Missing, true},
-    {"first mission's text cut short", "Msn_G/Kasserin.txt", Damage::Halved, true},
+    {"roster of zeros", "Data/Platoon.dat", Damage::Zeroed, false},
+    {"first mission's text missing", "Msn_G/Kasserin.txt", std::nullopt, true},
+    {"first mission's text cut short", "Msn_G/Kasserin.txt", Damage::Half, true},
 };
 
 // A copy of the sample data root in folder/tarrow, with the case's file
-// replaced. Its files are links to the sample's where the file system allows
-// (a damaged file is always a new one, never written through a link).
+// removed or damaged.
 bool DamagedRoot(const std::string& folder, const Case& c) {
+    if (!testsupport::MakeLinkedRoot(folder)) return false;
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    fs::copy(testsupport::SampleRoot(), folder + "/tarrow",
-             fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-    if (ec) {
-        fs::remove_all(folder + "/tarrow", ec);
-        if (!testsupport::CopySampleRoot(folder)) return false;
-    }
-    const std::string path = folder + "/tarrow/" + c.file;
-    const uintmax_t size = fs::file_size(path, ec);
-    const std::string whole = testsupport::ReadFile(path);
-    if (ec || !fs::remove(path, ec)) return false;
-    switch (c.damage) {
-        case Damage::Missing: return true;
-        case Damage::Empty: testsupport::WriteFile(path, ""); return true;
-        case Damage::Zeros: testsupport::WriteFile(path, std::string(size, '\0')); return true;
-        case Damage::Halved: testsupport::WriteFile(path, whole.substr(0, whole.size() / 2)); return true;
-        case Damage::Sparse2GB:
-            testsupport::WriteFile(path, "");
-            fs::resize_file(path, (uintmax_t(2) << 30) + 4096, ec);
-            return !ec;
-    }
-    return false;
+    if (!c.damage) return fs::remove(folder + "/tarrow/" + c.file, ec);
+    return testsupport::DamageFile(folder + "/tarrow", c.file, *c.damage);
 }
 
 class DamagedData : public testsupport::ProgramChild {};

@@ -55,7 +55,7 @@ int16_t g_startResult = 1;              // what the custom and network set-ups r
 void InstallRecorders() {
     FlowDoubles& s = g_FlowDoubles;
     REC_R(GetTime, uint32_t, 12345);
-    REC_R(LoadTextList, int16_t, 1);
+    REC_R(LoadLocalisationTexts, int16_t, 1);
     REC_V(LoadNetworkTexts);
     REC_R(LoadCycleText, int16_t, 1);
     REC_R(CS_InitSoundEngine, int32_t, 0);
@@ -194,7 +194,7 @@ protected:
 TEST_F(FlowTest, StartUpRunsItsStepsInOrder) {
     EXPECT_EQ(RunStartupSequence(), 1);
     EXPECT_EQ(testsupport::JoinedCalls(),
-              "GetTime,LoadTextList,LoadNetworkTexts,LoadCycleText,CS_InitSoundEngine,CS_CloseSoundEngine,"
+              "GetTime,LoadLocalisationTexts,LoadNetworkTexts,LoadCycleText,CS_InitSoundEngine,CS_CloseSoundEngine,"
               "LoadOptions,GetDesktopSize,PlayStartupMovies,"
               "StopMissionTheme,StopScreenMusic,PlaySoundAtVolume:621,-1,"
               "AnimEngineCreate,AnimEngineOpenSprites,AnimEngineSetDrawEnabled,AnimEngineSetPause,CreateCharAnims,"

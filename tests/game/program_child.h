@@ -21,20 +21,6 @@
 
 namespace testsupport {
 
-// The sanitizer build runs the program several times slower, so a script
-// timed in pump passes meets it at other moments of its frames; the runs
-// timed so are left to the default build.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KEZ_CHILD_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(KEZ_CHILD_SANITIZED)
-constexpr bool kSanitizedBuild = true;
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-
 class ProgramChild : public FreshTest {
 protected:
     void SetUp() override {

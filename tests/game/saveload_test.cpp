@@ -178,7 +178,8 @@ TEST(SlotNames, PictureRowsMustDecodeToTheWidth) {
 
 // Every fixture of a bad preview: not listed, and reading it with its
 // picture leaves nothing to draw. A folder or a file of another name
-// counts for nothing. The list skips them, a pipe among them, with no box.
+// counts for nothing. The list skips them, a pipe among them, and says so
+// once.
 TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
     EXPECT_EQ(HasSavedSlots(), 0);
     EXPECT_TRUE(ListedSlots().empty());
@@ -208,12 +209,19 @@ TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
     ASSERT_EQ(mkfifo("save_g/KEZS12.SAP", 0600), 0);   // a pipe never ends: refused at its opening
     ASSERT_TRUE(WritePreviewFile("save_g/KEZS13.SAP", HeaderFor(small, 3, "After the pipe"), small));
 
-    // The list passes over the bad ones without a box for each.
+    // The list passes over the bad ones without a box for each: one box
+    // names each, as it lies, and why, the pipe among them.
     plat::ClearMessageBoxLog();
     const std::vector<SlotInfo> listed = ListSavedSlots();
-    std::vector<std::string> boxes;
-    for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.text);
-    EXPECT_EQ(boxes, std::vector<std::string>{});
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    const std::string said = plat::MessageBoxLog()[0].text;
+    const std::string folder = dir.path() + "/save_g/";
+    EXPECT_EQ(said.rfind("Saved games not listed: their previews cannot be read.\n", 0), 0u) << said;
+    EXPECT_NE(said.find(folder + "KEZS12.SAP: not a regular file."), std::string::npos) << said;
+    for (int n = 2; n <= 8; ++n)
+        EXPECT_NE(said.find(folder + "KEZS" + std::to_string(n) + ".SAP: not a saved game's preview."), std::string::npos)
+            << said;
+    EXPECT_EQ(said.find("KEZS9.SAP"), std::string::npos) << "a folder counts for nothing";
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].slot, 1);
     EXPECT_EQ(listed[0].description, "Good");

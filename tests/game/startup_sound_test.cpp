@@ -9,6 +9,7 @@
 #include "core/hooks.h"
 #include "display/display.h"
 #include "game/gameflow.h"
+#include "mkdata/mkdata.h"
 #include "movies.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
@@ -30,9 +31,9 @@ protected:
     void SetUp() override {
         testsupport::ResetAll();
         ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
-        // A bank with no sounds is still a bank.
-        std::string bank(2048 * 140 + 8, '\0');
-        testsupport::WriteFile(dir_.path() + "/tarrow/Sounds/KezSnd.ds", bank);
+        // A bank of one short silence: the engine needs a bank, not its sounds.
+        const mkdata::Bytes bank = mkdata::SoundBankFile({{"Silence", false, mkdata::Bytes(4, 0)}});
+        testsupport::WriteFile(dir_.path() + "/tarrow/Sounds/KezSnd.ds", std::string(bank.begin(), bank.end()));
         fs::create_directories(fs::path(dir_.path()) / "tarrow" / "Smk");
         plat::UseFakeClock(true, 1000);
         g_heard.clear();

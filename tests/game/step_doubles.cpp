@@ -29,6 +29,8 @@
 #include "net/net.h"
 #include "platform/platform.h"
 #include "support/dialog_log.h"
+#include "support/script_driver.h"
+#include "support/test_support.h"
 #include "rules/map_rules.h"
 #include "rules/rules.h"
 #include "rules/turns.h"
@@ -144,7 +146,7 @@ void step::SelectNextSoldier(int16_t direction) { g_StepDoubles.SelectNextSoldie
 FlowDoubles RealFlowSteps() {
     FlowDoubles s{};
     s.GetTime = CoreGetTime;
-    s.LoadTextList = LoadTextList;
+    s.LoadLocalisationTexts = LoadLocalisationTexts;
     s.LoadNetworkTexts = LoadNetworkTexts;
     s.LoadCycleText = LoadCycleText;
     s.CS_InitSoundEngine = CS_InitSoundEngine;
@@ -237,6 +239,22 @@ FlowDoubles g_FlowDoubles = RealFlowSteps();
 void ResetFlowDoubles() { g_FlowDoubles = RealFlowSteps(); }
 KEZ_REGISTER_TEST_RESET(g_flowDoublesResetRegistered, Game, &ResetFlowDoubles);
 
+namespace {
+int g_frontEndEntries = 0;
+}
+
+void EndRunAtSecondFrontEnd() {
+    g_frontEndEntries = 0;
+    g_FlowDoubles.RunFrontEnd = [] {
+        if (++g_frontEndEntries > 1) {
+            testsupport::Record("front end again");
+            CoreExitWithCode(0);
+        }
+        testsupport::ScriptMark("frontend");
+        RealFlowSteps().RunFrontEnd();
+    };
+}
+
 void RecordGameDialogs(int16_t answer) {
     g_StepDoubles.ShowGameDialog = testsupport::RecordDialog;
     g_FlowDoubles.ShowGameDialog = testsupport::RecordDialog;
@@ -244,7 +262,7 @@ void RecordGameDialogs(int16_t answer) {
 }
 
 uint32_t flow::GetTime() { return g_FlowDoubles.GetTime(); }
-int16_t flow::LoadTextList(const std::string& path) { return g_FlowDoubles.LoadTextList(path); }
+int16_t flow::LoadLocalisationTexts(const char* words) { return g_FlowDoubles.LoadLocalisationTexts(words); }
 void flow::LoadNetworkTexts() { g_FlowDoubles.LoadNetworkTexts(); }
 int16_t flow::LoadCycleText(const char* name) { return g_FlowDoubles.LoadCycleText(name); }
 int32_t flow::CS_InitSoundEngine(const char* bank, int32_t maxWave, int32_t cacheBuffers, int32_t channels,

@@ -65,7 +65,7 @@ void ResetStepDoubles();
 struct FlowDoubles {
     // start-up
     uint32_t (*GetTime)();
-    int16_t (*LoadTextList)(const std::string& path);
+    int16_t (*LoadLocalisationTexts)(const char* words);
     void (*LoadNetworkTexts)();
     int16_t (*LoadCycleText)(const char* name);
     int32_t (*CS_InitSoundEngine)(const char* bank, int32_t maxWave, int32_t cacheBuffers, int32_t channels,
@@ -161,6 +161,10 @@ struct FlowDoubles {
 extern FlowDoubles g_FlowDoubles;
 FlowDoubles RealFlowSteps();
 void ResetFlowDoubles();
+// The front end's first entry is marked "frontend" for the script driver;
+// a second one (the player back at the begin menu) records "front end
+// again" and ends the run with code 0.
+void EndRunAtSecondFrontEnd();
 
 // Every message dialog the game shows (the turn loop's, the flow's and the
 // rules') goes to the tests' recorder (support/dialog_log.h), which answers

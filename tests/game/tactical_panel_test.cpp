@@ -459,9 +459,10 @@ TEST_F(PanelFileDeathTest, ADamagedPanelMenuFileIsRefused) {
     for (int lines = 0; lines < 8 && cut != std::string::npos; ++lines) cut = whole.find('\n', cut) + 1;
     const std::string header = whole.substr(0, cut);
     const std::pair<std::string, const char*> cases[] = {
-        {std::string(whole.size(), '\0'), "IntrFace.mnu: damaged"},
-        {flipped, "IntrFace.mnu: damaged: its sprite sheet"},
-        {header, "IntrFace.mnu: damaged: the control panel's menus are missing"},
+        {std::string(whole.size(), '\0'), "/Menu/IntrFace.mnu: not text"},
+        {flipped, "/Menu/IntrFace.mnu: not text"},
+        {header, "/Menu/IntrFace.mnu: the file ends without its line \"~\""},
+        {header + "~\n", "/Menu/IntrFace.mnu: damaged: the control panel's menus are missing"},
     };
     for (const auto& [bytes, why] : cases) {
         SCOPED_TRACE(why);

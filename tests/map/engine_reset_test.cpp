@@ -202,7 +202,10 @@ TEST_F(DarkPalettes, MissingFileGivesOneBoxAndCarriesOn) {
     BuildDarkPalettes();
     // A file the data root lacks is never opened: only our box.
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], "Dark palette: Cannot read DarkPal.Col");
+    // The file is named where it belongs, as it lies on this machine.
+    const std::string file = dir.path() + "/tarrow/Pic/DarkPal.Col";
+    EXPECT_EQ(BoxTexts()[0], "Dark palette: Cannot read " + file + "\n" + file +
+                                 ": No such file or directory.\nThe dark palettes go towards black.");
     EXPECT_EQ(DarkPalette[10][0].red, 100);
     EXPECT_EQ(DarkPalette[0][0].red, 200);
 }

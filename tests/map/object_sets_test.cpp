@@ -105,7 +105,7 @@ TEST_F(SetLoading, TileSetNumbering) {
         int listed;
         std::vector<std::string> removed;   // files taken away after writing
         std::vector<int> areas;             // sprite count per tile set (0: empty placeholder)
-        int problems;                       // "PROBLEM IN LOADOBJECT" boxes
+        int problems;                       // boxes about sprite files: one for each that failed
     } cases[] = {
         {"no listed set", "0 0 0 0", 0, {}, {kCgendam, kCan, kToken, kPeople, kTurret}, 0},
         {"two surfaces, a left, a right and three centre sets", "2 1 1 3", 7, {},
@@ -158,9 +158,11 @@ TEST_F(SetLoading, TileSetNumbering) {
         EXPECT_EQ(GetTurretSetNumber(), c.listed + 4);
         EXPECT_EQ(g_MiscAreaCount, 1);
         EXPECT_EQ(g_MiscAreaSpriteCount[0], kSpecials);
+        // Each set that failed is said once, naming its file and why: the
+        // sprite loader's box when the file is there, else the set loader's.
         int problems = 0;
-        for (const auto& b : plat::MessageBoxLog()) problems += b.text == "PROBLEM IN LOADOBJECT" && b.caption == "PROBLEM.";
-        EXPECT_EQ(problems, c.problems);
+        for (const auto& b : plat::MessageBoxLog()) problems += b.text.find("/tarrow/Obj/") != std::string::npos;
+        EXPECT_EQ(problems, c.problems) << testing::PrintToString(Boxes());
     }
 }
 
@@ -286,7 +288,8 @@ TEST_F(SetLoading, NamesOutsideTheDataRootAreRefused) {
     EXPECT_EQ(TileSetImageCount(0), 0);
     EXPECT_EQ(g_TileDefinitions[0][0].attribute, 0);
     ReadInMissionFlcs("../Sets/Mission");
-    EXPECT_EQ(Boxes().back(), "EngineIO.c:ReadInMissionFlcs(): Error Opening ../Sets/Mission.set");
+    EXPECT_EQ(Boxes().back(), "EngineIO.c:ReadInMissionFlcs(): Error Opening ../Sets/Mission.set\n../Sets/Mission.set: not "
+                              "a name inside the data folder.\nThe map's tiles are not drawn.");
 }
 
 // The progress dialog's calls among the recorded ones.

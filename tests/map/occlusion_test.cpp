@@ -11,8 +11,12 @@
 #include <map>
 #include <string>
 
+#include "core/texts.h"
 #include "core/types.h"
 #include "map/occlusion.h"
+#include "platform/platform.h"
+#include "support/sample_root.h"
+#include "support/test_support.h"
 #include "map_fixture.h"
 #include "mkdata/mkdata.h"
 
@@ -47,8 +51,8 @@ TEST_F(OcclusionTest, ReaderKeepsWhatIsValid) {
     } cases[] = {
         {"whole", "# list\n2\n0 0 0\r\n1 -2 3 ; comment\n", 1, 2, false},
         {"keep", "-1\n", 1, -2, false},
-        {"empty", "", 0, -2, false},
-        {"not a number", "many\n1 2 3\n", 0, -2, false},
+        {"empty", "", 0, -2, true},
+        {"not a number", "many\n1 2 3\n", 0, -2, true},
         {"negative count", "-4\n", 0, -2, true},
         {"short", "3\n1 2 3\n", 1, 1, true},
         {"malformed entry", "3\n1 2 3\n4 x 6\n7 8 9\n", 1, 1, true},
@@ -109,17 +113,22 @@ namespace {
 using OcclusionDeathTest = maptest::MapTest;
 // Without the list neither program can draw its cursor: the start-up ends
 // with the fatal code, never silently with success, and says which file it
-// could not open and why.
-TEST_F(OcclusionDeathTest, AMissingListEndsWithTheFatalCodeNamingTheFile) {
+// could not read and why. So does a list cut short.
+TEST_F(OcclusionDeathTest, AMissingOrCutListEndsWithTheFatalCodeNamingTheFile) {
     const char* list = "tarrow/Misc/occlusio.lis";
     struct Case {
         std::function<int()> make;
         const char* why;
     } const cases[] = {
-        {[] { return 0; }, "occlusio.lis: No such file or directory"},
-        {[&] { return mkdir(list, 0700); }, "occlusio.lis: Is a directory"},
-        {[&] { return mkfifo(list, 0600); }, "occlusio.lis: not a regular file"},
-        {[&] { return symlink("occlusio.lis", list); }, "occlusio.lis: Too many levels of symbolic links"},
+        {[] { return 0; }, "Misc/occlusio.lis: No such file or directory"},
+        {[&] { return mkdir(list, 0700); }, "Misc/occlusio.lis: Is a directory"},
+        {[&] { return mkfifo(list, 0600); }, "Misc/occlusio.lis: not a regular file"},
+        {[&] { return symlink("occlusio.lis", list); }, "Misc/occlusio.lis: Too many levels of symbolic links"},
+        {[&] {
+             testsupport::WriteFile(list, "3\n1 2 3\n");
+             return 0;
+         },
+         "Misc/occlusio.lis: entry 2 of 3 missing or malformed"},
     };
     std::filesystem::create_directories("tarrow/Misc");
     for (const Case& c : cases) {
@@ -128,5 +137,20 @@ TEST_F(OcclusionDeathTest, AMissingListEndsWithTheFatalCodeNamingTheFile) {
         ASSERT_EQ(c.make(), 0);
         EXPECT_EXIT(LoadOcclusionList(), ::testing::ExitedWithCode(kExitFatal), c.why);
     }
+}
+
+// A list without its count is said once with the file, and the program goes
+// on with the list it had.
+TEST_F(OcclusionTest, AListWithoutItsCountIsSaidAndLeavesTheListAsItWas) {
+    ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
+    testsupport::WriteFile("tarrow/Misc/occlusio.lis", "# nothing\n");
+    g_OcclusionList.count = 4;
+    plat::ClearMessageBoxLog();
+    EXPECT_EQ(LoadOcclusionList(), 0);
+    EXPECT_EQ(g_OcclusionList.count, 4);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_NE(plat::MessageBoxLog()[0].text.find("/tarrow/Misc/occlusio.lis: it does not begin with its count of entries."),
+              std::string::npos)
+        << plat::MessageBoxLog()[0].text;
 }
 }  // namespace

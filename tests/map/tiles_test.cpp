@@ -118,25 +118,27 @@ TEST_F(TileFiles, MasterFileWithoutEndKeepsWhatItReadAndSaysSoOnce) {
     ASSERT_EQ(Boxes(), 1u);
     EXPECT_EQ(plat::MessageBoxLog()[0].caption, "IO ERROR In EngineIO.C");
     // The file opened; its reading failed. Named as it lies on disk.
-    EXPECT_EQ(plat::MessageBoxLog()[0].text, "ReadInMasterDefs:Parsing " + ArchShownPath("defs.mas"));
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "ReadInMasterDefs:Parsing " + ArchShownPath("defs.mas") +
+                                                 ": the file ends without its line \"END\".\nWhat it holds before the "
+                                                 "break is used; the rest is missing.");
 }
 
 TEST_F(TileFiles, MissingOrFolderFilesAreReportedAndReadNothing) {
     Attr(1).stopMove = 7;
     plat::ClearMessageBoxLog();
     ReadInMasterDefs("nothing.mas", g_TileAttributes);
-    EXPECT_EQ(LastBox(), "ReadInMasterDefs:Opening nothing.mas");
+    EXPECT_EQ(LastBox(), "ReadInMasterDefs:Opening nothing.mas: No such file or directory.\nNothing of it is used.");
     EXPECT_EQ(Attr(1).stopMove, 7u);
     // A pipe would never end: it is refused like a folder.
     ASSERT_EQ(mkfifo("pipe.mas", 0600), 0);
     plat::ClearMessageBoxLog();
     ReadInMasterDefs("pipe.mas", g_TileAttributes);
-    EXPECT_EQ(LastBox(), "ReadInMasterDefs:Opening pipe.mas");
+    EXPECT_EQ(LastBox(), "ReadInMasterDefs:Opening pipe.mas: not a regular file.\nNothing of it is used.");
     plat::MakeDirectory("folder.asn");
     plat::ClearMessageBoxLog();
     ReadInDefAssignments("folder.asn", g_TileDefinitions[0]);
     ASSERT_EQ(Boxes(), 1u);
-    EXPECT_EQ(LastBox(), "ReadInDefAssignments: Opening folder.asn");
+    EXPECT_EQ(LastBox(), "ReadInDefAssignments: Opening folder.asn: Is a directory.\nNothing of it is used.");
 }
 
 TEST_F(TileFiles, CrlfLinesReadLikeLfLines) {
@@ -216,7 +218,8 @@ TEST_F(TileFiles, AssignmentFileWithoutEndLineKeepsWhatItReadAndSaysSoOnce) {
     EXPECT_EQ(Def(3).attribute, 4);
     EXPECT_EQ(Def(4).attribute, 5);
     ASSERT_EQ(Boxes(), 1u);
-    EXPECT_EQ(LastBox(), "ReadInDefAssignments: Parsing set.asn");
+    EXPECT_EQ(LastBox(), "ReadInDefAssignments: Parsing set.asn: the file ends without its line \"END OF FILE\".\n"
+                         "What it holds before the break is used; the rest is missing.");
 }
 
 TEST_F(TileFiles, BrokenMacroRingsAreFoundWithinTheStepLimit) {

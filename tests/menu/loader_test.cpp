@@ -129,7 +129,7 @@ TEST_F(Loader, FontBlockRule) {
     // When the fourth line loads and so does the fifth, the sixth ("NULL")
     // ends the block: a menu line there would have been eaten instead.
     WriteMenu("c.mnu", std::string("NULL\n1:-1\n2:253\n3:1\nfa\nNULL\nNULL\nfb\nMenu id:9\n") +
-                           "Kind:2\nMovable:0\nShown:1\nSprite:-1\nV6:0\nV7:0\nA:0\nX:-1\nY:-1\nName:n\n~\n");
+                           "Kind:2\nMovable:0\nShown:1\nSprite:-1\nV6:0\nV7:0\nA:0\nX:-1\nY:-1\nName:n\n~\n~\n");
     ASSERT_EQ(MenuLoad("c.mnu"), 1);
     EXPECT_GT(MenuFontHeight(2), 0);
     // "Menu id:9" was taken as the failing font line; "Kind:2" opened the menu.
@@ -187,7 +187,9 @@ TEST_F(Loader, CapacityStops) {
     WriteMenu("menus.mnu", many + "~\n");
     ASSERT_EQ(MenuLoad("menus.mnu"), 1);
     EXPECT_EQ(MenuLastIndex(), 26);
-    EXPECT_EQ(BoxCount("WARNING: Too many menus."), 1);
+    EXPECT_EQ(BoxCount("WARNING: Too many menus.\n" + Root() + "Menu/menus.mnu: more menus than the table holds; the rest "
+                                                               "are not read."),
+              1);
 
     // The 42nd item stops the parse: no later line, no later menu.
     plat::ClearMessageBoxLog();
@@ -197,7 +199,9 @@ TEST_F(Loader, CapacityStops) {
     ASSERT_EQ(MenuLoad("items.mnu"), 1);
     EXPECT_EQ(MenuLastIndex(), 0);
     EXPECT_EQ(g_MenuTable[0].itemCount, 41);
-    EXPECT_EQ(BoxCount("WARNING: too many sub menus."), 1);
+    EXPECT_EQ(BoxCount("WARNING: too many sub menus.\n" + Root() + "Menu/items.mnu: more items in a menu than the table "
+                                                                   "holds; the rest are not read."),
+              1);
 }
 
 TEST_F(Loader, BuilderProfileHolds18MenusOf12Items) {
@@ -217,8 +221,9 @@ TEST_F(Loader, BuilderProfileHolds18MenusOf12Items) {
     // One label sprite: the first of the four the file gives.
     EXPECT_EQ(g_MenuTable[0].items[0].labelSprite[0], 3);
     EXPECT_EQ(g_MenuTable[0].items[0].labelSprite[1], -1);
-    EXPECT_EQ(BoxCount("WARNING: Too many menus."), 1);
-    EXPECT_EQ(BoxCount("WARNING: too many sub menus."), 1);
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].rfind("WARNING: Too many menus.\n", 0), 0u) << Boxes()[0];
+    EXPECT_EQ(Boxes()[1].rfind("WARNING: too many sub menus.\n", 0), 0u) << Boxes()[1];
 }
 
 TEST_F(Loader, BadInputKeepsWhatWasRead) {
@@ -231,7 +236,8 @@ TEST_F(Loader, BadInputKeepsWhatWasRead) {
     };
     const std::string header = HeaderLines();
     const Case cases[] = {
-        // No "~": the end of the file ends the parse.
+        // No "~": the end of the file ends the parse, and the file read only
+        // in part is refused (what was read stays in the table).
         {"no end", header + MenuLines(1) + ItemLines(1), 0, 1, 2},
         // The file ends inside an item group and inside a menu header.
         {"cut item", header + MenuLines(1) + ItemLines(1) + "Id:2,-999,-999,1\nType:50\n", 0, 2, 2},
@@ -244,7 +250,11 @@ TEST_F(Loader, BadInputKeepsWhatWasRead) {
     };
     for (const Case& c : cases) {
         WriteMenu("bad.mnu", c.text);
-        ASSERT_EQ(MenuLoad("bad.mnu"), 1) << c.name;
+        const bool whole = c.text.find("~") != std::string::npos;
+        ASSERT_EQ(MenuLoad("bad.mnu"), whole ? 1 : 0) << c.name;
+        if (!whole) {
+            EXPECT_EQ(MenuLoadProblem(), Root() + "Menu/bad.mnu: the file ends without its line \"~\"") << c.name;
+        }
         EXPECT_EQ(MenuLastIndex(), c.menus) << c.name;
         EXPECT_EQ(g_MenuTable[c.menus].itemCount, c.items) << c.name;
         EXPECT_EQ(g_MenuTable[c.menus].kind, c.value) << c.name;
@@ -288,14 +298,16 @@ TEST_F(Loader, MissingEmptyAndUnsafeFiles) {
         const char* box;
         const char* problem;   // what MenuLoadProblem says
     };
+    // The problems name the file as it lies (the data root's place for one
+    // that is not there; a sprite sheet's own file when that does not load).
+    const std::string menu = Root() + "Menu/";
     const Case cases[] = {
         {"missing.mnu", nullptr, 0, "WARNING: .mnu file size = 0.", "missing.mnu: No such file or directory"},
         {"empty.mnu", "", 0, "WARNING: .mnu file size = 0.", "empty.mnu: empty"},
-        {"../outside.mnu", nullptr, 0, "WARNING: .mnu file size = 0.",
-         "../outside.mnu: not a name inside the data folder"},
-        {"blank.mnu", "   \n\n", 0, "WARNING: Could not load menus sprites", "blank.mnu: damaged: it names no sprite sheet"},
-        {"nosheet.mnu", "GONE.OBJ\n", 0, "WARNING: Could not load sprites.",
-         "nosheet.mnu: damaged: its sprite sheet \"GONE.OBJ\" does not load"},
+        {"../outside.mnu", nullptr, 0, "WARNING: .mnu file size = 0.", "../outside.mnu: not a name inside the data folder"},
+        {"blank.mnu", "   \n\n", 0, "WARNING: Could not load menus sprites", "blank.mnu: it names no sprite sheet"},
+        {"nosheet.mnu", "GONE.OBJ\n1:-1\n2:253\n3:1\nNULL\nNULL\nNULL\nNULL\n~\n", 0, "WARNING: Could not load sprites.\nWARNING: Could not load menus sprites",
+         "GONE.OBJ: No such file or directory"},
     };
     // A file beside the start directory must not be found by a bare name.
     testsupport::WriteFile(dir.path() + "/missing.mnu", HeaderLines() + MenuLines(1) + "~\n");
@@ -303,9 +315,12 @@ TEST_F(Loader, MissingEmptyAndUnsafeFiles) {
         plat::ClearMessageBoxLog();
         if (c.write) WriteMenu(c.name, c.write);
         EXPECT_EQ(MenuLoad(c.name), c.result) << c.name;
-        ASSERT_GE(Boxes().size(), 1u) << c.name;
-        EXPECT_EQ(Boxes()[0], c.box) << c.name;
-        EXPECT_EQ(MenuLoadProblem(), c.problem);
+        // The load says nothing itself: its caller's one box says the
+        // warnings and the problem.
+        EXPECT_TRUE(Boxes().empty()) << c.name;
+        const std::string problem = c.name[0] == '.' ? std::string(c.problem) : menu + c.problem;
+        EXPECT_EQ(MenuLoadProblem(), problem);
+        EXPECT_EQ(MenuLoadReport(), std::string(c.box) + "\n" + problem + ".");
     }
     WriteMenu("good.mnu", HeaderLines() + MenuLines(1) + "~\n");
     ASSERT_EQ(MenuLoad("good.mnu"), 1);
@@ -330,9 +345,9 @@ TEST_F(Loader, FoldersFifosAndHugeFilesAreNamedWithWhy) {
     for (const auto& [name, problem] : cases) {
         plat::ClearMessageBoxLog();
         EXPECT_EQ(MenuLoad(name), 0) << name;
-        EXPECT_EQ(MenuLoadProblem(), problem);
+        EXPECT_EQ(MenuLoadProblem(), Root() + "Menu/" + problem);
     }
-    EXPECT_EQ(Boxes().front(), "WARNING: .mnu file size = 2147483648.");
+    EXPECT_EQ(MenuLoadReport().rfind("WARNING: .mnu file size = 2147483648.\n", 0), 0u) << MenuLoadReport();
 }
 
 TEST_F(Loader, TheLogHoldsBothReportsOfAMissingFileAndEachLoadsStatistics) {
@@ -373,11 +388,22 @@ TEST_F(Loader, SheetFailures) {
         {"BADROWS.OBJ", 0, {"WARNING: Can't load sprites", "WARNING: Could not load menus sprites"}},
         {longWord.c_str(), 0, {"WARNING: Could not load menus sprites"}},
     };
+    // The load's warnings, then the file that failed (the sheet, or the menu
+    // file that names none) and why: the body of its caller's one box.
+    const auto report = [&](const std::vector<std::string>& warnings, const std::string& file) {
+        std::string text;
+        for (const std::string& w : warnings) text += w + "\n";
+        return text + Root() + "Menu/" + file + ": ";
+    };
     for (const Case& c : cases) {
         plat::ClearMessageBoxLog();
         WriteMenu("s.mnu", std::string(c.sheet) + "\n" + body);
         EXPECT_EQ(MenuLoad("s.mnu"), c.result) << c.sheet;
-        EXPECT_EQ(Boxes(), c.boxes) << c.sheet;
+        EXPECT_TRUE(Boxes().empty()) << c.sheet;
+        if (!c.result) {
+            const std::string file = c.sheet == longWord ? std::string("s.mnu") : std::string(c.sheet);
+            EXPECT_EQ(MenuLoadReport().rfind(report(c.boxes, file), 0), 0u) << MenuLoadReport();
+        }
         EXPECT_EQ(MenuSheetCount(), c.result ? 3 : 0) << c.sheet;
     }
     // A sheet whose allocation fails.
@@ -386,8 +412,12 @@ TEST_F(Loader, SheetFailures) {
     CoreAllocFailAfter(0);
     EXPECT_EQ(MenuLoad("s.mnu"), 0);
     CoreAllocFailAfter(-1);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"WARNING: Could not allocate memory for the menu.",
-                                                 "WARNING: Could not load menus sprites"}));
+    EXPECT_EQ(MenuLoadReport().rfind(report({"WARNING: Could not allocate memory for the menu.",
+                                             "WARNING: Could not load menus sprites"},
+                                            "GOOD.OBJ") + "no memory for its ",
+                                     0),
+              0u)
+        << MenuLoadReport();
 }
 
 TEST_F(Loader, SecondLoadReplacesTheFirst) {
@@ -427,8 +457,10 @@ using LoaderDeathTest = menutest::MenuTest;
 TEST_F(LoaderDeathTest, AScreenWithoutItsMenuFileEndsSayingWhichAndWhy) {
     WriteMenu("gendial.mnu", "   \n\n");
     EXPECT_EXIT(GameDialogBuild("text", 1, 0), ::testing::ExitedWithCode(kExitFatal),
-                "\\[\\*ERROR\\* Damaged File\\] Unable to open MainMenu\ngendial.mnu: damaged: it names no sprite sheet");
+                "\\[\\*ERROR\\* Damaged File\\] Unable to open MainMenu\nWARNING: Could not load menus sprites\n.*"
+                "/Menu/gendial.mnu: it names no sprite sheet\\.");
     EXPECT_EXIT(MenuLoadOrEnd("gone.mnu", "Unable to open MainMenu"), ::testing::ExitedWithCode(kExitFatal),
-                "\\[\\*ERROR\\* File Not Found\\] Unable to open MainMenu\ngone.mnu: No such file or directory");
+                "\\[\\*ERROR\\* File Not Found\\] Unable to open MainMenu\nWARNING: \\.mnu file size = 0\\.\n.*"
+                "/Menu/gone.mnu: No such file or directory\\.");
 }
 }  // namespace

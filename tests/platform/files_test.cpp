@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/files.h"
@@ -371,20 +372,57 @@ void MakeOld(const std::string& path) {
 
 // An oversized settings file is not read at all, whichever keys start-up
 // asks for, and the person is told once.
-TEST_F(PlatformProfile, AFileOver64MbIsSaidOnceAndNotRead) {
+TEST_F(PlatformProfile, AFileOver64MbIsRefusedUnread) {
     testsupport::WriteFile("config/KEZRel.INI", "[Initialize]\nUseDirDraw=TRUE\n");
     ASSERT_EQ(truncate("config/KEZRel.INI", (off_t(64) << 20) + 1), 0);
     if (BytesRead() < 0) GTEST_SKIP() << "no count of bytes read here";
-    testing::internal::CaptureStderr();
     const long long before = BytesRead();
     std::string v;
     for (const char* key : {"UseDirDraw", "DirDrawFullScreen", "Display Resolution", "DirDrawBitDepth"})
         EXPECT_FALSE(plat::ReadProfileString("KEZRel.INI", "Initialize", key, &v)) << key;
-    const long long read = BytesRead() - before;
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_LT(read, 1 << 20);
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find("KEZRel.INI is larger than 64 MB and is not read"), std::string::npos) << said;
+    std::string path, why;
+    ASSERT_TRUE(plat::ProfileFileUnreadable("KEZRel.INI", &path, &why));
+    EXPECT_EQ(why, "larger than 64 MB");
+    EXPECT_EQ(path.substr(path.size() - 17), "config/KEZRel.INI");
+    EXPECT_LT(BytesRead() - before, 1 << 20);
+}
+
+// A settings file that is there but is no file to read, or no UTF-8 text,
+// is refused with why; none of its settings is read and no write replaces
+// it. One that is missing is no refusal.
+TEST_F(PlatformProfile, FilesThatAreNoTextAreRefusedWithWhy) {
+    const std::string file = "config/KEZRel.INI";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"folder", [&] { std::filesystem::create_directories(file); }, "Is a directory"},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+        {"link loop", [&] { ASSERT_EQ(symlink("KEZRel.INI", file.c_str()), 0); }, "Too many levels of symbolic links"},
+        {"binary", [&] { testsupport::WriteFile(file, std::string("[Initialize]\nUseDirDraw=\0TRUE\n", 30)); },
+         "not a text file (byte 0 at 24)"},
+        {"Latin-1", [&] { testsupport::WriteFile(file, "[Initialize]\nPlayer=Andr\xE9\n"); },
+         "not UTF-8 text (byte 233 at 24)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("config");
+        std::filesystem::create_directories("config");
+        c.make();
+        std::string path, why, v;
+        ASSERT_TRUE(plat::ProfileFileUnreadable("KEZRel.INI", &path, &why));
+        EXPECT_EQ(why, c.why);
+        EXPECT_FALSE(plat::ReadProfileString("KEZRel.INI", "Initialize", "UseDirDraw", &v));
+        EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "UseDirDraw", "FALSE"));
+    }
+    std::filesystem::remove_all("config");
+    testsupport::WriteFile(file, "[Initialize]\nPlayer=Andr\xC3\xA9\n");
+    std::string path, why, v;
+    EXPECT_FALSE(plat::ProfileFileUnreadable("KEZRel.INI", &path, &why)) << why;
+    EXPECT_TRUE(plat::ReadProfileString("KEZRel.INI", "Initialize", "Player", &v));
+    std::filesystem::remove_all("config");
+    EXPECT_FALSE(plat::ProfileFileUnreadable("KEZRel.INI", &path, &why));
 }
 
 // A settings file that stands as it was is read once for all its keys; a

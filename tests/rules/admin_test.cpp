@@ -92,13 +92,16 @@ TEST_F(AdminTest, EveryTruncationGivesItsMessages) {
         std::vector<std::string> reports;
         StartAgain();
         EXPECT_EQ(0, Parse(kSample.substr(0, at + std::strlen(c.cutAfter)), &reports));
-        ASSERT_EQ(c.messages.size(), reports.size());
-        for (size_t i = 0; i < reports.size(); ++i) EXPECT_NE(std::string::npos, reports[i].find(c.messages[i]));
+        // One box holds the messages, in order, then the file and why.
+        ASSERT_EQ(1u, reports.size());
+        std::string messages;
+        for (const std::string& m : c.messages) messages += (messages.empty() ? "" : "\n") + m;
+        EXPECT_NE(std::string::npos, reports[0].find(messages + "\nAdminist.dat: the file ends")) << reports[0];
         EXPECT_FALSE(g_PromotionTableLoaded);
     }
     std::vector<std::string> reports;
     EXPECT_EQ(0, Parse("Awards:\n", &reports));
-    ASSERT_EQ(2u, reports.size());
+    ASSERT_EQ(1u, reports.size());
     EXPECT_NE(std::string::npos, reports[0].find(p + "expecting Mission Points"));
 }
 
@@ -123,9 +126,8 @@ TEST_F(AdminTest, EachMissingHeaderIsNamed) {
         StartAgain();
         std::vector<std::string> reports;
         EXPECT_EQ(0, Parse(text, &reports));
-        ASSERT_EQ(2u, reports.size());
-        EXPECT_NE(std::string::npos, reports[0].find(c.expecting)) << reports[0];
-        EXPECT_NE(std::string::npos, reports[1].find(c.table)) << reports[1];
+        ASSERT_EQ(1u, reports.size());
+        EXPECT_NE(std::string::npos, reports[0].find(c.expecting + "\n" + c.table)) << reports[0];
         EXPECT_FALSE(g_PromotionTableLoaded);
     }
 }

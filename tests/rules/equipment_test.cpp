@@ -168,13 +168,16 @@ TEST_F(Equipment, TheParserReadsEachCaseAndShowsItsBoxes) {
         int16_t r = -1;
         const std::string path = Load(c.text, &r);
         EXPECT_EQ(r, c.result);
-        std::vector<std::string> expected;
-        for (std::string b : c.boxes) {
+        // Each box: the system's words, then the file and why.
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), c.boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            std::string b = c.boxes[i];
             const size_t at = b.find("PATH");
             if (at != std::string::npos) b.replace(at, 4, path);
-            expected.push_back(b);
+            const bool cut = c.result == 0;
+            EXPECT_EQ(boxes[i].rfind(cut ? b + "\n" + path + ": " : b, 0), 0u) << boxes[i];
         }
-        EXPECT_EQ(Boxes(), expected);
         c.check();
     }
 }
@@ -182,7 +185,8 @@ TEST_F(Equipment, TheParserReadsEachCaseAndShowsItsBoxes) {
 TEST_F(Equipment, AMissingFileShowsItsBoxAndLeavesEverythingZero) {
     const std::string path = dir.path() + "/none.def";
     EXPECT_EQ(ReadInEquipDefs(path.c_str()), 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"TovGame.c: ReadInEquipDefs()|Error Opening File " + path});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"TovGame.c: ReadInEquipDefs()|Error Opening File " + path + "\n" + path +
+                                                ": No such file or directory.\nNo item is known."});
     EXPECT_EQ(GetMasterCount(), 0);
     EXPECT_EQ(GetItemArea(kCatFirearms, 0), 0);
     // A folder is not a data file.

@@ -362,14 +362,14 @@ TEST_F(MapFilesTest, SavedGameRefusalsChangeNothing) {
         Bytes file;
         size_t boxes;
     };
-    // A header refused shows the notice and what was found; a five-byte file
-    // adds the stream's own report of the short read.
+    // A header refused shows one box: the notice, what was found and the
+    // file; a five-byte file only the stream's own report of the short read.
     const std::vector<Case> cases = {
-        {"wrong tag", wrongTag, 2},
-        {"version 2", version(2), 2},
-        {"version 4", version(4), 2},
-        {"version 21 (a map's)", version(21), 2},
-        {"five bytes", Bytes(plain.begin(), plain.begin() + 5), 3},
+        {"wrong tag", wrongTag, 1},
+        {"version 2", version(2), 1},
+        {"version 4", version(4), 1},
+        {"version 21 (a map's)", version(21), 1},
+        {"five bytes", Bytes(plain.begin(), plain.begin() + 5), 1},
         {"current side", badSide, 1},
         {"member count", badTeam, 1},
         {"truncated", Bytes(plain.begin(), plain.begin() + 5000), 1},
@@ -389,8 +389,9 @@ TEST_F(MapFilesTest, SavedGameRefusalsChangeNothing) {
     WriteGzip("bad.SAV", wrongTag);
     plat::ClearMessageBoxLog();
     EXPECT_EQ(-1, LoadGAME("bad.SAV"));
-    ASSERT_EQ(2u, plat::MessageBoxLog().size());
-    EXPECT_NE(std::string::npos, plat::MessageBoxLog()[1].text.find("type TOV_MAP\\x01"));
+    ASSERT_EQ(1u, plat::MessageBoxLog().size());
+    EXPECT_NE(std::string::npos, plat::MessageBoxLog()[0].text.find("type TOV_MAP\\x01"));
+    EXPECT_NE(std::string::npos, plat::MessageBoxLog()[0].text.find("/bad.SAV: not a saved game of this version."));
 }
 
 // A saved game or map in a form that only the stream reads (the gzip

@@ -182,18 +182,25 @@ TEST_F(PlatoonTest, BrokenFilesShowTheirBoxAndStop) {
         EXPECT_EQ(ReadPlatoonData(), 0);
         ASSERT_FALSE(Boxes().empty());
         const bool own = c.box.rfind("PLATOON_PlaceEquipInMeshLocation", 0) == 0;
-        EXPECT_EQ(Boxes().front(), own ? c.box : c.box + "\n" + file);
+        if (own) EXPECT_EQ(Boxes().front(), c.box);
+        else EXPECT_EQ(Boxes().front().rfind(c.box + "\n" + file + ": at its line ", 0), 0u) << Boxes().front();
     }
-    // A file that describes no soldier at all (empty, zeros, comments only)
-    // is no roster: every record would stay blank.
-    for (const std::string& text : {std::string(), std::string(4096, '\0'), std::string("# nobody\n\n")}) {
-        SCOPED_TRACE(text.size());
+    // A file that describes no soldier at all (empty, comments only) is no
+    // roster: every record would stay blank. One of zeros is no text.
+    const struct {
+        std::string text, box;
+    } empty[] = {
+        {std::string(), "*ERROR* File|Corrupt platoon data file.\n" + file + ": no soldier in the file."},
+        {std::string("# nobody\n\n"), "*ERROR* File|Corrupt platoon data file.\n" + file + ": no soldier in the file."},
+        {std::string(4096, '\0'), "*ERROR* File|Error Opening Platoon Data\n" + file + ": not text (byte 0 in line 1)."},
+    };
+    for (const auto& e : empty) {
+        SCOPED_TRACE(e.box);
         PLATOON_ResetRoster();
         plat::ClearMessageBoxLog();
-        WriteData("Platoon.dat", text);
+        WriteData("Platoon.dat", e.text);
         EXPECT_EQ(ReadPlatoonData(), 0);
-        EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* File|Corrupt platoon data file.\n" + file +
-                                                    ": no soldier in the file"});
+        EXPECT_EQ(Boxes(), std::vector<std::string>{e.box});
     }
     // The ranks are looked up in the soldier's own nation's list.
     const char* nations[] = {"German", "Neutral", "French", "Italian"};
@@ -207,7 +214,7 @@ TEST_F(PlatoonTest, BrokenFilesShowTheirBoxAndStop) {
     EXPECT_EQ(std::remove((dir.path() + "/tarrow/Data/Platoon.dat").c_str()), 0);
     EXPECT_EQ(ReadPlatoonData(), 0);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* File|Error Opening Platoon Data\n" + file +
-                                                ": No such file or directory"});
+                                                ": No such file or directory."});
 }
 
 TEST_F(PlatoonTest, TheRosterHoldsAtMost89Soldiers) {
@@ -219,7 +226,7 @@ TEST_F(PlatoonTest, TheRosterHoldsAtMost89Soldiers) {
     WriteData("Platoon.dat", text);
     EXPECT_EQ(ReadPlatoonData(), 0);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* File|Corrupt platoon data file.\n" + dir.path() +
-                                                "/tarrow/Data/Platoon.dat"});
+                                                "/tarrow/Data/Platoon.dat: at its line 892 of data."});
     EXPECT_STREQ(g_Platoon[88].name, "S88");
     EXPECT_EQ(g_Platoon[88].squad, 12);
 }

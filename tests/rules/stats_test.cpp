@@ -63,14 +63,20 @@ TEST_F(StatsTest, BrokenStatsFilesGiveTheirBoxesAndKeepWhatWasRead) {
     struct Case {
         const char* text;
         int16_t result;
-        const char* box;   // with %s for the path; null: none
+        const char* box;   // with %s for the path; then the file and why; null: none
+        const char* why;
     } cases[] = {
-        {"AMERICAN\nPRIVATE\nBS=1-2\nENDSET\n", 0, "TovGame: ReadInStats()|Parsing File %s, Line: 4"},
-        {"AMERICAN\nPRIVATE\nBS=1-2\n", 0, "TovGame: ReadInStats()|Parsing %s  Line: 3"},
-        {"AMERICAN\nPRIVATE\n", 0, "TovGame:ReadInStats()|Parsing %s  Line:2"},
-        {"AMERICAN\nPRIVATE\nBS=1-2 XY=3-4 AG=5-6\nENDSET\nEND\n", 0, nullptr},   // unknown key: stops
-        {"RUSSIAN\nPRIVATE\nBS=3-4\nENDSET\nEND\n", 0, nullptr},                  // unknown set: stops
-        {"AMERICAN\nPRIVATE\nBS=1-2 AG=7\nENDSET\nEND\n", 1, nullptr},           // a pair without "-" is passed over
+        {"AMERICAN\nPRIVATE\nBS=1-2\nENDSET\n", 0, "TovGame: ReadInStats()|Parsing File %s, Line: 4",
+         "the file ends without its line \"END\""},
+        {"AMERICAN\nPRIVATE\nBS=1-2\n", 0, "TovGame: ReadInStats()|Parsing %s  Line: 3",
+         "the file ends without its line \"END\""},
+        {"AMERICAN\nPRIVATE\n", 0, "TovGame:ReadInStats()|Parsing %s  Line:2", "the file ends without its line \"END\""},
+        // What stops the reading early is said too: the rest is never read.
+        {"AMERICAN\nPRIVATE\nBS=1-2 XY=3-4 AG=5-6\nENDSET\nEND\n", 0, "TovGame: ReadInStats()|Parsing %s  Line: 3",
+         "line 3 holds a value it does not know"},
+        {"RUSSIAN\nPRIVATE\nBS=3-4\nENDSET\nEND\n", 0, "TovGame: ReadInStats()|Parsing File %s, Line: 1",
+         "line 1 names no nation"},
+        {"AMERICAN\nPRIVATE\nBS=1-2 AG=7\nENDSET\nEND\n", 1, nullptr, nullptr},   // a pair without "-" is passed over
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,7 +87,8 @@ TEST_F(StatsTest, BrokenStatsFilesGiveTheirBoxesAndKeepWhatWasRead) {
         if (c.box) {
             char box[600];
             std::snprintf(box, sizeof box, c.box, path.c_str());
-            EXPECT_EQ(Boxes(), std::vector<std::string>{box});
+            EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(box) + "\n" + path + ": " + c.why +
+                                                        ".\nOnly the statistics read before the break are used."});
         } else {
             EXPECT_TRUE(Boxes().empty());
         }
@@ -94,7 +101,8 @@ TEST_F(StatsTest, BrokenStatsFilesGiveTheirBoxesAndKeepWhatWasRead) {
     plat::ClearMessageBoxLog();
     const std::string missing = DataPath("none.txt");
     EXPECT_EQ(ReadInStats(missing.c_str()), 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"TovGame: ReadInStats()|Error Opening File " + missing});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"TovGame: ReadInStats()|Error Opening File " + missing + "\n" + missing +
+                                                ": No such file or directory.\nNo soldier statistics are known."});
 }
 
 TEST_F(StatsTest, MoreRowsThanTheTableHoldsAreReadAndDropped) {
@@ -130,24 +138,30 @@ TEST_F(StatsTest, RateStatSectionsFollowTheEndLinesNotTheHeaders) {
 
 TEST_F(StatsTest, RateStatAndSquadFailuresShowTheirBoxes) {
     EXPECT_EQ(ReadRateStats(), 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* Opening File|Could not open: RateStat.dat"});
+    const std::string data = dir.path() + "/tarrow/Data/";
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* Opening File|Could not open: " + data + "RateStat.dat\n" +
+                                                data + "RateStat.dat: No such file or directory.\nNo soldier ratings are known."});
     plat::ClearMessageBoxLog();
     WriteData("RateStat.dat", "WEAPONS RATING\n1 | 2\nEND\nTHROWING RATING\n3 | 4\nEND\n");
     EXPECT_EQ(ReadRateStats(), 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* RateStat.dat|Error parsing RateStat.dat"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* RateStat.dat|Error parsing RateStat.dat\n" + data +
+                                                "RateStat.dat: the file ends before its third line \"END\".\nOnly the "
+                                                "ratings read before the break are used."});
     EXPECT_EQ(g_RateStatTable[1].B[0], 4);   // read so far: kept
 
     plat::ClearMessageBoxLog();
     EXPECT_EQ(ReadSquadAvailability(), -1);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* Opening File|Could not open: Squadavi.dat"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* Opening File|Could not open: " + data + "Squadavi.dat\n" +
+                                                data + "Squadavi.dat: No such file or directory.\nNo squad is offered in the campaign."});
     plat::ClearMessageBoxLog();
     std::string lines;
     for (int i = 0; i < 14; ++i) lines += std::to_string(i * 16) + "\n";
     WriteData("Squadavi.dat", lines);
     EXPECT_EQ(ReadSquadAvailability(), -1);
     // The file as it lies on disk, not the data root's drive-letter path.
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* Reading File|Could not parse file: " + dir.path() +
-                                                "/tarrow/Data/Squadavi.dat"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* Reading File|Could not parse file: " + data +
+                                                "Squadavi.dat\n" + data + "Squadavi.dat: the file ends after 14 of its 15 "
+                                                "lines.\nThe campaign's stages after the break offer no squad."});
     EXPECT_EQ(g_SquadAvailability[13], 208);
     plat::ClearMessageBoxLog();
     WriteData("Squadavi.dat", lines + "160 # comment\n99\n");

@@ -20,6 +20,7 @@ struct Driver {
     int maxPasses = 0;
     int passes = 0;
     int passesSinceReady = 0;
+    bool countFrames = true;
     std::set<std::string> seen;
     std::set<std::string> frames;   // distinct frames shown since the last marker
 };
@@ -28,7 +29,7 @@ Driver g_driver;
 void Pass() {
     Driver& d = g_driver;
     plat::AdvanceFakeTime(d.msPerPass);
-    d.frames.insert(PresentedFrameHash());
+    if (d.countFrames) d.frames.insert(PresentedFrameHash());
     if (++d.passes > d.maxPasses) {
         Record("WATCHDOG");
         plat::ExitProcess(99);
@@ -77,8 +78,9 @@ void ScriptMark(const std::string& marker) {
     g_driver.frames.clear();
 }
 
-void StartScript(std::vector<ScriptStep> steps, uint32_t msPerPass, int maxPasses) {
+void StartScript(std::vector<ScriptStep> steps, uint32_t msPerPass, int maxPasses, bool countFrames) {
     g_driver = Driver{};
+    g_driver.countFrames = countFrames;
     g_driver.steps = std::move(steps);
     g_driver.msPerPass = msPerPass;
     g_driver.maxPasses = maxPasses;

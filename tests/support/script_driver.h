@@ -22,8 +22,10 @@ struct ScriptStep {
 
 // Installs the driver as the pump's test step on a fake clock that moves
 // msPerPass each pass. A run still going after maxPasses is ended with
-// exit code 99 and the trace printed.
-void StartScript(std::vector<ScriptStep> steps, uint32_t msPerPass, int maxPasses);
+// exit code 99 and the trace printed. Without countFrames the markers say
+// no count of the distinct frames shown between them (which costs a look
+// at the frame on every pass).
+void StartScript(std::vector<ScriptStep> steps, uint32_t msPerPass, int maxPasses, bool countFrames = true);
 // Notes a marker as "name:hash/n": the hash of the frame on the display at
 // that moment and the number of distinct frames the passes since the last
 // marker showed.

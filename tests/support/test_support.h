@@ -9,6 +9,20 @@
 
 namespace testsupport {
 
+// Whether the tests run under the address sanitizer, several times slower:
+// a script timed in pump passes meets the program at other moments of its
+// frames there, and long tables run only a sample of their rows.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KEZ_CHILD_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KEZ_CHILD_SANITIZED)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 // Calls of the hook routines (and of whatever a test records) in order.
 std::vector<std::string>& Calls();
 void Record(const std::string& what);
