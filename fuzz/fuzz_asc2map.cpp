@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image;
     if (!fuzzsupport::WriteInputFile(g_base, g_path, data, size, &image)) return 0;
-    // The file is there, so it is read, whatever it holds.
-    if (Load_Asc2Map("Asc2Map") != 1) std::abort();
+    // The file is there, so it is read, unless it is no text at all.
+    if (Load_Asc2Map("Asc2Map") != 1 && !fuzzsupport::RefusedAsText(g_path)) std::abort();
     fuzzsupport::EndInput();
     return 0;
 }

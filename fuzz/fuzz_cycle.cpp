@@ -54,15 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cache) WriteFile("cycle.CCP", "", data + 1, size - 1);
     else WriteFile(g_text, data[0] & 2 ? g_base : std::string(), data + 1, size - 1);
     // With no text file beside it, a table loaded from a cache passed its
-    // checks, and a cache that fails to read leaves the reset table.
+    // checks. A table that is not read whole (a cache that fails its checks,
+    // a text that is no text or is cut mid-range) leaves the reset table.
     const bool loaded = LoadCycleText("cycle.cyc");
-    if (!cache && !loaded) std::abort();   // the text file is there
     if (cache && loaded) {
         for (int i = 0; i < kCycleRanges; ++i)
             if (g_CycleTable.chance[i] < 0 || g_CycleTable.chance[i] > 100 || GetCycleStart(int16_t(i)) > 255 ||
                 GetCycleStart(int16_t(i)) < -1 || g_CycleTable.end[i] < -1 || g_CycleTable.end[i] > 255)
                 std::abort();
-    } else if (cache) {
+    } else if (!loaded) {
         CycleTable reset = g_CycleTable;
         ResetCycleTable();
         if (std::memcmp(&reset, &g_CycleTable, sizeof(reset)) != 0) std::abort();

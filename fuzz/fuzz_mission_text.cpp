@@ -20,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     ResetMapFilesForTests();
-    if (ReadMissionText("m.txt") != 1) std::abort();
+    if (ReadMissionText("m.txt") != 1) {
+        if (!fuzzsupport::RefusedAsText("m.txt")) std::abort();
+        return 0;
+    }
     for (int16_t c : g_MissionText.startCounts)
         if (c < 0 || c > 8) std::abort();
     for (const std::string& t : g_MissionText.tokenText)

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "core/files.h"
 #include "platform/platform.h"
 #include "record_patch.h"
 
@@ -32,6 +33,15 @@
     extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
 
 namespace fuzzsupport {
+
+// Whether the text data file at path is one every text loader refuses as
+// it opens (no text, far too large): the loader says so and reads nothing.
+inline bool RefusedAsText(const std::string& path) {
+    std::FILE* f = CoreOpenTextFile(path);
+    if (!f) return true;
+    std::fclose(f);
+    return false;
+}
 
 // Makes a fresh folder of this run's own and makes it the current folder;
 // it is removed when the run ends. Two runs of one target (or two CI runs on

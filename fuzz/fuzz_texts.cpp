@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream f(g_path, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
-    if (!LoadTextList(g_path)) std::abort();
+    if (!LoadTextList(g_path)) {
+        if (!fuzzsupport::RefusedAsText(g_path)) std::abort();
+        return 0;
+    }
     if (TextCount() < 0 || TextCount() > kTextSlots) std::abort();
     for (int16_t n = 0; n < TextCount(); ++n) {
         char small[7];

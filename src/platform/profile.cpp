@@ -276,6 +276,11 @@ bool WriteProfileString(const std::string& fileName, const std::string& section,
     if (key.empty() || key.find('=') != std::string::npos || Trim(key) != key || key[0] == '[' || key[0] == ';')
         return false;
     if (section.find(']') != std::string::npos) return false;
+    // A name or value that is no UTF-8 text would leave a file that no
+    // reader takes, every other setting in it lost with it.
+    std::string notText;
+    for (const std::string* s : {&section, &key, &value})
+        if (!IsUtf8Text(*s, &notText)) return false;
 
     // The file is rewritten whole, so it must have been read whole: a file
     // that cannot be is left alone and the write fails.

@@ -314,6 +314,14 @@ TEST_F(PlatformProfile, WritingKeepsTheRestOfTheFile) {
     // hide the keys after it.
     EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "UseDirDraw", "T\x1aRUE"));
     EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "\x1a", "A", "1"));
+    // Bytes that are no UTF-8 text would leave a file no reader takes, and
+    // every setting in it with it; a whole UTF-8 letter is taken.
+    EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "UseDirDraw", "T\xffRUE"));
+    EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "UseDirDraw", "T\x01RUE"));
+    EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Other", "\xc3", "1"));
+    std::string v;
+    EXPECT_TRUE(plat::ReadProfileString("KEZRel.INI", "Other", "A", &v));
+    EXPECT_EQ(v, "1");
     EXPECT_EQ(testsupport::ReadFile("config/KEZRel.INI"),
               "[Initialize]\nUseDirDraw=FALSE\nDirDrawBitDepth=8\n\n[Other]\nA=1\n");
 }
