@@ -419,7 +419,9 @@ bool ReadWholeCompanion(const std::string& path, MissionTextFile* text, std::str
     }
     std::FILE* f = CoreOpenTextFile(path);
     if (!f) {
-        *why = plat::FileErrorText();
+        // Not only the system's refusal: a file too large or holding no
+        // text is refused by the open itself, which says so.
+        *why = CoreOpenFailure();
         return false;
     }
     const int lines = ParseMissionTextInto(f, text);

@@ -528,6 +528,8 @@ TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
     } cases[] = {
         {"missing", false, "", "No such file or directory"},
         {"empty", true, "", "it ends after 0 of its 49 lines"},
+        {"zeroed", true, std::string(whole.size(), '\0'), "not text (byte 0 in line 1)"},
+        {"random bytes", true, "title\n\x01\x02\x03 rest\n", "not text (byte 1 in line 2)"},
         {"cut after the title", true, whole.substr(0, whole.find("1 : ")), "it ends after 42 of its 49 lines"},
         {"without its stamp", true, whole.substr(0, whole.rfind('\n', whole.size() - 2) + 1),
          "it ends after 48 of its 49 lines"},
