@@ -274,6 +274,7 @@ struct Here {
     const uint8_t* busy;      // the cell's summary of columns (BusyCells)
     uint32_t freeLevels;      // all ones when no column of the cell stops a body on
                               // its level, else 0
+    uint32_t doorsOut;        // the directions a door out may lie toward (DoorsOut)
     int32_t cls, x, y, level;
     int16_t soldier;
 };
@@ -311,9 +312,12 @@ struct Landing {
 
 // Whether a door out toward 1 or 7 may be in the cell's side wall: on flat
 // ground the cell's own, on a slope the one above (as SB_DoorOut asks).
-[[gnu::always_inline]] inline bool DoorsOutPossible(const Here& h) {
-    const uint32_t answer = h.cls == 0 ? h.answer[0] : h.level < 6 ? h.answer[kCellsPerLevel] : 0;
-    return (answer & kStepSideWall) != 0;
+// The answer is asked once a node and kept as the directions it concerns:
+// the step's test then turns on the wall, nearly always absent, and not on
+// the direction, which changes from one step to the next.
+[[gnu::always_inline]] inline uint32_t DoorsOut(const uint16_t* answer, int32_t cls, int32_t level) {
+    const uint32_t a = cls == 0 ? answer[0] : level < 6 ? answer[kCellsPerLevel] : 0;
+    return (a & kStepSideWall) ? 0x82u : 0u;
 }
 
 [[gnu::always_inline]] inline bool StepFrom(const Here& h, uint32_t d, int32_t height, const SearchCells& cells,
@@ -333,7 +337,7 @@ struct Landing {
     const bool free = ((h.freeLevels & ~uint32_t(h.busy[kOffsets.cell[d]])) >> to.level) & 1u;
 
     bool doorway = false;
-    if (((0x82u >> d) & 1u) && DoorsOutPossible(h)) [[unlikely]] {
+    if ((h.doorsOut >> d) & 1u) [[unlikely]] {
         const int16_t door = SB_DoorOut(int16_t(h.cls), int16_t(h.x), int16_t(h.y), int16_t(h.level), int16_t(d),
                                         h.soldier);
         if (door < 0) return false;
@@ -348,7 +352,8 @@ struct Landing {
     const uint32_t back = (d + 4) & 7;
     if (p == 1 && StepProfile(int16_t(c2), int16_t(back)) != 1) return false;
     doorway = false;
-    if (((0x28u >> d) & 1u) && (entered & kStepSideWall)) [[unlikely]] {
+    // Toward 3 or 5 through the entered cell's side wall: again the wall first.
+    if ((entered & kStepSideWall) && ((0x28u >> d) & 1u)) [[unlikely]] {
         const int16_t door = SB_DoorIn(int16_t(h.x + kDirDX[d]), int16_t(h.y + kDirDY[d]), int16_t(to.level),
                                        int16_t(d), h.soldier);
         if (door < 0) return false;
@@ -418,7 +423,8 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
             const uint32_t* column = grid ? grid->ColumnData(3 * cx + 1, 3 * cy + 1) : kNoColumns + kColumnReach;
             const uint8_t* busy = grid ? grid->BusyCells() + cy * kMapWidth + cx : kNoneBusy + kBusyReach;
             const uint32_t freeLevels = ((*busy >> cl) & 1u) ? 0u : ~0u;
-            const Here here{cells.answers + CellIndex(cx, cy, cl), column, busy, freeLevels, cls, cx, cy, cl, soldier};
+            const uint16_t* const answer = cells.answers + CellIndex(cx, cy, cl);
+            const Here here{answer, column, busy, freeLevels, DoorsOut(answer, cls, cl), cls, cx, cy, cl, soldier};
             const int32_t markHere = MarkBit(cx, cy, cl);
             for (; open != 0; open &= open - 1) {
                 const uint32_t d = uint32_t(__builtin_ctz(open));

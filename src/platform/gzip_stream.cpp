@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/crc32.h"
 #include "platform/files.h"
 
 namespace plat {
@@ -96,7 +97,8 @@ int LookAhead(GzipStream* s) {
 // (libdeflate's whole-buffer inflater is the slower of the two on maps and
 // saves: their long runs of 13-byte cells are matches a few bytes apart,
 // which it copies in overlapping words that each wait for the last store.)
-// The check sum is libdeflate's, several times faster than zlib's.
+// The check sum is Crc32's (libdeflate's, or twice as fast where the
+// processor has wide carry-less multiplies), several times faster than zlib's.
 z_stream* WholeInflater() {
     struct Owner {
         z_stream z{};
@@ -143,7 +145,7 @@ bool GzipReadWhole(const std::string& systemPath, void* out, size_t size) {
     z->avail_out = uInt(size);
     if (inflate(z, Z_FINISH) != Z_STREAM_END || z->avail_in != 0 || z->total_out != size) return false;
     const unsigned char* trailer = packed.data() + packed.size() - 8;
-    return Le32(trailer) == libdeflate_crc32(0, out, size) && Le32(trailer + 4) == uint32_t(size);
+    return Le32(trailer) == Crc32(0, out, size) && Le32(trailer + 4) == uint32_t(size);
 }
 
 GzipStream* GzipOpenRead(const std::string& systemPath) {

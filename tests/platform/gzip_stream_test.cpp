@@ -5,10 +5,14 @@
 
 #include <dirent.h>
 
+#include <libdeflate.h>
+
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
 #include "platform/files.h"
 #include "platform/gzip_stream.h"
 #include "support/fixture.h"
@@ -220,6 +224,53 @@ TEST_F(GzipStreamTest, AWholeReadTakesOnlyOnePlainMemberOfTheSizeAsked) {
     EXPECT_FALSE(plat::GzipReadWhole("missing.gz", out.data(), out.size()));
     std::filesystem::create_directories("Folder.gz");
     EXPECT_FALSE(plat::GzipReadWhole("Folder.gz", out.data(), out.size()));
+}
+
+// The check sum folds long runs 128 bytes at a time and leaves the rest to
+// libdeflate: every length round the places where one hands over to the
+// other, from every alignment, and a running sum carried in, answers as
+// libdeflate does.
+TEST_F(GzipStreamTest, TheCheckSumIsLibdeflatesForAnyLengthAlignmentAndStart) {
+    std::mt19937 random(99);
+    std::vector<uint8_t> bytes(300000);
+    for (uint8_t& b : bytes) b = uint8_t(random());
+    std::vector<size_t> lengths = {0, 1, 127, 128, 4095, 4096, 4097, 4223, 4224, 4225, 65536, 299990};
+    for (size_t n = 8190; n < 8200 + 130; ++n) lengths.push_back(n);
+    for (size_t n : lengths)
+        for (size_t at = 0; at < 8; ++at)
+            for (uint32_t start : {0u, 0xFFFFFFFFu, 0x1234ABCDu}) {
+                SCOPED_TRACE(testing::Message() << n << " bytes at " << at << " from " << start);
+                EXPECT_EQ(plat::Crc32(start, bytes.data() + at, n),
+                          uint32_t(libdeflate_crc32(start, bytes.data() + at, n)));
+            }
+    // Runs of one byte, as a map's cells give, and all zeros.
+    std::vector<uint8_t> zeros(20000, 0), ones(20000, 0xFF);
+    EXPECT_EQ(plat::Crc32(0, zeros.data(), zeros.size()), uint32_t(libdeflate_crc32(0, zeros.data(), zeros.size())));
+    EXPECT_EQ(plat::Crc32(0, ones.data(), ones.size()), uint32_t(libdeflate_crc32(0, ones.data(), ones.size())));
+}
+
+// A member the size of a map is read whole with the check on the long path:
+// any byte of it changed after the sum was written refuses the file.
+TEST_F(GzipStreamTest, AWholeReadOfALongMemberChecksEveryByte) {
+    std::mt19937 random(7);
+    std::string text(200000, ' ');
+    for (char& c : text) c = char('a' + random() % 4);
+    plat::GzipStream* w = plat::GzipOpenWrite("Long.gz");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(plat::GzipWrite(w, text.data(), int64_t(text.size())));
+    ASSERT_EQ(plat::GzipClose(w), 0);
+    const std::string member = testsupport::ReadFile("Long.gz");
+    std::string out(text.size(), '?');
+    ASSERT_TRUE(plat::GzipReadWhole("Long.gz", out.data(), out.size()));
+    EXPECT_EQ(out, text);
+    // The trailer's sum changed in its first, a middle and its last bit.
+    for (int bit : {0, 13, 31}) {
+        SCOPED_TRACE(bit);
+        std::string bad = member;
+        bad[bad.size() - 8 + bit / 8] ^= char(1 << (bit % 8));
+        testsupport::WriteFile("Bad.gz", bad);
+        EXPECT_FALSE(plat::GzipReadWhole("Bad.gz", out.data(), out.size()));
+    }
 }
 
 }  // namespace
