@@ -4,6 +4,7 @@
 // they were, a worst-case capture at 1024 x 768, and the two screens driven
 // by clicks and keys.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -208,6 +209,9 @@ TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
     ASSERT_TRUE(WritePreviewFile("save_g/KEZS11.SAP", HeaderFor(small, 3, "Small"), small));
     ASSERT_EQ(mkfifo("save_g/KEZS12.SAP", 0600), 0);   // a pipe never ends: refused at its opening
     ASSERT_TRUE(WritePreviewFile("save_g/KEZS13.SAP", HeaderFor(small, 3, "After the pipe"), small));
+    // A slot that is a link reads some other file, however good it looks.
+    ASSERT_TRUE(WritePreviewFile("elsewhere.SAP", HeaderFor(small, 3, "Linked"), small));
+    ASSERT_EQ(symlink((dir.path() + "/elsewhere.SAP").c_str(), "save_g/KEZS14.SAP"), 0);
 
     // The list passes over the bad ones without a box for each: one box
     // names each, as it lies, and why, the pipe among them.
@@ -218,6 +222,8 @@ TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
     const std::string folder = dir.path() + "/save_g/";
     EXPECT_EQ(said.rfind("Saved games not listed: their previews cannot be read.\n", 0), 0u) << said;
     EXPECT_NE(said.find(folder + "KEZS12.SAP: not a regular file."), std::string::npos) << said;
+    EXPECT_NE(said.find(folder + "KEZS14.SAP: a link to another file, not a saved game's own file."), std::string::npos)
+        << said;
     for (int n = 2; n <= 8; ++n)
         EXPECT_NE(said.find(folder + "KEZS" + std::to_string(n) + ".SAP: not a saved game's preview."), std::string::npos)
             << said;
