@@ -103,11 +103,12 @@ int16_t ReadSection(std::FILE* f, const Section& s, std::vector<std::string>* sa
 }
 
 // One box for a file that cannot be used whole: the module's messages, the
-// file and why, and what stays.
-void ReportOnce(const std::vector<std::string>& said, const std::string& fileLine) {
+// file and why, and what stays (nothing, when the file was not opened).
+void ReportOnce(const std::vector<std::string>& said, const std::string& fileLine, bool opened = true) {
     std::string text;
     for (const std::string& s : said) text += (text.empty() ? "" : "\n") + s;
-    text += "\n" + fileLine + ".\nThe administration tables keep what was read before the break.";
+    text += "\n" + fileLine + (opened ? ".\nThe administration tables keep what was read before the break."
+                                       : ".\nNo administration table is read.");
     Report(text.c_str());
 }
 
@@ -160,7 +161,7 @@ int16_t LoadAdministration() {
     std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
         if (data.found()) data.Refuse(CoreOpenFailure());
-        ReportOnce({"File: Administ.dat - Error opening file"}, data.Refusal());
+        ReportOnce({"File: Administ.dat - Error opening file"}, data.Refusal(), false);
         return 0;
     }
     const int16_t ok = ReadAdministration(f, data.shown());

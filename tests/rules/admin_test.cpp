@@ -139,8 +139,10 @@ TEST_F(AdminTest, AMissingFileIsReportedAndLoadsNothing) {
     EXPECT_EQ(0, LoadAdministration());
     g_DataDirectory = keep;
     ASSERT_EQ(1u, plat::MessageBoxLog().size());
-    EXPECT_NE(std::string::npos, plat::MessageBoxLog()[0].text.find("File: Administ.dat - Error opening file"))
-        << plat::MessageBoxLog()[0].text;
+    const std::string& said = plat::MessageBoxLog()[0].text;
+    EXPECT_NE(std::string::npos, said.find("File: Administ.dat - Error opening file")) << said;
+    EXPECT_NE(std::string::npos, said.find("No administration table is read.")) << said;
+    EXPECT_EQ(std::string::npos, said.find("before the break")) << said;
     EXPECT_FALSE(g_PromotionTableLoaded);
     EXPECT_EQ(0, MissionPointsTable[0][0]);
 }
