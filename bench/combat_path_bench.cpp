@@ -1,6 +1,6 @@
 // The path search that exhausts its pool of 4,000 nodes (an unreachable
 // target on an open map), as a ratio to a memcpy of the node pool in the same
-// run. Aim: at most 150.
+// run. Aim: at most 100.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -81,9 +81,12 @@ SearchState S;
         const uint64_t a = h[c], b = h[c + 1], d = h[c + 2], e = h[c + 3];
         const bool right = b < a, far = e < d;
         const uint64_t left = right ? b : a, other = far ? e : d;
-        const bool second = other < left;
-        h[i] = second ? other : left;
-        i = second ? c + 2 + int32_t(far) : c + int32_t(right);
+        // By masks: left to itself, the compiler makes a branch of which
+        // pair the least child is in, and that branch is the coin toss.
+        const uint64_t second = -uint64_t(other < left);
+        h[i] = left ^ ((left ^ other) & second);
+        const int32_t near = c + int32_t(right), away = c + 2 + int32_t(far);
+        i = near ^ ((near ^ away) & int32_t(second));
     }
     while (i > 0) {
         const int32_t parent = (i - 1) >> 2;
