@@ -36,7 +36,7 @@ void FindPath_4000(benchmark::State& state) {
     }, [] { std::memcpy(copy.data(), pool.data(), kPoolBytes); });
     benchmark::DoNotOptimize(sum);
 }
-// The open list is the heap (sorted_list:0, the name the ratio is known by).
+// sorted_list:0 is the name the ratio has always been known by.
 BENCHMARK(FindPath_4000)->Arg(0)->ArgNames({"sorted_list"});
 
 }  // namespace

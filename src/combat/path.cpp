@@ -22,7 +22,7 @@ namespace {
 
 // ---- The open list -------------------------------------------------------------
 // The open list is ordered by (f, arrival); nodes never change or
-// reopen, so a heap keyed by (f, creation index) pops the same order.
+// reopen, so any queue keyed by (f, creation index) pops the same order.
 // The key packs both into one unsigned number: a rank is never NaN nor
 // negative zero (g is an integer, the distance a square root, and x + -x
 // rounds to +0), so its bits, with the sign folded so that negative ranks
@@ -38,18 +38,43 @@ constexpr uint64_t kNoKey = ~uint64_t(0);
     return (uint64_t(bits) << 32) | uint32_t(index);
 }
 
+// The open nodes of a search lie within a few units of rank of each other,
+// where a heap spends four levels a pop telling them apart. Most of them
+// are kept instead in the buckets of a band of keys: a key's bucket is its
+// top bits (the rank's 32 less kBucketShift), which order as the keys do,
+// and the band starts a little below the start's rank. A bucket holds a
+// short list, searched for its least key. The heap keeps whatever falls
+// outside the band, and the next node is the lesser of the lowest bucket's
+// least and the heap's top. When the band is empty and the heap is not, the
+// band moves to the heap's top and takes in the keys that now fall in it.
+constexpr int32_t kBucketShift = 8;   // 1/256 of a unit of rank between 128 and 256
+constexpr int32_t kBuckets = 32768;
+constexpr int32_t kBucketWords = kBuckets / 64;
+constexpr uint32_t kBandBelowStart = kBuckets / 8;
+[[gnu::always_inline]] inline uint32_t BucketOf(uint64_t key) { return uint32_t(key >> (32 + kBucketShift)); }
+
 // The search state: one search at a time on the main thread.
 struct SearchState {
     PathNode* pool = nullptr;
     int32_t size = 0;
     int32_t last = 0;      // index of the last node created
     int32_t heapCount = 0;
-    // A four-way heap of keys (see HeapKey) from heapStore[3]: the children
-    // of i are i x 4 + 1 .. i x 4 + 4, one aligned group of 32 bytes, half
-    // as many levels as a binary heap's.
+    int32_t inBuckets = 0;       // open nodes in the band
+    uint32_t band = 0;           // the bucket of the band's first place
+    int32_t lowWord = 0;         // no bucket below this word of bucketBits holds a node
+    uint64_t bucketBits[kBucketWords] = {};   // the buckets that hold a node
+    int16_t bucketHead[kBuckets];             // a bucket's newest node, -1 for none
+    int16_t after[32768];                     // the node put in the same bucket before it
+    uint64_t keys[32768];                     // each node's key while it is in the band
+    // The keys outside the band, in a four-way heap from heapStore[3]: the
+    // children of i are i x 4 + 1 .. i x 4 + 4, one aligned group of 32
+    // bytes, half as many levels as a binary heap's.
     alignas(64) uint64_t heapStore[32768 + 8];
     int8_t ground[32768] = {};   // each node's ground class, to expand it with
-    SearchState() { std::fill(std::begin(heapStore), std::end(heapStore), kNoKey); }
+    SearchState() {
+        std::fill(std::begin(heapStore), std::end(heapStore), kNoKey);
+        std::fill(std::begin(bucketHead), std::end(bucketHead), int16_t(-1));
+    }
     uint64_t* Heap() { return heapStore + 3; }
 };
 SearchState S;
@@ -64,6 +89,23 @@ SearchState S;
         i = parent;
     }
     h[i] = key;
+}
+
+// A new open node: into its bucket when its key falls in the band.
+[[gnu::always_inline]] inline void OpenPush(uint64_t key) {
+    const uint32_t place = BucketOf(key) - S.band;
+    if (place >= uint32_t(kBuckets)) [[unlikely]] {
+        HeapPush(key);
+        return;
+    }
+    const int32_t node = int32_t(key & 0xFFFF), word = int32_t(place >> 6);
+    const uint64_t bit = uint64_t(1) << (place & 63);
+    S.keys[node] = key;
+    S.after[node] = S.bucketHead[place];
+    S.bucketHead[place] = int16_t(node);
+    S.bucketBits[word] |= bit;
+    S.lowWord = std::min(S.lowWord, word);
+    ++S.inBuckets;
 }
 
 [[gnu::always_inline]] inline uint64_t HeapPop() {
@@ -98,15 +140,59 @@ SearchState S;
     return top;
 }
 
-[[gnu::always_inline]] inline int16_t OpenPop() {
-    if (S.heapCount == 0) return -1;
-    return int16_t(HeapPop() & 0xFFFF);
+// The band begins kBandBelowStart buckets below the key's.
+void PlaceBand(uint64_t key) {
+    const uint32_t bucket = BucketOf(key);
+    S.band = bucket > kBandBelowStart ? bucket - kBandBelowStart : 0;
+    S.lowWord = kBucketWords;
 }
 
+// The least open node, taken out; -1 when none is left.
+[[gnu::always_inline]] inline int32_t OpenPop() {
+    if (S.inBuckets == 0) [[unlikely]] {
+        if (S.heapCount == 0) return -1;
+        // The band moves to the heap's least and takes in what now falls in it.
+        PlaceBand(S.Heap()[0]);
+        while (S.heapCount > 0 && BucketOf(S.Heap()[0]) - S.band < uint32_t(kBuckets)) OpenPush(HeapPop());
+        if (S.inBuckets == 0) return int32_t(HeapPop() & 0xFFFF);
+    }
+    int32_t word = S.lowWord;
+    while (S.bucketBits[word] == 0) ++word;
+    S.lowWord = word;
+    const int32_t place = word * 64 + __builtin_ctzll(S.bucketBits[word]);
+    int32_t best = S.bucketHead[place], before = -1;
+    uint64_t least = S.keys[best];
+    for (int32_t prev = best, n = S.after[best]; n >= 0; prev = n, n = S.after[n])
+        if (S.keys[n] < least) {
+            least = S.keys[n];
+            best = n;
+            before = prev;
+        }
+    if (S.heapCount > 0 && S.Heap()[0] < least) [[unlikely]]
+        return int32_t(HeapPop() & 0xFFFF);
+    if (before < 0) {
+        S.bucketHead[place] = S.after[best];
+        if (S.after[best] < 0) S.bucketBits[word] &= S.bucketBits[word] - 1;
+    } else {
+        S.after[before] = S.after[best];
+    }
+    --S.inBuckets;
+    return best;
+}
 
 void OpenClear() {
     std::fill(S.Heap(), S.Heap() + S.heapCount, kNoKey);
     S.heapCount = 0;
+    // The buckets still holding nodes are emptied: every other head is -1.
+    for (int32_t word = S.lowWord; S.inBuckets > 0 && word < kBucketWords; ++word) {
+        for (uint64_t bits = S.bucketBits[word]; bits != 0; bits &= bits - 1) {
+            const int32_t place = word * 64 + __builtin_ctzll(bits);
+            for (int32_t n = S.bucketHead[place]; n >= 0; n = S.after[n]) --S.inBuckets;
+            S.bucketHead[place] = -1;
+        }
+        S.bucketBits[word] = 0;
+    }
+    S.inBuckets = 0;
 }
 
 bool InMap(int16_t x, int16_t y, int16_t l) {
@@ -397,6 +483,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
     ground[0] = int8_t(GetCellBaseClass(sx, sy, sl));
     int32_t last = 0;
     OpenClear();
+    PlaceBand(HeapKey(start.f, 0));
     SetMark(sx, sy, sl);
     const SearchCells cells;
     const StopBits* const grid = BlockingGrid;
@@ -476,7 +563,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 n.y = uint8_t(ny);
                 n.level = uint8_t(nl);
                 n.flags = PackFlags(int16_t(d), s);
-                HeapPush(HeapKey(f, index));
+                OpenPush(HeapKey(f, index));
                 SetMarkBit(markHere + kOffsets.mark[d] + (nl - cl) * kMarkLevelBits);
                 if (to.answer == target) {
                     result = 1;
@@ -692,13 +779,17 @@ PathSearchSeries::~PathSearchSeries() {
 }
 
 int16_t PathLastNodeCount() { return int16_t(S.last + 1); }
-bool PathOpenListEmpty() { return S.heapCount == 0; }
+bool PathOpenListEmpty() { return S.heapCount == 0 && S.inBuckets == 0; }
 void ResetPathForTests() {
     S.pool = nullptr;
     S.size = 0;
     S.last = 0;
     std::fill(std::begin(S.heapStore), std::end(S.heapStore), kNoKey);
     S.heapCount = 0;
+    S.inBuckets = 0;
+    S.lowWord = 0;
+    std::memset(S.bucketBits, 0, sizeof S.bucketBits);
+    std::fill(std::begin(S.bucketHead), std::end(S.bucketHead), int16_t(-1));
     std::memset(g_Marks, 0, sizeof g_Marks);
     for (int32_t& v : g_AIInfluenceMap) v = 0;
     g_series = Series{};
