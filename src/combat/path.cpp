@@ -1,6 +1,7 @@
 #include "combat/path.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -40,18 +41,24 @@ constexpr uint64_t kNoKey = ~uint64_t(0);
 
 // The open nodes of a search lie within a few units of rank of each other,
 // where a heap spends four levels a pop telling them apart. Most of them
-// are kept instead in the buckets of a band of keys: a key's bucket is its
-// top bits (the rank's 32 less kBucketShift), which order as the keys do,
-// and the band starts a little below the start's rank. A bucket holds a
-// short list, searched for its least key. The heap keeps whatever falls
-// outside the band, and the next node is the lesser of the lowest bucket's
-// least and the heap's top. When the band is empty and the heap is not, the
-// band moves to the heap's top and takes in the keys that now fall in it.
-constexpr int32_t kBucketShift = 8;   // 1/256 of a unit of rank between 128 and 256
+// are kept instead in the buckets of a band of ranks, each 1/256 of a unit
+// wide, starting a little below the start's rank. A bucket holds a short
+// list, searched for its least key. The heap keeps whatever falls outside
+// the band, and the next node is the lesser of the lowest bucket's least
+// and the heap's top. When the band is empty and the heap is not, the band
+// moves to the heap's top and takes in the keys that now fall in it.
 constexpr int32_t kBuckets = 32768;
 constexpr int32_t kBucketWords = kBuckets / 64;
-constexpr uint32_t kBandBelowStart = kBuckets / 8;
-[[gnu::always_inline]] inline uint32_t BucketOf(uint64_t key) { return uint32_t(key >> (32 + kBucketShift)); }
+constexpr int32_t kBandBelowStart = kBuckets / 8;
+constexpr float kBucketsPerUnit = 256;
+// A rank's bucket, counted from rank 0, or kNoBucket where the rank is too
+// large to count so. Truncation is monotonic, so buckets order as ranks do.
+constexpr int32_t kNoBucket = INT32_MIN;
+// A band that no bucket falls in, nor kNoBucket.
+constexpr int32_t kNoBand = 1 << 30;
+[[gnu::always_inline]] inline int32_t BucketOf(float f) {
+    return std::fabs(f) < float(1 << 22) ? int32_t(f * kBucketsPerUnit) : kNoBucket;
+}
 
 // The search state: one search at a time on the main thread.
 struct SearchState {
@@ -60,7 +67,7 @@ struct SearchState {
     int32_t last = 0;      // index of the last node created
     int32_t heapCount = 0;
     int32_t inBuckets = 0;       // open nodes in the band
-    uint32_t band = 0;           // the bucket of the band's first place
+    int32_t band = 0;            // the bucket of the band's first place
     int32_t lowWord = 0;         // no bucket below this word of bucketBits holds a node
     uint64_t bucketBits[kBucketWords] = {};   // the buckets that hold a node
     int16_t bucketHead[kBuckets];             // a bucket's newest node, -1 for none
@@ -91,9 +98,9 @@ SearchState S;
     h[i] = key;
 }
 
-// A new open node: into its bucket when its key falls in the band.
-[[gnu::always_inline]] inline void OpenPush(uint64_t key) {
-    const uint32_t place = BucketOf(key) - S.band;
+// A new open node of rank f: into its bucket when the rank falls in the band.
+[[gnu::always_inline]] inline void OpenPush(uint64_t key, float f) {
+    const uint32_t place = uint32_t(BucketOf(f)) - uint32_t(S.band);
     if (place >= uint32_t(kBuckets)) [[unlikely]] {
         HeapPush(key);
         return;
@@ -140,20 +147,26 @@ SearchState S;
     return top;
 }
 
-// The band begins kBandBelowStart buckets below the key's.
-void PlaceBand(uint64_t key) {
-    const uint32_t bucket = BucketOf(key);
-    S.band = bucket > kBandBelowStart ? bucket - kBandBelowStart : 0;
+// The band begins kBandBelowStart buckets below rank f's. A rank too large
+// for a bucket leaves the band where nothing falls in it.
+void PlaceBand(float f) {
+    const int32_t bucket = BucketOf(f);
+    S.band = bucket == kNoBucket ? kNoBand : bucket - kBandBelowStart;
     S.lowWord = kBucketWords;
 }
+float RankOfKey(uint64_t key) { return S.pool[key & 0xFFFF].f; }
 
 // The least open node, taken out; -1 when none is left.
 [[gnu::always_inline]] inline int32_t OpenPop() {
     if (S.inBuckets == 0) [[unlikely]] {
         if (S.heapCount == 0) return -1;
         // The band moves to the heap's least and takes in what now falls in it.
-        PlaceBand(S.Heap()[0]);
-        while (S.heapCount > 0 && BucketOf(S.Heap()[0]) - S.band < uint32_t(kBuckets)) OpenPush(HeapPop());
+        PlaceBand(RankOfKey(S.Heap()[0]));
+        while (S.heapCount > 0 &&
+               uint32_t(BucketOf(RankOfKey(S.Heap()[0]))) - uint32_t(S.band) < uint32_t(kBuckets)) {
+            const uint64_t key = HeapPop();
+            OpenPush(key, RankOfKey(key));
+        }
         if (S.inBuckets == 0) return int32_t(HeapPop() & 0xFFFF);
     }
     int32_t word = S.lowWord;
@@ -483,7 +496,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
     ground[0] = int8_t(GetCellBaseClass(sx, sy, sl));
     int32_t last = 0;
     OpenClear();
-    PlaceBand(HeapKey(start.f, 0));
+    PlaceBand(start.f);
     SetMark(sx, sy, sl);
     const SearchCells cells;
     const StopBits* const grid = BlockingGrid;
@@ -563,7 +576,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 n.y = uint8_t(ny);
                 n.level = uint8_t(nl);
                 n.flags = PackFlags(int16_t(d), s);
-                OpenPush(HeapKey(f, index));
+                OpenPush(HeapKey(f, index), f);
                 SetMarkBit(markHere + kOffsets.mark[d] + (nl - cl) * kMarkLevelBits);
                 if (to.answer == target) {
                     result = 1;

@@ -534,6 +534,50 @@ TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
     }
 }
 
+// Influence of the largest sizes carries ranks into the millions, above and
+// below zero, where the open list counts them apart from the narrow ones; a
+// long winding road and an open field that the search runs deep into.
+TEST_F(PathTest, SearchMatchesTheOracleWhereRanksRunIntoMillions) {
+    struct Case {
+        const char* what;
+        bool winding;
+        int32_t influence;   // low half of each cell's entry; -1 for any
+        int form;
+    };
+    const Case cases[] = {
+        {"a winding road, every step 32767 dearer", true, 0x7FFF, 1},
+        {"a winding road, every step 32768 cheaper", true, 0x8000, 3},
+        {"an open field, steps of any cost", false, -1, 1},
+        {"an open field, every step 32768 cheaper", false, 0x8000, 3},
+    };
+    std::mt19937 rng(2026);
+    for (const Case& c : cases) {
+        StartAgain();
+        int16_t tx = 120, ty = 90;
+        if (c.winding) {
+            // Rows y = 0, 2, .. 18 joined at alternate ends: one road of some
+            // 1,300 cells from (0, 0) to (0, 18).
+            for (int16_t y = 0; y <= 18; y = int16_t(y + 2)) {
+                Ground(0, y, int16_t(kMapWidth - 1), y, 0);
+                const int16_t end = (y / 2) % 2 == 0 ? int16_t(kMapWidth - 1) : int16_t(0);
+                if (y < 18) Ground(end, int16_t(y + 1), end, int16_t(y + 1), 0);
+            }
+            tx = 0;
+            ty = 18;
+        } else {
+            Ground(0, 0, int16_t(kMapWidth - 1), int16_t(kMapHeight - 1), 0);
+        }
+        for (int x = 0; x < kMapWidth; ++x)
+            for (int y = 0; y < kMapHeight; ++y)
+                g_AIInfluenceMap[InfluenceIndex(x, y, 0)] = c.influence >= 0 ? c.influence : int32_t(rng() % 65536);
+        PlaceSoldier(0, 0, 0, 0, 4, 3);
+        SetCellOccupied(0, 0, 0, 1);
+        MsnCharAt(0)->moveMode = 1;
+        RebuildGrids();
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsOracle({c.form, kPool, 0, 0, 0, 3, tx, ty, 0, 4}, c.what));
+    }
+}
+
 // What a search learns of the map lasts only while it runs: between two
 // searches on one map the tiles' attributes change (as when a mission's
 // tile definitions are loaded) and the cells change (a wall blown away, a
