@@ -534,11 +534,16 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 // The straight distance to the target from the cell stepped
                 // into on this level, begun before the step test: the square
                 // root then runs beside the test instead of holding up the
-                // rank that the open list compares.
+                // rank, which the next node's bucket waits for.
                 const int32_t ax = cx + kDirDX[d] - tx, ay = cy + kDirDY[d] - ty;
                 const double squared = double(ax * ax + ay * ay + (cl - tl) * (cl - tl));
                 if (squared < 0) __builtin_unreachable();
-                const double reach = std::sqrt(squared);
+                double reach = std::sqrt(squared);
+#if defined(__x86_64__)
+                // Left to itself the compiler sinks the root past the test
+                // to where the rank is made.
+                asm volatile("" : "+x"(reach));
+#endif
                 Landing to;
                 int16_t s = -1;
                 for (int32_t t = 0; t < tries && s < 0; ++t)
