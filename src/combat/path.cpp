@@ -505,6 +505,13 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
     int16_t result = -1;
     int32_t current = 0;
     while (current >= 0) {
+        // The node after this one is taken out before this one's new nodes
+        // go in, and one of them that is less takes its place (rarely: the
+        // rank mostly grows). So the next node is known while this one is
+        // expanded, and the open list's work runs beside the expansion
+        // instead of after it. Keys are unique: the order is unchanged.
+        int32_t next = OpenPop();
+        uint64_t nextKey = next >= 0 ? HeapKey(p[next].f, next) : kNoKey;
         PathNode& c = p[current];
         const uint32_t cFlags = c.flags;
         c.flags = uint8_t(cFlags | kPathClosed);
@@ -581,7 +588,14 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 n.y = uint8_t(ny);
                 n.level = uint8_t(nl);
                 n.flags = PackFlags(int16_t(d), s);
-                OpenPush(HeapKey(f, index), f);
+                const uint64_t key = HeapKey(f, index);
+                if (key < nextKey) [[unlikely]] {
+                    if (next >= 0) OpenPush(nextKey, p[next].f);
+                    next = index;
+                    nextKey = key;
+                } else {
+                    OpenPush(key, f);
+                }
                 SetMarkBit(markHere + kOffsets.mark[d] + (nl - cl) * kMarkLevelBits);
                 if (to.answer == target) {
                     result = 1;
@@ -591,7 +605,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
             }
         }
         if (done) break;
-        current = OpenPop();
+        current = next;
     }
 
     S.last = last;
