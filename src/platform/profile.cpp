@@ -16,10 +16,14 @@
 namespace plat {
 namespace {
 
+// Carriage returns count as blanks: a line that ends in more than one (an
+// editor's doubled line end) would otherwise keep one in its value, and the
+// next write, which ends every line with one line feed, would take it away
+// and change a setting no one wrote.
 std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
+    size_t b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return std::string();
-    size_t e = s.find_last_not_of(" \t");
+    size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
 }
 

@@ -326,6 +326,25 @@ TEST_F(PlatformProfile, WritingKeepsTheRestOfTheFile) {
               "[Initialize]\nUseDirDraw=FALSE\nDirDrawBitDepth=8\n\n[Other]\nA=1\n");
 }
 
+// Stray carriage returns round names and values, as editors leave them,
+// are no part of a setting: every key reads the same before and after a
+// write of another, which ends each line with a line feed alone.
+TEST_F(PlatformProfile, CarriageReturnsRoundAValueAreNoPartOfIt) {
+    testsupport::WriteFile("config/KEZRel.INI",
+                           "[Initialize]\r\r\nDirDrawBitDepth=\r\r\nUseDirDraw=TRUE\r\r\r\n"
+                           "Display Resolution= \r800 x 600\r \r\r\nDirDrawFullScreen=\"1\"\r\r");
+    const char* const keys[] = {"DirDrawBitDepth", "UseDirDraw", "Display Resolution", "DirDrawFullScreen"};
+    const char* const values[] = {"", "TRUE", "800 x 600", "1"};
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 4; ++k) {
+            std::string v;
+            ASSERT_TRUE(plat::ReadProfileString("KEZRel.INI", "Initialize", keys[k], &v)) << round << " " << keys[k];
+            EXPECT_EQ(v, values[k]) << round << " " << keys[k];
+        }
+        ASSERT_TRUE(plat::WriteProfileString("KEZRel.INI", "Other", "Pass", std::to_string(round)));
+    }
+}
+
 TEST_F(PlatformProfile, WritingAFileThatCannotBeReadWholeLosesNothing) {
     // Large files and bytes after a ^Z are kept whole.
     std::string big = "[Initialize]\nUseDirDraw=TRUE\n";
