@@ -230,6 +230,9 @@ void NetSetTimeouts(const NetTimeouts& timeouts);
 const NetTimeouts& NetGetTimeouts();
 // How far the longest wait went past its own time-out, in ms (tests).
 uint32_t NetLongestOverrunMs();
+// What the innermost wait on other machines awaits ("his order", "his table
+// check", "his soldiers", ...), or null when none runs.
+const char* NetAwaiting();
 
 // ---- The end of the network game ---------------------------------------------------
 // Ends the network game on this machine for that reason; the reasons every
@@ -242,8 +245,9 @@ int32_t NetEndReasonNow();
 std::string NetEndText();
 // Shows the end's box, once; true when the network game has ended.
 bool NetShowEnd();
-// The players who said they dropped this machine (its leave, as they saw it).
-bool NetDroppedByOthers();
+// Why another player said he dropped this machine (a plat::NetDropReason;
+// 0 when none did).
+int32_t NetDroppedByOthers();
 
 // The game as the network reaches it; the game implements it (its wiring).
 // The headless one answers neutrally, its waits only pumping.

@@ -265,7 +265,7 @@ void NetEndGame(int32_t reason, int32_t value) {
 
 bool NetGameEnded() { return g_end.reason != NET_END_NONE; }
 int32_t NetEndReasonNow() { return g_end.reason; }
-bool NetDroppedByOthers() { return g_droppedMe != 0; }
+int32_t NetDroppedByOthers() { return g_droppedMe; }
 
 std::string NetEndText() {
     char text[256] = {};
@@ -995,6 +995,11 @@ int32_t NetSystemMessageHandler(const uint8_t* m, int32_t size, int32_t, int32_t
         }
         const int32_t slot = NetFindSlotById(player);
         if (slot < 0) break;   // nobody seated under that id: nothing to show
+        if (InMission()) {
+            char line[64];
+            std::snprintf(line, sizeof line, "net: slot %d has left", slot);
+            Say(line);
+        }
         NetMarkSlotDropped(slot);
         SayLeft(slot);
         CheckLeftAlone();

@@ -100,14 +100,22 @@ uint32_t AnswerLimit() { return g_timeouts.replyMs * uint32_t(kNetSlots); }
 // before it judges anyone.
 constexpr uint64_t kPassCountMs = 250;
 
+class PeerWait;
+const PeerWait* g_innermostWait = nullptr;
+
 class PeerWait {
 public:
     // `what` names what is awaited as the player is told ("his order");
     // `limitMs` is the answer's own time-out.
-    PeerWait(const char* what, uint32_t limitMs) : what_(what), limit_(limitMs), last_(plat::NetNowMs()) {}
+    PeerWait(const char* what, uint32_t limitMs)
+        : what_(what), limit_(limitMs), last_(plat::NetNowMs()), outer_(g_innermostWait) {
+        g_innermostWait = this;
+    }
     ~PeerWait() {
         if (waited_ > limit_) g_longestOverrun = std::max(g_longestOverrun, uint32_t(waited_ - limit_));
+        g_innermostWait = outer_;
     }
+    const char* What() const { return what_; }
     PeerWait(const PeerWait&) = delete;
     PeerWait& operator=(const PeerWait&) = delete;
 
@@ -150,6 +158,7 @@ private:
     uint64_t limit_;
     uint64_t waited_ = 0;
     uint64_t last_;
+    const PeerWait* outer_;
     bool shown_[kNetSlots] = {};
 };
 
@@ -157,6 +166,12 @@ bool SendTo(int32_t slot, const std::vector<uint8_t>& p) {
     if (SlotGone(slot)) return false;
     return NetSendPacket(NetLocalPlayerId(), g_NetPlayerSlot[slot].playerId, p.data(), int32_t(p.size())) == 1;
 }
+
+}  // namespace
+
+const char* NetAwaiting() { return g_innermostWait ? g_innermostWait->What() : nullptr; }
+
+namespace {
 
 // Waits for an acknowledgement from `slot` in *value; one from another slot
 // is not this wait's answer and is let go.
@@ -695,10 +710,11 @@ int32_t NetCompareTables(int32_t point) {
     bool expected = false;
     for (int32_t i = 0; i < kNetSlots; ++i) expected = expected || (i != own && NetSlotLive(i));
     // A game turn that ends with nobody else in the game ends as the mission
-    // says (the players who stay win); a mission is never started alone.
+    // says (the players who stay win), unless the others dropped this
+    // machine; a mission is never started alone.
     if (!expected) {
-        if (point == NET_CHECK_TURN) return 1;
-        NetEndGame(NET_END_ALONE, 0);
+        if (point == NET_CHECK_TURN && !NetDroppedByOthers()) return 1;
+        NetEndGame(NetDroppedByOthers() ? NET_END_LEFT_OUT : NET_END_ALONE, NetDroppedByOthers());
         return EndAtCheck(point);
     }
     const NetTableDigest mine = NetDigestTables(NetGame().MainDrawCount(), NetDigestOf::SharedFields);
