@@ -390,7 +390,10 @@ bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h, int32_t sender) {
         if (sender < 0) return true;
         size_t queued = 0;
         for (const PendingCheck& c : g_checks) queued += c.slot == sender ? 1 : 0;
-        if (queued >= kMaxPendingChecks) return false;
+        if (queued >= kMaxPendingChecks) {
+            NetRefuseSlot(sender, h.type, "more random checks than his orders use");
+            return true;
+        }
         g_checks.push_back({sender, h.slot});
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -816,6 +817,61 @@ TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawRefusesTheSender) {
     EXPECT_TRUE(NetSlotRefused(1));
     EXPECT_EQ(NetDroppedPeerCount(), 1);
     EXPECT_TRUE(plat::MessageBoxLog().empty());
+}
+
+// Each sender has a budget of what waits queued for the game, every kind
+// of his own: a flood past it refuses him (and only him) on this machine;
+// up to it nothing happens. Another sender of the same kind is untouched.
+TEST_F(Packets, EachSendersBudgetRefusesOnlyHimOnceFull) {
+    const std::vector<uint8_t> team = ValidTeam(0);
+    struct Row {
+        const char* what;
+        int budget;
+        NetPhase phase;
+        std::function<std::vector<uint8_t>(int32_t slot, int32_t n)> make;
+    };
+    const std::vector<Row> rows = {
+        {"remote events", 1024, kNetPhasePlay, [](int32_t slot, int32_t n) {
+             const int32_t a[5] = {0, 8 * slot + 1, n % 8, 1699, 0};
+             return NetMakeEvent(NET_EV_CLEARMESHITEM, slot, n, a);
+         }},
+        {"orders", 256, kNetPhasePlay, [&team](int32_t slot, int32_t n) { return NetMakeAction(slot, n, slot, team.data()); }},
+        {"table checks of a kind", 2, kNetPhasePlay,
+         [](int32_t slot, int32_t n) { return NetMakeTableCheck(slot, n, NET_CHECK_TURN, 6, {}, 7); }},
+        // The host's turn of the hand-round: the guests' records wait.
+        {"held-back hand-round records", 52, kNetPhaseRelay,
+         [](int32_t slot, int32_t n) { return NetMakeGeneric(NET_GEN_STATEPASSED, slot, n); }},
+        {"random checks", 256, kNetPhasePlay, [](int32_t, int32_t n) { return NetMakeRandomCheck(n, n); }},
+    };
+    constexpr int32_t kOther = 5;
+    // Posts packets from a player and takes them, a queue's worth at a time.
+    auto flood = [](int32_t from, const std::vector<std::vector<uint8_t>>& packets) {
+        for (size_t at = 0; at < packets.size();) {
+            for (int k = 0; k < 50 && at < packets.size(); ++k, ++at)
+                ASSERT_EQ(QNLMPostReceived(packets[at].data(), int32_t(packets[at].size()), from, kHost), 0);
+            while (NetReceivePacket() != -22) {}
+        }
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StartAgain();
+        Seat();
+        g_NetPlayerSlot[2].playerId = kOther;
+        g_NetPlayerSlot[2].state = kSlotOccupied;
+        NetSetMissionPhase(row.phase);
+        NetSetHandTurn(0);
+        g_TurnState.turn = 6;
+        std::vector<std::vector<uint8_t>> full;
+        for (int32_t n = 1; n <= row.budget; ++n) full.push_back(row.make(1, n));
+        flood(kGuest, full);
+        EXPECT_TRUE(NetSlotLive(1));
+        flood(kGuest, {row.make(1, row.budget + 1)});
+        EXPECT_FALSE(NetSlotLive(1));
+        EXPECT_TRUE(NetSlotRefused(1));
+        flood(kOther, {row.make(2, 1)});
+        EXPECT_TRUE(NetSlotLive(2));
+        EXPECT_EQ(NetDroppedPeerCount(), 1);
+    }
 }
 
 uint8_t* SysMessage(uint8_t* m, int32_t type, int32_t id, const char* name) {

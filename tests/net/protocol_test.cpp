@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "records/soldier_codec.h"
 #include "records/team.h"
 #include "net/install.h"
+#include "support/hook_doubles.h"
 #include "support/net_doubles.h"
 
 namespace {
@@ -48,6 +50,11 @@ struct Peer {
     std::vector<Packet> seen;
     Script script;
     int32_t sequence = 0;
+    // Whether its main loop runs: it then sends its sign of life now and then.
+    bool alive = false;
+    Clock::time_point lastSign{};
+    // Why this machine dropped it, when it did (its session was told).
+    std::atomic<int32_t> droppedBy{0};
 
     void Send(const Packet& p) { session->Send(kHostId, p.data(), p.size()); }
     void Generic(int32_t sub) { Send(NetMakeGeneric(sub, slot, ++sequence)); }
@@ -73,6 +80,10 @@ void Acknowledge(Peer& p, const Packet& m) {
 
 void StepPeers() {
     for (Peer* p : g_peers) {
+        if (p->alive && Clock::now() - p->lastSign > std::chrono::milliseconds(20)) {
+            p->lastSign = Clock::now();
+            p->Generic(NET_GEN_ALIVE);
+        }
         for (;;) {
             Packet m;
             {
@@ -203,6 +214,7 @@ protected:
             o.application = QNDPlayApplicationGuid();
             p->session = std::make_unique<plat::NetSession>(o);
             p->session->SetSink([](void* ctx, const plat::NetRecord& r) {
+                if (r.kind == plat::NetRecordKind::DroppedBy) static_cast<Peer*>(ctx)->droppedBy = r.value;
                 if (r.kind == plat::NetRecordKind::User) {
                     auto* peer = static_cast<Peer*>(ctx);
                     std::lock_guard<std::mutex> lock(peer->mu);
@@ -216,6 +228,7 @@ protected:
                                        "P" + std::to_string(slot), 3000), 0);
             g_NetPlayerSlot[slot].playerId = p->session->LocalId();
             g_NetPlayerSlot[slot].state = kSlotOccupied;
+            std::snprintf(g_NetPlayerSlot[slot].name, sizeof g_NetPlayerSlot[slot].name, "P%d", int(slot));
             g_peers.push_back(p.get());
             peers_.push_back(std::move(p));
         }
@@ -648,6 +661,60 @@ TEST_F(Protocol, ARefusalIsToldToEveryOtherMachineWhichOnlyTakesNote) {
     }
     EXPECT_EQ(NetDroppedPeerCount(), 0);
     EXPECT_FALSE(NetGameEnded());
+}
+
+// Every wait on another machine ends: once its answer has not come within
+// its time-out, or the machine awaited has fallen silent (its sign of life
+// included) for the reply time-out, this machine drops him on its own
+// evidence, telling him why, and goes on; the player is shown whom he waits
+// for meanwhile, and no wait runs past its time-out by more than a pass. A
+// machine that sends its sign of life but not the order is given the
+// order's whole time-out.
+TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
+    constexpr uint32_t kReply = 300, kOrder = 900;
+    struct Row {
+        const char* what;
+        bool alive;                  // the awaited machine's main loop runs
+        int32_t own;                 // this machine's slot; the awaited one is the other
+        int32_t (*wait)();
+        int32_t result;
+        uint32_t atLeastMs;          // the wait lasts at least this long
+    };
+    const Row rows[] = {
+        {"his answer", false, 0, [] { return NetSendEventWait(1, NET_EV_ACKONLY, 0, 0, 0, 0, 0); }, -3, kReply},
+        {"his order", false, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kReply},
+        {"his order", true, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kOrder},
+        {"his step", false, 0, [] { return (CurrentSide = 1, NetWaitReplyInLoop()); }, 0, kReply},
+        {"his table check", false, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kReply},
+        {"him at the barrier", false, 0, [] { return NetBarrier(); }, 1, kReply},
+        {"his word that all came to the barrier", false, 1, [] { return NetBarrier(); }, 1, kReply},
+        {"his soldiers", false, 1, [] { return (NetSetMissionPhase(kNetPhaseRelay), NetWaitStatePassed(0)); }, -1,
+         kReply},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + (row.alive ? ", alive" : ""));
+        TearDown();
+        SetUp();
+        NetSetTimeouts({kReply, kOrder, 600000});
+        testsupport::RecordNetGameCalls({"ShowAwaited"});
+        const int32_t other = 1 - row.own;
+        Seat(row.own, {other}, nullptr);
+        At(other).alive = row.alive;
+        const auto start = Clock::now();
+        EXPECT_EQ(row.wait(), row.result);
+        // (The waits count whole milliseconds.)
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(row.atLeastMs - 2));
+        EXPECT_FALSE(NetSlotLive(other));
+        EXPECT_LE(NetLongestOverrunMs(), 250u);
+        EXPECT_EQ(testsupport::HookCalls("ShowAwaited").front(),
+                  "ShowAwaited:Waiting for P" + std::to_string(other) + " (player " + std::to_string(other) + "): " +
+                      row.what + ".");
+        EXPECT_EQ(testsupport::HookCalls("ShowAwaited").back(),
+                  "ShowAwaited:P" + std::to_string(other) + " did not answer in time and is left out.");
+        // He is told why before his link closes.
+        PumpUntil([&] { return At(other).droppedBy != 0; });
+        EXPECT_EQ(At(other).droppedBy, int32_t(plat::kNetDropUnanswered));
+    }
 }
 
 TEST_F(Protocol, BarrierMasterIsTheLowestLivePlayer) {
