@@ -1011,9 +1011,9 @@ int32_t NetSystemMessageHandler(const uint8_t* m, int32_t size, int32_t, int32_t
     case kNetSysDroppedBy: {
         // The player closes his link to this machine on his own evidence:
         // he has left this machine's game, and this machine knows it was the
-        // one dropped.
+        // one dropped. In the lobby his leave is told as any leave.
         const int32_t slot = NetFindSlotById(player);
-        if (slot < 0) break;
+        if (slot < 0 || hostInLobby || NetLobbyRunning()) break;
         const int32_t reason = NetGetS32(m + 8);
         char line[120];
         std::snprintf(line, sizeof line, "net: slot %d drops this machine (%s)", slot,

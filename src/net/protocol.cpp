@@ -144,15 +144,23 @@ public:
             LOG_MSG(line);
             std::fprintf(stderr, "%s\n", line);
         }
-        if (waited_ < limit_ && (waited_ < reply || Silence(slot) < reply)) return false;
+        if (waited_ < limit_ && !Silent(slot)) return false;
+        NetDropUnanswered(slot, what_);
+        return true;
+    }
+    // Drops the slot (true) once it fell silent for the reply time-out,
+    // however long its answer may take.
+    bool DropWhenSilent(int32_t slot) {
+        if (!NetSlotLive(slot) || slot == ProtocolOwnSlot() || !Silent(slot)) return false;
         NetDropUnanswered(slot, what_);
         return true;
     }
 
 private:
-    static uint64_t Silence(int32_t slot) {
+    bool Silent(int32_t slot) const {
         const plat::NetSession* session = QNDPlaySession();
-        return session ? session->PayloadSilenceMs(g_NetPlayerSlot[slot].playerId) : 0;
+        const uint64_t reply = g_timeouts.replyMs;
+        return waited_ >= reply && session && session->PayloadSilenceMs(g_NetPlayerSlot[slot].playerId) >= reply;
     }
     const char* what_;
     uint64_t limit_;
@@ -321,13 +329,15 @@ HandOutcome AgreeOnHandTurn(int32_t owner, int32_t holds) {
         NetEndGame(NET_END_RECORDS, owner);
         return HandOutcome::Ended;
     }
-    // His leave may be on its way here (he left half-way through): it is
-    // given the reply time-out to come.
+    // His leave may be on its way here (he left half-way through, or his
+    // machine stands still): it is given the reply time-out to come.
     PeerWait grace("his leave", g_timeouts.replyMs);
     while (!NetGameEnded() && NetSlotLive(owner) && !grace.Expired()) {
         grace.Step(false);
         NetReceivePacket();
+        grace.DropWhenSilent(owner);
     }
+    grace.DropWhenSilent(owner);
     if (NetGameEnded()) return HandOutcome::Ended;
     if (!NetSlotLive(owner)) return HandOutcome::LeftOut;
     NetEndGame(NET_END_RECORDS, owner);
