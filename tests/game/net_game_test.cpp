@@ -127,6 +127,7 @@ struct ChildConfig {
 };
 int g_gamesEnded = 0;
 ChildConfig g_cfg;
+int g_droppedBeforeEnd = 0;   // the slots dropped while the network game still ran
 bool g_missionStarting = false;   // the mission start has run
 
 void Say(const std::string& line) {
@@ -668,6 +669,10 @@ void Pass() {
         Say("WHERE " + Where());
     }
     if (!g_cfg.hostile.empty()) FreezeInAWait();
+    if (!NetGameEnded()) {
+        g_droppedBeforeEnd = 0;
+        for (int32_t slot = 0; slot < kNetSlots; ++slot) g_droppedBeforeEnd |= g_NetPlayerSlot[slot].dropped ? 1 << slot : 0;
+    }
     static bool sawDrop = false;
     if (g_cfg.watch >= 0 && !sawDrop && g_NetPlayerSlot[g_cfg.watch].dropped) {
         sawDrop = true;
@@ -999,6 +1004,16 @@ std::string Standing() {
            g_NetGameState.mapName;
 }
 
+// The slots this machine dropped, or saw leave; once the network game has
+// ended, those it had before the end (the others leave as it ends).
+std::string DroppedSlots() {
+    std::string dropped = "DROPPED";
+    for (int32_t slot = 0; slot < kNetSlots; ++slot)
+        if (NetGameEnded() ? (g_droppedBeforeEnd >> slot & 1) : g_NetPlayerSlot[slot].dropped)
+            dropped += " " + std::to_string(slot);
+    return dropped;
+}
+
 int16_t TurnEnded() {
     if (g_stage != Stage::Mission) {
         Enter(Stage::Mission);
@@ -1049,10 +1064,7 @@ int16_t TurnEnded() {
         if (g_cfg.again || g_cfg.report)
             for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
         if (g_cfg.report) {
-            std::string dropped;
-            for (int32_t slot = 0; slot < kNetSlots; ++slot)
-                if (g_NetPlayerSlot[slot].dropped) dropped += " " + std::to_string(slot);
-            Say("DROPPED" + dropped);
+            Say(DroppedSlots());
             Say(Standing() + " side 0 teams" + SideTeams(0));
             Say("OVERRUN " + std::to_string(NetLongestOverrunMs()));
         }
@@ -1105,6 +1117,7 @@ void InstallPlayer() {
         if (g_missionStarting && g_cfg.report) {
             // The game ended before its turns were played: the boxes say why.
             for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
+            Say(DroppedSlots());
             Say("OVERRUN " + std::to_string(NetLongestOverrunMs()));
             Say("ENDED AFTER " + std::to_string(g_turnsDone) + " TURNS");
             CoreExitWithCode(0);
@@ -1911,9 +1924,12 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
         switch (row.outcome) {
         case Outcome::EndsAlike: {
             EXPECT_EQ(outcome, "stopped") << AllOutput(kids);
-            for (const std::string& out : outs)
+            // Nobody was thrown out on the cheat's word before the end.
+            for (const std::string& out : outs) {
                 EXPECT_EQ(LinesOf(out, "BOX "), std::vector<std::string>{"BOX Network Message!: " + std::string(row.ends)})
                     << out;
+                EXPECT_EQ(LinesOf(out, "DROPPED"), std::vector<std::string>{"DROPPED"}) << out;
+            }
             break;
         }
         case Outcome::LeftOutAlike:
