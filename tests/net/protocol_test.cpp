@@ -422,6 +422,8 @@ TEST_F(Protocol, APlayersRecordsStayWholeOrNotAtAll) {
         Seat(0, {1, 2}, nullptr);
         At(1).script = HandRoundPlayer(&one);
         At(2).script = HandRoundPlayer(&two);
+        // Their main loops run: a player still here is not silent.
+        At(1).alive = At(2).alive = true;
         NetSetMissionPhase(kNetPhaseRelay);
         two.records = OwnRecords(2, 'Z');
         std::vector<uint8_t> before(kSoldierBlockBytes);
