@@ -133,7 +133,7 @@ public:
     // life) for the reply time-out. Until then the player is shown, once a
     // while has passed, whom he waits for.
     bool DropWhenOverdue(int32_t slot) {
-        if (!NetSlotLive(slot) || slot == ProtocolOwnSlot()) return false;
+        if (!NetSlotLive(slot) || slot == ProtocolOwnSlot() || NetGameEnded()) return false;
         const uint64_t reply = g_timeouts.replyMs;
         if (!shown_[slot] && waited_ >= std::min<uint64_t>(limit_, reply) / 4) {
             shown_[slot] = true;
@@ -151,16 +151,20 @@ public:
     // Drops the slot (true) once it fell silent for the reply time-out,
     // however long its answer may take.
     bool DropWhenSilent(int32_t slot) {
-        if (!NetSlotLive(slot) || slot == ProtocolOwnSlot() || !Silent(slot)) return false;
+        if (!NetSlotLive(slot) || slot == ProtocolOwnSlot() || NetGameEnded() || !Silent(slot)) return false;
         NetDropUnanswered(slot, what_);
         return true;
     }
 
 private:
+    // Silent for the reply time-out; a player whose link has just closed is
+    // not silent: his leave is on its way.
     bool Silent(int32_t slot) const {
         const plat::NetSession* session = QNDPlaySession();
         const uint64_t reply = g_timeouts.replyMs;
-        return waited_ >= reply && session && session->PayloadSilenceMs(g_NetPlayerSlot[slot].playerId) >= reply;
+        if (waited_ < reply || !session) return false;
+        const uint64_t silence = session->PayloadSilenceMs(g_NetPlayerSlot[slot].playerId);
+        return silence >= reply && silence != UINT64_MAX;
     }
     const char* what_;
     uint64_t limit_;
