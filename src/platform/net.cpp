@@ -364,6 +364,7 @@ struct Link {
     // why: nothing more of his is handed on, nothing more goes to him.
     bool leaving = false;
     bool toldDropped = false;    // the player said it closes the link to this machine
+    bool writeFailed = false;    // its other end is gone: it is read to its end, nothing more is sent
     // A joiner at the host: LINKED came, and the seated players whose
     // confirmation of their link to it is still awaited.
     bool linkedSent = false;
@@ -434,7 +435,7 @@ struct NetSession::State {
         if (wakeFd >= 0) (void)!write(wakeFd, &one, sizeof one);
     }
     void Queue(Link& l, uint8_t kind, const uint8_t* body, size_t size) {
-        if (l.dead) return;
+        if (l.dead || l.writeFailed) return;
         NetAppendFrame(&l.out, kind, body, size);
         if (l.out.size() - l.outPos > opt.outLimit) {
             Diag("a peer does not take its data: link dropped");
@@ -768,7 +769,7 @@ void NetSession::State::LoseLink(Link& l) {
 }
 
 void NetSession::State::Flush(Link& l, uint64_t now) {
-    while (!l.dead && l.outPos < l.out.size() && now >= l.holdUntil) {
+    while (!l.dead && !l.writeFailed && l.outPos < l.out.size() && now >= l.holdUntil) {
         ssize_t k = send(l.fd, l.out.data() + l.outPos, l.out.size() - l.outPos, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (k > 0) {
             l.outPos += size_t(k);
@@ -776,8 +777,16 @@ void NetSession::State::Flush(Link& l, uint64_t now) {
         } else if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             break;
         } else {
+            // The other end is gone. What it sent before it went is still
+            // read (a player who dropped this machine said why first): the
+            // link ends when its reading does, or soon after.
             l.closedByPeer = errno == EPIPE || errno == ECONNRESET;
-            l.dead = true;
+            l.writeFailed = true;
+            l.out.clear();
+            l.outPos = 0;
+            l.deadline = now + kHelloTimeoutMs;
+            if (l.closeAfterFlush) l.dead = true;
+            return;
         }
     }
     if (l.outPos == l.out.size()) {
@@ -953,7 +962,7 @@ bool NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
                 l->droppedHere = true;
                 l->dead = true;
             }
-            if (l->leaving && now >= l->deadline) l->dead = true;
+            if ((l->leaving || l->writeFailed) && now >= l->deadline) l->dead = true;
             if (l->role == Role::PendingJoiner && l->linkedSent && !l->awaiting.empty() && !l->refused &&
                 now >= l->deadline) {
                 // A seated player never confirmed its link: the joiner is

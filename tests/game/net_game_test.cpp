@@ -661,7 +661,10 @@ void Pass() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } else {
         plat::AdvanceFakeTime(10);
-        std::this_thread::yield();
+        // A machine that waits on another gives its time to the others, as
+        // the real clock's idle wait does: the fake one never sleeps.
+        if (NetAwaiting()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        else std::this_thread::yield();
     }
     StepInput();
     if (g_asked) {
