@@ -1883,6 +1883,8 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
     if (std::getenv("KEZ_NETGAME_CHILD") || std::getenv("KEZ_RAWPEER")) GTEST_SKIP();
     const HostileRow& row = GetParam();
     const bool judged = row.outcome >= Outcome::EndsAlike;
+    if (judged && row.players == 4 && testsupport::kSanitizedBuild)
+        GTEST_SKIP() << "four players in the default build: three take the same paths under the sanitizers";
     const int turns = row.outcome == Outcome::Dropped ? 3 : row.turns;
     testsupport::TempDir dir;
     const std::string thaw = dir.path() + "/thaw";
