@@ -2490,4 +2490,94 @@ INSTANTIATE_TEST_SUITE_P(New, NoSaveQuestion,
                          ::testing::Values(Since::Nothing, Since::LookingAround, Since::EditSaved, Since::EditUndone),
                          SinceName);
 
+// The file dialog's name field as it shows it, once it has had the keyboard
+// for a few frames (it takes it a frame after the dialog shows, and the name
+// offered goes in then); false until then.
+bool ReadNameField(int* activeFrames, std::string* shown) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (!testsupport::Visible("Name") || g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) return false;
+    if (++*activeFrames < 3) return false;
+    shown->clear();
+    for (int i = 0; i < g.InputTextState.CurLenW; ++i) *shown += char(g.InputTextState.TextW[i]);
+    return true;
+}
+
+// Save As offers the map in the builder by its own name and folder. After a
+// Save As of the map as alpha, the designer's map opened, a mine laid and
+// File > New answered Yes: the dialog offers the designer's map, not alpha;
+// two Enters ask about the whole path and write the designer's own files,
+// and alpha stays as saved. Exit's Yes on the new, untitled map offers no
+// name at all.
+TEST_F(UnsavedWork, SaveAsOffersTheMapInTheBuilderNotTheLastFileSaved) {
+    std::filesystem::create_directory(dir.path() + "/alpha");
+    const std::string alpha = dir.path() + "/alpha/alpha.MAP";
+    {
+        testsupport::DialogUser person;
+        TypeName(&person, 1, dir.path() + "/alpha/alpha.map");
+        person.Install();
+        ChooseMenu({"menu:File", "cmd:40145"});
+        user_.Install();
+        ASSERT_TRUE(person.Done());
+        ASSERT_EQ(GetBuilderDocument().path, alpha);
+    }
+    const std::string alphaMap = testsupport::ReadFile(alpha), alphaText = testsupport::ReadFile(CompanionTextPath(alpha));
+    {
+        testsupport::DialogUser person;
+        TypeName(&person, 1, designed_);
+        person.Install();
+        Keys('O', nullptr, true);   // Ctrl+O
+        KeyPasses();
+        user_.Install();
+        ASSERT_TRUE(person.Done());
+        ASSERT_EQ(GetBuilderDocument().path, designed_);
+    }
+    ASSERT_NO_FATAL_FAILURE(LayMine());
+    const std::string designedBefore = testsupport::ReadFile(designed_);
+
+    // Ctrl+N, Yes: the dialog as it opens, then Enter and Enter.
+    std::string offered = "(not read)";
+    bool inItsFolder = false, askedAboutIt = false;
+    int active = 0;
+    testsupport::DialogUser person;
+    person.Then([] { return testsupport::Visible("box:Yes"); }, [] { testsupport::Click("box:Yes"); });
+    person.Then([&] { return person.DialogsMet() == 2 && ReadNameField(&active, &offered); }, [&] {
+        inItsFolder = testsupport::Visible("entry:Designed.MAP");
+        testsupport::Press(plat::VK_RETURN);
+    });
+    person.Then([&] { return testsupport::Visible("Yes"); }, [&] {
+        askedAboutIt = testsupport::Visible("question:" + designed_);
+        testsupport::Press(plat::VK_RETURN);
+    });
+    NewMapFrom(&person, 3);
+    person.Install();
+    Keys('N', nullptr, true);   // Ctrl+N
+    KeyPasses();
+    user_.Install();
+    EXPECT_TRUE(person.Done());
+    EXPECT_EQ(offered, "Designed.MAP");
+    EXPECT_TRUE(inItsFolder) << "the dialog did not start in the designer's map's folder";
+    EXPECT_TRUE(askedAboutIt) << "the replace question does not name the whole path";
+    EXPECT_TRUE(testsupport::ReadFile(alpha) == alphaMap) << "alpha was written over";
+    EXPECT_EQ(testsupport::ReadFile(CompanionTextPath(alpha)), alphaText);
+    EXPECT_TRUE(testsupport::ReadFile(designed_) != designedBefore) << "the designer's map was not saved";
+    EXPECT_EQ(GetBuilderDocument().title, TextLine(261)) << "the new map";
+
+    // Exit, Yes, on the untitled new map: an empty name; Cancel keeps the
+    // builder open.
+    std::string offeredAtExit = "(not read)";
+    active = 0;
+    testsupport::DialogUser leaving;
+    leaving.Then([] { return testsupport::Visible("box:Yes"); }, [] { testsupport::Click("box:Yes"); });
+    leaving.Then([&] { return leaving.DialogsMet() == 2 && ReadNameField(&active, &offeredAtExit); },
+                 [] { testsupport::Click("Cancel"); });
+    leaving.Install();
+    ChooseMenu({"menu:File", "cmd:40146"});
+    KeyPasses();
+    user_.Install();
+    EXPECT_TRUE(leaving.Done());
+    EXPECT_EQ(offeredAtExit, "");
+    EXPECT_EQ(g_exits, 0);
+    EXPECT_TRUE(testsupport::ReadFile(alpha) == alphaMap);
+}
+
 }  // namespace
