@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "builder/builder.h"
 #include "builder/frame.h"
@@ -47,6 +49,7 @@
 #include "support/child_process.h"
 #include "support/dialog_user.h"
 #include "support/menu_points.h"
+#include "support/read_only_folder.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 
@@ -2303,6 +2306,20 @@ protected:
         person->Then([] { return true; }, [path] { plat::InjectText(path); });
         person->Then([] { return true; }, [] { testsupport::Click("OK"); });
     }
+    // A file command whose dialog is given a typed path; the document is
+    // then the file named.
+    void TypedIntoTheDialog(const std::function<void()>& command, const std::string& typed,
+                            const std::string& document) {
+        testsupport::DialogUser person;
+        TypeName(&person, 1, typed);
+        person.Install();
+        command();
+        KeyPasses();
+        user_.Install();
+        ASSERT_TRUE(person.Done());
+        ASSERT_EQ(GetBuilderDocument().path, document);
+    }
+    static void OpenByKey() { Keys('O', nullptr, true); }   // Ctrl+O
     // Whether the save question was asked, as the builder's own Yes/No box.
     static bool Asked() {
         for (const plat::BoxRecord& b : plat::MessageBoxLog())
@@ -2490,6 +2507,59 @@ INSTANTIATE_TEST_SUITE_P(New, NoSaveQuestion,
                          ::testing::Values(Since::Nothing, Since::LookingAround, Since::EditSaved, Since::EditUndone),
                          SinceName);
 
+// A map saved where nothing can be written (a read-only folder): one box,
+// of the map the designer chose (not of its mission text, which he never
+// named), saying that it was not saved and that the files there before are
+// kept; they are, and nothing is left beside them. Ctrl+S of a map opened
+// from there, and Save As of a new name into it.
+TEST_F(UnsavedWork, ASaveIntoAReadOnlyFolderNamesTheMapAndKeepsTheFiles) {
+    const std::string folder = dir.path() + "/ro", cross = folder + "/Cross.MAP";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.MAP", cross);
+    std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.txt", folder + "/Cross.txt");
+    const std::string map = testsupport::ReadFile(cross), text = testsupport::ReadFile(folder + "/Cross.txt");
+    testsupport::ReadOnlyFolder readOnly(folder);
+    ASSERT_TRUE(readOnly.held()) << "the folder could not be made read-only";
+    const auto listing = [&folder] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    ASSERT_NO_FATAL_FAILURE(TypedIntoTheDialog(OpenByKey, cross, cross));
+    ASSERT_NO_FATAL_FAILURE(LayMine());
+    const struct {
+        const char* how;
+        std::string named;   // the map the box must name
+    } saves[] = {{"Ctrl+S", cross}, {"Save As", folder + "/New.MAP"}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.how);
+        plat::ClearMessageBoxLog();
+        testsupport::DialogUser person;
+        if (save.how[0] == 'S') TypeName(&person, 1, folder + "/New.map");
+        const int box = save.how[0] == 'S' ? 2 : 1;
+        person.Then([&person, box] { return person.DialogsMet() == box && testsupport::Visible("box:OK"); },
+                    [] { testsupport::Click("box:OK"); });
+        person.Install();
+        if (save.how[0] == 'S') {
+            ChooseMenu({"menu:File", "cmd:40145"});
+        } else {
+            Keys('S', nullptr, true);
+            KeyPasses();
+        }
+        user_.Install();
+        EXPECT_TRUE(person.Done());
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        EXPECT_EQ(plat::MessageBoxLog()[0].text,
+                  "Could not save " + save.named + ": Permission denied. The previous files are kept.");
+        EXPECT_EQ(listing(), before);
+        EXPECT_TRUE(testsupport::ReadFile(cross) == map);
+        EXPECT_EQ(testsupport::ReadFile(folder + "/Cross.txt"), text);
+        EXPECT_EQ(GetBuilderDocument().path, cross) << "the document is still the map opened";
+    }
+}
+
 // The file dialog's name field as it shows it, once it has had the keyboard
 // for a few frames (it takes it a frame after the dialog shows, and the name
 // offered goes in then); false until then.
@@ -2511,26 +2581,10 @@ bool ReadNameField(int* activeFrames, std::string* shown) {
 TEST_F(UnsavedWork, SaveAsOffersTheMapInTheBuilderNotTheLastFileSaved) {
     std::filesystem::create_directory(dir.path() + "/alpha");
     const std::string alpha = dir.path() + "/alpha/alpha.MAP";
-    {
-        testsupport::DialogUser person;
-        TypeName(&person, 1, dir.path() + "/alpha/alpha.map");
-        person.Install();
-        ChooseMenu({"menu:File", "cmd:40145"});
-        user_.Install();
-        ASSERT_TRUE(person.Done());
-        ASSERT_EQ(GetBuilderDocument().path, alpha);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        TypedIntoTheDialog([] { ChooseMenu({"menu:File", "cmd:40145"}); }, dir.path() + "/alpha/alpha.map", alpha));
     const std::string alphaMap = testsupport::ReadFile(alpha), alphaText = testsupport::ReadFile(CompanionTextPath(alpha));
-    {
-        testsupport::DialogUser person;
-        TypeName(&person, 1, designed_);
-        person.Install();
-        Keys('O', nullptr, true);   // Ctrl+O
-        KeyPasses();
-        user_.Install();
-        ASSERT_TRUE(person.Done());
-        ASSERT_EQ(GetBuilderDocument().path, designed_);
-    }
+    ASSERT_NO_FATAL_FAILURE(TypedIntoTheDialog(OpenByKey, designed_, designed_));
     ASSERT_NO_FATAL_FAILURE(LayMine());
     const std::string designedBefore = testsupport::ReadFile(designed_);
 
