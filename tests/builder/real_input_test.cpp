@@ -48,6 +48,7 @@
 #include "rules/rules.h"
 #include "support/child_process.h"
 #include "support/dialog_user.h"
+#include "support/damaged_root.h"
 #include "support/menu_points.h"
 #include "support/read_only_folder.h"
 #include "support/sample_root.h"
@@ -2262,9 +2263,8 @@ TEST_F(RealInput, ScreenShotsOfTheDropDownTheLockerAndTheMenus) {
 
 // ---- The designer's unsaved work --------------------------------------------------------------
 // The builder in its window as on a desktop: its questions are boxes drawn
-// in the window, answered with the mouse like its dialogs. Each test opens
-// the designer's copy of the sample map with File > Open first.
-class UnsavedWork : public RealInput {
+// in the window, answered with the mouse like its dialogs.
+class OnADesktop : public RealInput {
 protected:
     // The smallest display mode: every frame goes through the window's
     // renderer here, and the questions and dialogs fit it.
@@ -2279,25 +2279,6 @@ protected:
         env_.Set("KEZ_HEADLESS", "0");
         plat::ShowWindow(g_MainWindow, true);
         ASSERT_TRUE(plat::DialogsInteractive());
-        g_exits = 0;
-        SetBuilderExitForTests([] { ++g_exits; });
-        designed_ = dir.path() + "/Designed.MAP";
-        std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.MAP", designed_);
-        std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.txt", dir.path() + "/Designed.txt");
-        testsupport::DialogUser person;
-        person.Install();
-        TypeName(&person, 1, designed_);
-        ChooseMenu({"menu:File", "cmd:40142"});
-        user_.Install();   // the frame hook must not outlive the person above
-        ASSERT_TRUE(person.Done());
-        ASSERT_EQ(GetBuilderDocument().path, designed_);
-        ASSERT_FALSE(Asked()) << "the map the builder started with was not changed";
-        CellUnder(500, 400, &mineX_, &mineY_);
-        ASSERT_EQ(IsCellMine(mineX_, mineY_, 0), 0);
-    }
-    void TearDown() override {
-        SetBuilderExitForTests(nullptr);
-        RealInput::TearDown();
     }
     // The name typed into the file dialog that is the n-th dialog met (once
     // its name field has the keyboard, a frame after it shows), and OK.
@@ -2320,6 +2301,35 @@ protected:
         ASSERT_EQ(GetBuilderDocument().path, document);
     }
     static void OpenByKey() { Keys('O', nullptr, true); }   // Ctrl+O
+    testsupport::ScopedEnv env_;
+};
+
+// Each test opens the designer's copy of the sample map with File > Open first.
+class UnsavedWork : public OnADesktop {
+protected:
+    void SetUp() override {
+        OnADesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        g_exits = 0;
+        SetBuilderExitForTests([] { ++g_exits; });
+        designed_ = dir.path() + "/Designed.MAP";
+        std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.MAP", designed_);
+        std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.txt", dir.path() + "/Designed.txt");
+        testsupport::DialogUser person;
+        person.Install();
+        TypeName(&person, 1, designed_);
+        ChooseMenu({"menu:File", "cmd:40142"});
+        user_.Install();   // the frame hook must not outlive the person above
+        ASSERT_TRUE(person.Done());
+        ASSERT_EQ(GetBuilderDocument().path, designed_);
+        ASSERT_FALSE(Asked()) << "the map the builder started with was not changed";
+        CellUnder(500, 400, &mineX_, &mineY_);
+        ASSERT_EQ(IsCellMine(mineX_, mineY_, 0), 0);
+    }
+    void TearDown() override {
+        SetBuilderExitForTests(nullptr);
+        OnADesktop::TearDown();
+    }
     // Whether the save question was asked, as the builder's own Yes/No box.
     static bool Asked() {
         for (const plat::BoxRecord& b : plat::MessageBoxLog())
@@ -2357,7 +2367,6 @@ protected:
                          [c] { testsupport::Click(c); });
     }
     static int g_exits;
-    testsupport::ScopedEnv env_;
     std::string designed_;
     int16_t mineX_ = 0, mineY_ = 0;
 };
@@ -2632,6 +2641,44 @@ TEST_F(UnsavedWork, SaveAsOffersTheMapInTheBuilderNotTheLastFileSaved) {
     EXPECT_EQ(offeredAtExit, "");
     EXPECT_EQ(g_exits, 0);
     EXPECT_TRUE(testsupport::ReadFile(alpha) == alphaMap);
+}
+
+
+// ---- A damaged object set ------------------------------------------------------------------------
+// The builder started in a folder whose data root has the Tiger's object set
+// (Obj/tiger.obj, in every map's sets) cut in half.
+class DamagedObjectSet : public OnADesktop {
+protected:
+    void OpenWindow() override {
+        ASSERT_TRUE(testsupport::MakeLinkedRoot(dir.path()));
+        ASSERT_TRUE(testsupport::DamageFile(dir.path() + "/tarrow", "Obj/tiger.obj", testsupport::Damage::Half));
+        g_StartDirectory = dir.path();
+        OnADesktop::OpenWindow();
+    }
+    // The boxes so far that name the set.
+    static int TigerBoxes() {
+        int n = 0;
+        for (const plat::BoxRecord& b : plat::MessageBoxLog()) n += b.text.find("tiger.obj") != std::string::npos;
+        return n;
+    }
+};
+
+// Said once a run: at start-up, and not again at each map opened or made,
+// though every one of them loads the set again and refuses it.
+TEST_F(DamagedObjectSet, IsSaidOnceARunNotAtEveryMapOpened) {
+    ASSERT_EQ(TigerBoxes(), 1) << "start-up says why the set is refused";
+    for (const char* map : {"Sample.MAP", "Village.MAP", "Sample.MAP"}) {
+        SCOPED_TRACE(map);
+        const std::string path = dir.path() + "/tarrow/Custom_G/" + map;
+        ASSERT_NO_FATAL_FAILURE(TypedIntoTheDialog(OpenByKey, path, path));
+        EXPECT_EQ(TigerBoxes(), 1);
+    }
+    for (const char* c : {"1241", "1227:0", "1114"}) ClickWhenShown(&user_, c);
+    Keys('N', nullptr, true);   // Ctrl+N: Map Size, the set chooser
+    KeyPasses();
+    EXPECT_TRUE(user_.Done());
+    EXPECT_EQ(GetBuilderDocument().title, TextLine(261)) << "the new map";
+    EXPECT_EQ(TigerBoxes(), 1);
 }
 
 }  // namespace
