@@ -13,8 +13,8 @@
 #include "platform/box_hold.h"
 #include "platform/box_text.h"
 #include "platform/dialog.h"
+#include "platform/fork_guard.h"
 #include "platform/platform.h"
-#include <SDL.h>
 #include "platform/shell.h"
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
@@ -82,7 +82,13 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned fla
     data.numbuttons = n;
     data.buttons = buttons;
     int answer = -1;
-    const int shown = SDL_ShowMessageBox(&data, &answer);
+    int shown = -1;
+    {
+        // SDL shows it from a process of its own (on X11, and through a
+        // helper program elsewhere), which must end with this one.
+        forkguard::BoxChild box;
+        shown = SDL_ShowMessageBox(&data, &answer);
+    }
     // The window could not draw while the box was up: whatever the box or
     // its moves uncovered is drawn again at once.
     if (data.window) RepaintWindow();
