@@ -671,7 +671,9 @@ TEST_F(Protocol, ARefusalIsToldToEveryOtherMachineWhichOnlyTakesNote) {
 // evidence, telling him why, and goes on; the player is shown whom he waits
 // for meanwhile, and no wait runs past its time-out by more than a pass. A
 // machine that sends its sign of life but not the order is given the
-// order's whole time-out.
+// order's whole time-out; one that plays on without sending its table check
+// or its soldiers, its answer's (which leaves room for every other machine's
+// reply before it).
 TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
     constexpr uint32_t kReply = 300, kOrder = 900;
     struct Row {
@@ -688,10 +690,13 @@ TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
         {"his order", true, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kOrder},
         {"his step", false, 0, [] { return (CurrentSide = 1, NetWaitReplyInLoop()); }, 0, kReply},
         {"his table check", false, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kReply},
+        {"his table check", true, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kNetSlots * kReply},
         {"him at the barrier", false, 0, [] { return NetBarrier(); }, 1, kReply},
         {"his word that all came to the barrier", false, 1, [] { return NetBarrier(); }, 1, kReply},
         {"his soldiers", false, 1, [] { return (NetSetMissionPhase(kNetPhaseRelay), NetWaitStatePassed(0)); }, -1,
          kReply},
+        {"his soldiers", true, 1, [] { return (NetSetMissionPhase(kNetPhaseRelay), NetWaitStatePassed(0)); }, -1,
+         kNetSlots * kReply},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.what) + (row.alive ? ", alive" : ""));
