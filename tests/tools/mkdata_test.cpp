@@ -62,6 +62,7 @@
 #include "rules/equipment.h"
 #include "rules/mapfiles.h"
 #include "rules/mission.h"
+#include "rules/mission_start.h"
 #include "rules/platoon.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
@@ -751,6 +752,93 @@ TEST_F(MkdataCheck, EveryFileLoadsWithItsLoader) {
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
         EXPECT_EQ(line.find("was cut"), std::string::npos) << line;
+}
+
+// The soldier lists a designer chooses from, read back through the
+// programs' own readers, agree with the roster and the ranks the game
+// knows: the builder's rank list holds, nation by nation, the titles the
+// statistics give that nation's ranks, as many as the roster's words name;
+// every character the builder's tools lay gets a rank of his nation's
+// group; and each reinforcement dialog's character types are the soldiers
+// of that nation's reinforcement squad of the roster, one for every record
+// a mission's reinforcement entry can name by its index in the squad.
+TEST_F(MkdataCheck, TheBuildersSoldierListsAgreeWithTheRosterAndTheRanks) {
+    // The build's Data folder is all they read.
+    const std::string root = dir.path() + "/tarrow";
+    std::filesystem::create_directories(root);
+    std::filesystem::copy_file(std::string(KEZ_SAMPLE_ROOT) + "/Tarrow.pal", root + "/Tarrow.pal");
+    std::filesystem::copy(std::string(KEZ_SAMPLE_ROOT) + "/Data", root + "/Data");
+    ASSERT_EQ(ReadInStats((root + "/Data/Stats.txt").c_str()), 1);
+    ASSERT_EQ(ReadInEquipDefs((root + "/Data/equip.def").c_str()), 1);
+    PLATOON_ResetRoster();
+    ASSERT_EQ(ReadPlatoonData(), 1);
+    // A list of the table by its box, entries as read.
+    const auto list = [](int32_t box) {
+        std::vector<std::string> out;
+        const int32_t slot = FindDlgList(box);
+        if (slot >= 0)
+            for (int16_t i = 0; i < DlgListTable[slot].count; ++i) out.push_back(DlgListTable[slot].entries[i].text);
+        return out;
+    };
+    BuilderDialog none;
+
+    FillSoldierList(&none);
+    std::vector<std::vector<std::string>> groups(1);
+    for (const std::string& e : list(1047)) {
+        if (e == " ")
+            groups.emplace_back();
+        else
+            groups.back().push_back(e);
+    }
+    ASSERT_GE(groups.size(), size_t(kStatNations));
+    for (int16_t nation = 0; nation < kStatNations; ++nation) {
+        SCOPED_TRACE("nation " + std::to_string(nation));
+        const std::vector<std::string>& g = groups[size_t(nation)];
+        EXPECT_EQ(g.size(), size_t(PlatoonRankCount(int16_t(1 << nation))));
+        for (size_t r = 0; r < g.size() && r < size_t(kStatRows); ++r)
+            EXPECT_EQ(Lower(g[r]), Lower(g_StatRangeTable[nation][r].title)) << r;
+    }
+    // The characters of the builder's Character menu and the people set,
+    // each laid as the map engine lays one.
+    for (int16_t type = 8; type <= 20; ++type) {
+        ResetMsnChar(0);
+        InitSoldierByClass(0, int16_t(type * 8));
+        const int16_t nation = GetCharNation(0), rank = GetCharRank(0);
+        ASSERT_TRUE(nation >= 0 && nation < kStatNations) << "sprite type " << type;
+        EXPECT_TRUE(rank >= 0 && size_t(rank) < groups[size_t(nation)].size())
+            << "sprite type " << type << ": rank " << rank << " of nation " << nation;
+    }
+    ResetMsnChar(0);
+
+    // The reinforcement table's nation code, the roster's squad type, the list file.
+    const struct {
+        int16_t nationCode, squad;
+        const char* file;
+    } squads[] = {{1, 10, "reinfora.txt"}, {2, 11, "reinforg.txt"}, {4, 12, "reinforn.txt"}};
+    for (const auto& q : squads) {
+        SCOPED_TRACE(q.file);
+        FillReinforceList(&none, q.file);
+        const std::vector<std::string> types = list(1014);
+        int16_t members = 0;
+        for (const MsnChar& c : g_Platoon) members = int16_t(members + (c.squad == q.squad));
+        EXPECT_EQ(types.size(), size_t(members));
+        for (int16_t i = 0; i <= int16_t(types.size()); ++i) {
+            const int16_t record = ReinforcementRosterIndex(q.nationCode, i);
+            if (size_t(i) == types.size()) {
+                // The squad ends where its list does.
+                EXPECT_TRUE(record < 0 || g_Platoon[record].squad != q.squad) << "record " << record;
+                break;
+            }
+            ASSERT_GE(record, 0) << "entry " << i;
+            EXPECT_EQ(g_Platoon[record].squad, q.squad) << "entry " << i << ", record " << record;
+            const std::string name = g_Platoon[record].name;
+            const std::string& shown = types[size_t(i)];
+            EXPECT_TRUE(shown.size() > name.size() && shown.compare(shown.size() - name.size(), name.size(), name) == 0)
+                << "entry " << i << " \"" << shown << "\" names record " << record << ", " << name;
+        }
+    }
+    ResetEquipDefs();
+    for (const plat::BoxRecord& b : plat::MessageBoxLog()) ADD_FAILURE() << "the box [" << b.caption << "] " << b.text;
 }
 
 // The build's mkdata wrote the sample root in a process of its own: making
