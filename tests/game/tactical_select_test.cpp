@@ -7,9 +7,8 @@
 namespace tacticalselect {
 
 using namespace wiredtest;
-using SelectOnScreen = WiredScreen;
 
-constexpr int16_t kOther = 4;
+constexpr int16_t kOther = 4, kX = 54, kY = 45;
 
 // The pointer at (x, y), a press and a release, taken by the frame of the
 // tactical input loop; once the click has made the other soldier the
@@ -27,6 +26,7 @@ void ClickThenKeyOnceSelected(int pass) {
     }
 }
 
+// The side's pending order after such a click, soldier 3 selected before it.
 int16_t ActionOfAClickAt(screentest::Player& player, int x, int y) {
     g_at[0] = x, g_at[1] = y;
     g_typed = false;
@@ -44,6 +44,59 @@ int16_t ActionOfAClickAt(screentest::Player& player, int x, int y) {
     return g_TeamTable[0].action;
 }
 
+// The view's picture as a whole redraw presents it.
+std::vector<uint8_t> Picture() {
+    SetDirtyRect(0, 0, 640, 480);
+    TacticalRefreshView(1);
+    return plat::PresentedFrame();
+}
+
+void CellAtPoint(int x, int y, int16_t* cx, int16_t* cy) {
+    const ViewBlock& v = g_ViewState.view;
+    ViewToCell(x - v.left + v.originX, y - v.top + v.originY, cx, cy, 0);
+}
+
+class SelectOnScreen : public WiredScreen {
+protected:
+    // A point of his figure over another cell, an empty one (the topmost
+    // such pixel), and a point of that cell a few pixels clear of the
+    // figure; the figure is what the view shows with him there and not
+    // without.
+    void FindPoints() {
+        SetCellOccupied(kX, kY, 0, 0);
+        const std::vector<uint8_t> without = Picture();
+        SetCellOccupied(kX, kY, 0, 1);
+        const std::vector<uint8_t> with = Picture();
+        ASSERT_EQ(with.size(), without.size());
+        const auto figureAt = [&](int x, int y) {
+            return x >= 0 && x < 640 && y >= 0 && y < 480 && with[size_t(y) * 640 + size_t(x)] != without[size_t(y) * 640 + size_t(x)];
+        };
+        figure_[0] = beside_[0] = -1;
+        for (int y = 0; y < 480 && figure_[0] < 0; ++y)
+            for (int x = 0; x < 640 && figure_[0] < 0; ++x) {
+                int16_t cx = -1, cy = -1;
+                CellAtPoint(x, y, &cx, &cy);
+                if (!figureAt(x, y) || (cx == kX && cy == kY) || FindCharacterAtCell(cx, cy, 0) >= 0) continue;
+                figure_[0] = x, figure_[1] = y;
+                behind_[0] = cx, behind_[1] = cy;
+            }
+        ASSERT_GE(figure_[0], 0) << "no part of his figure stands over another cell";
+        for (int y = 0; y < 480 && beside_[0] < 0; ++y)
+            for (int x = 0; x < 640 && beside_[0] < 0; ++x) {
+                int16_t cx = -1, cy = -1;
+                CellAtPoint(x, y, &cx, &cy);
+                bool clear = cx == behind_[0] && cy == behind_[1];
+                for (int d = -3; d <= 3 && clear; ++d)
+                    for (int e = -3; e <= 3 && clear; ++e) clear = !figureAt(x + d, y + e);
+                if (clear) beside_[0] = x, beside_[1] = y;
+            }
+        ASSERT_GE(beside_[0], 0) << "the cell behind him is all figure";
+        ASSERT_TRUE(tacticaltest::CellPoint(kX, kY, &cell_[0], &cell_[1]));
+    }
+    int figure_[2] = {}, beside_[2] = {}, cell_[2] = {};
+    int16_t behind_[2] = {};
+};
+
 TEST_F(SelectOnScreen, AClickOnASoldiersCellOrFigureSelectsHimAndTheGroundBesideIsAWalk) {
     OpenEquipmentAndAnimations();
     AnimEngineSetDrawEnabled(0);
@@ -53,78 +106,35 @@ TEST_F(SelectOnScreen, AClickOnASoldiersCellOrFigureSelectsHimAndTheGroundBeside
     selected.team = 0;
     selected.mayAct = 1;
     ResetMsnChar(kOther);
-    constexpr int16_t kX = 54, kY = 45;
     MsnChar& other = StandSoldierAt(kX, kY, 3, kOther);
     other.team = 0;
     other.mayAct = 1;
     ASSERT_EQ(IsSoldierSelectable(kOther, 0, 0), 1);
-
-    // His figure: the pixels the view shows with him there and not without.
-    const auto picture = [] {
-        SetDirtyRect(0, 0, 640, 480);
-        TacticalRefreshView(1);
-        return plat::PresentedFrame();
-    };
-    SetCellOccupied(kX, kY, 0, 0);
-    const std::vector<uint8_t> without = picture();
-    SetCellOccupied(kX, kY, 0, 1);
-    const std::vector<uint8_t> with = picture();
-    ASSERT_EQ(with.size(), without.size());
-    // A pixel of the figure over another cell, an empty one; and a pixel of
-    // that cell beside the figure.
-    const auto cellAt = [](int x, int y, int16_t* cx, int16_t* cy) {
-        const ViewBlock& v = g_ViewState.view;
-        ViewToCell(x - v.left + v.originX, y - v.top + v.originY, cx, cy, 0);
-    };
-    int figure[2] = {-1, -1};
-    int16_t behind[2] = {-1, -1};
-    for (int y = 0; y < 480 && figure[0] < 0; ++y)
-        for (int x = 0; x < 640 && figure[0] < 0; ++x) {
-            const size_t at = size_t(y) * 640 + size_t(x);
-            int16_t cx = -1, cy = -1;
-            cellAt(x, y, &cx, &cy);
-            if (with[at] == without[at] || (cx == kX && cy == kY) || FindCharacterAtCell(cx, cy, 0) >= 0) continue;
-            figure[0] = x, figure[1] = y;
-            behind[0] = cx, behind[1] = cy;
+    // Full size, and at half size, where the frames are drawn reduced.
+    for (const int16_t zoom : {int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        SetZoomScale(zoom);
+        CentreViewOnCell(53, 44, 0);
+        ASSERT_NO_FATAL_FAILURE(FindPoints());
+        const struct {
+            const char* name;
+            const int* point;
+        } clicks[] = {{"his cell", cell_}, {"his figure over the ground behind him", figure_}};
+        for (const auto& c : clicks) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(ActionOfAClickAt(player, c.point[0], c.point[1]), 0);
+            EXPECT_EQ(g_TeamTable[0].soldier, kOther);
+            EXPECT_EQ(g_TeamTable[0].targetSoldier, kOther);
+            EXPECT_EQ(g_TeamTable[0].targetX, kX);
+            EXPECT_EQ(g_TeamTable[0].targetY, kY);
+            EXPECT_EQ(selected.ap, 40) << "the soldier selected before walked";
         }
-    ASSERT_GE(figure[0], 0) << "no part of his figure stands over another cell";
-    int beside[2] = {-1, -1};
-    for (int y = 0; y < 480 && beside[0] < 0; ++y)
-        for (int x = 0; x < 640 && beside[0] < 0; ++x) {
-            int16_t cx = -1, cy = -1;
-            cellAt(x, y, &cx, &cy);
-            // Clear of the figure by a few pixels either way.
-            bool clear = cx == behind[0] && cy == behind[1];
-            for (int d = -3; d <= 3 && clear; ++d)
-                for (int e = -3; e <= 3 && clear; ++e) {
-                    const int xx = x + d, yy = y + e;
-                    clear = xx >= 0 && xx < 640 && yy >= 0 && yy < 480 &&
-                            with[size_t(yy) * 640 + size_t(xx)] == without[size_t(yy) * 640 + size_t(xx)];
-                }
-            if (clear) beside[0] = x, beside[1] = y;
-        }
-    ASSERT_GE(beside[0], 0) << "the cell behind him is all figure";
-
-    int cell[2] = {0, 0};
-    ASSERT_TRUE(tacticaltest::CellPoint(kX, kY, &cell[0], &cell[1]));
-    const struct {
-        const char* name;
-        const int* point;
-    } clicks[] = {{"his cell", cell}, {"his figure over the ground behind him", figure}};
-    for (const auto& c : clicks) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ActionOfAClickAt(player, c.point[0], c.point[1]), 0);
-        EXPECT_EQ(g_TeamTable[0].soldier, kOther);
-        EXPECT_EQ(g_TeamTable[0].targetSoldier, kOther);
-        EXPECT_EQ(g_TeamTable[0].targetX, kX);
-        EXPECT_EQ(g_TeamTable[0].targetY, kY);
-        EXPECT_EQ(selected.ap, 40) << "the soldier selected before walked";
+        EXPECT_EQ(ActionOfAClickAt(player, beside_[0], beside_[1]), ACTION_MOVE);
+        EXPECT_EQ(g_TeamTable[0].soldier, 3);
+        EXPECT_EQ(g_TeamTable[0].targetSoldier, -1);
+        EXPECT_EQ(g_TeamTable[0].targetX, behind_[0]);
+        EXPECT_EQ(g_TeamTable[0].targetY, behind_[1]);
     }
-    EXPECT_EQ(ActionOfAClickAt(player, beside[0], beside[1]), ACTION_MOVE);
-    EXPECT_EQ(g_TeamTable[0].soldier, 3);
-    EXPECT_EQ(g_TeamTable[0].targetSoldier, -1);
-    EXPECT_EQ(g_TeamTable[0].targetX, behind[0]);
-    EXPECT_EQ(g_TeamTable[0].targetY, behind[1]);
 }
 
 }  // namespace tacticalselect
