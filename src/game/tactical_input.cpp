@@ -135,6 +135,8 @@ void SelectSoldier(TeamRecord& t, int16_t soldier) {
 // over the cells behind his own: what a player clicks is the man, and the
 // cell under the pointer there is empty ground.
 int16_t SelectableFigureAt(int32_t px, int32_t py) {
+    // With the characters' display option off the map draws none.
+    if (!((DisplayOptions >> 2) & 1)) return -1;
     int16_t found = -1;
     int32_t foundKey = -1;
     const int32_t zoom = g_Projection.zoom > 0 ? g_Projection.zoom : 1;
