@@ -576,7 +576,6 @@ void ResetTacticalForTests() {
     g_CheatNumber = 0;
     g_CheatText[0] = 0;
     g_EventLogOn = 0;
-    g_VictoryMessages = 0;
     g_PopupButtonDown = 0;
     g_EdgeScrollHold = EdgeScrollHold{};
     g_BusyRightClick = BusyRightClick{};
