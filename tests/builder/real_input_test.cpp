@@ -1215,6 +1215,42 @@ TEST_F(RealInput, ATokenBoundToADeletedCharacterGoesBackToItsCell) {
     RemoveCharacterFromMap(m);
 }
 
+// Shift+E and a click lay a German officer; the map popup's Edit >
+// Character/Other Start shows his nationality and, in the Rank box, his
+// rank's title from the German group of the rank list.
+TEST_F(RealInput, TheGermanOfficersRankBoxShowsHisRank) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    int16_t x = 0, y = 0;
+    CellUnder(400, 330, &x, &y);
+    Keys('E', nullptr, false, true);
+    KeyPasses();
+    ClickAt(400, 330);
+    const int16_t n = FindCharacterAtCell(x, y, 0);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(GetCharNation(n), 1);
+    EXPECT_EQ(GetCharRank(n), 9);
+    std::string nation, rank;
+    const auto shown = [](int32_t id) {
+        const BuilderDialog* d = ShownBuilderDialog();
+        if (!d) return std::string("(no dialog)");
+        for (const DlgControl& c : d->controls)
+            if (c.id == id) return c.sel >= 0 && size_t(c.sel) < c.items.size() ? c.items[size_t(c.sel)] : std::string();
+        return std::string("(no box)");
+    };
+    for (const char* step : {"menu:popup/Edit", "cmd:40368"}) ClickWhenShown(&user_, step);
+    user_.Then([] { return testsupport::Visible("1047"); }, [&] {
+        nation = shown(1045);
+        rank = shown(1047);
+        testsupport::Click("1114");
+    });
+    ClickAt(400, 330, 3);
+    RunUser();
+    EXPECT_EQ(nation, "German");
+    EXPECT_EQ(rank, "2nd Lieutenant");
+    EXPECT_EQ(GetCharNation(n), 1);
+    EXPECT_EQ(GetCharRank(n), 9) << "Done kept his rank";
+}
+
 // The same for a token bound to an item lying on the map: taking the item
 // away (the popup's Delete > Canister, the Canister dialog's list, or the
 // key that clears every item)
