@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iterator>
 #include <cstring>
 #include <deque>
@@ -41,7 +42,10 @@ struct Peer;
 using Script = std::function<void(Peer&, const Packet&)>;
 
 // A scripted player: its session's thread queues what arrives; the script
-// runs on the main thread, once per pump pass.
+// runs on the main thread, once per pump pass. Its sign of life comes from a
+// thread of its own, as from another machine's main loop: a pass of this
+// machine that stalls (a busy, sanitized run) holds it up no more than it
+// would hold up a real peer.
 struct Peer {
     std::unique_ptr<plat::NetSession> session;
     int32_t slot = 0;
@@ -49,16 +53,36 @@ struct Peer {
     std::deque<Packet> inbox;
     std::vector<Packet> seen;
     Script script;
-    int32_t sequence = 0;
+    std::atomic<int32_t> sequence{0};
     // Whether its main loop runs: it then sends its sign of life now and then.
-    bool alive = false;
-    Clock::time_point lastSign{};
+    std::atomic<bool> alive{false};
     // Why this machine dropped it, when it did (its session was told).
     std::atomic<int32_t> droppedBy{0};
 
     void Send(const Packet& p) { session->Send(kHostId, p.data(), p.size()); }
     void Generic(int32_t sub) { Send(NetMakeGeneric(sub, slot, ++sequence)); }
     static constexpr int32_t kHostId = 2;
+
+    // Its main loop's pace: a sign of life every 20 ms while alive.
+    void StartLoop() {
+        loop = std::thread([this] {
+            std::unique_lock<std::mutex> lock(loopMu);
+            while (!loopCv.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop; }))
+                if (alive) Generic(NET_GEN_ALIVE);
+        });
+    }
+    void StopLoop() {
+        {
+            std::lock_guard<std::mutex> lock(loopMu);
+            stop = true;
+        }
+        loopCv.notify_all();
+        if (loop.joinable()) loop.join();
+    }
+    std::thread loop;
+    std::mutex loopMu;
+    std::condition_variable loopCv;
+    bool stop = false;
 };
 
 std::vector<Peer*> g_peers;
@@ -80,10 +104,6 @@ void Acknowledge(Peer& p, const Packet& m) {
 
 void StepPeers() {
     for (Peer* p : g_peers) {
-        if (p->alive && Clock::now() - p->lastSign > std::chrono::milliseconds(20)) {
-            p->lastSign = Clock::now();
-            p->Generic(NET_GEN_ALIVE);
-        }
         for (;;) {
             Packet m;
             {
@@ -191,7 +211,10 @@ protected:
     void TearDown() override {
         g_TestPumpPass = nullptr;
         NetClose();
-        for (auto& p : peers_) p->session->Close();
+        for (auto& p : peers_) {
+            p->StopLoop();
+            p->session->Close();
+        }
         g_peers.clear();
         peers_.clear();
         NetTest::TearDown();
@@ -229,6 +252,7 @@ protected:
             g_NetPlayerSlot[slot].playerId = p->session->LocalId();
             g_NetPlayerSlot[slot].state = kSlotOccupied;
             std::snprintf(g_NetPlayerSlot[slot].name, sizeof g_NetPlayerSlot[slot].name, "P%d", int(slot));
+            p->StartLoop();
             g_peers.push_back(p.get());
             peers_.push_back(std::move(p));
         }
@@ -584,8 +608,8 @@ TEST_F(Protocol, AGameEndToldByOneMachineEndsItOnEveryMachineAtTheSameCheck) {
                                               "network game ends."});
     // Slot 2 is told, and is given no word that this machine found the
     // tables alike.
-    PumpUntil([&] { return NetGetS32(At(2).seen.back().data()) == PKT_GAMEEND; });
-    EXPECT_EQ(Kinds(At(2).seen), (std::vector<std::string>{"4500", "4800"}));
+    PumpUntil([&] { return !At(2).seen.empty() && NetGetS32(At(2).seen.back().data()) == PKT_GAMEEND; });
+    ASSERT_EQ(Kinds(At(2).seen), (std::vector<std::string>{"4500", "4800"}));
     EXPECT_EQ(NetGetS32(&At(2).seen.back()[16]), kTurn);
     // Ended, every wait ends at once and nothing more is sent.
     EXPECT_EQ(NetWaitRemoteAction(0), 0);
