@@ -1,6 +1,6 @@
 // The session layer on what peers send: the frames of one session's links
 // handled as its I/O thread handles them (HELLO of each purpose, LINKED,
-// PEER_JOINING, PLAYER_ADDED and PLAYER_REMOVED, USER, PING, BYE), as the
+// PEER_JOINING, PLAYER_ADDED and PLAYER_REMOVED, USER, PING, DROPPED, BYE), as the
 // host or as a guest; the SESSION reply Enumerate reads and the WELCOME list
 // Join reads. What the session hands on (the players created and destroyed
 // with the names peers gave, their payloads) goes through the game's sink

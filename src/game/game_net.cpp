@@ -1,6 +1,7 @@
 // The game as the network reaches it: the chance draws seeded and compared,
 // the waits' view and control panel, a peer's exchange and chat.
 #include "core/core.h"
+#include "display/font.h"
 #include "display/ports.h"
 #include "game/gameflow.h"
 #include "game/man2man.h"
@@ -41,4 +42,17 @@ void GameNetGame::Man2Man_PlaceCanister(int32_t item, int32_t x, int32_t y, int3
 
 // The control panel's message list takes the network's lines.
 void GameNetGame::HandleChatMacro(const char* line) { ::HandleChatMacro(600, 5, line, -1, 0); }
+
+// Whom a wait awaits: a line of the panel's message list in the mission; on
+// the loading picture of a mission's start (no panel yet), a line across its
+// foot as well.
+void GameNetGame::ShowAwaited(const char* line) {
+    ::HandleChatMacro(600, 5, line, -1, 0);
+    if (g_PanelState == 2) return;
+    const Rect16 strip{ScreenRect.left, int16_t(ScreenRect.bottom - 20), ScreenRect.right, ScreenRect.bottom};
+    if (strip.top < ScreenRect.top) return;
+    PortFillRect(&ScreenPort, &strip, 0);
+    PortCopyRect(&ScreenPort, &DisplayPort, &strip, &strip);
+    DrawTextShown(line, int16_t(strip.left + 8), int16_t(strip.top + 4), 255, 0);
+}
 void GameNetGame::SetPanelInputEnabled(int32_t on) { ::SetPanelInputEnabled(int16_t(on)); }

@@ -3,11 +3,12 @@
 #include "display/movie.h"
 #include "game/gameflow.h"
 #include "game/wiring.h"
-#include "net/qndplay.h"
+#include "net/net.h"
 
 void GameShell::StormEffectsTick() { ::StormEffectsTick(); }
-// Received network notices and chat reach the main thread once per pass.
-void GameShell::NetPumpTick() { QNDPlayPumpTick(); }
+// Received network notices and chat reach the main thread once per pass, and
+// the machine's sign of life goes out.
+void GameShell::NetPumpTick() { ::NetPumpTick(); }
 void GameShell::MovieTick() { ::MovieTick(); }
 uint32_t GameShell::MovieIdleMs() { return ::MovieIdleMs(); }
 int32_t GameShell::MovieRealizePalette() { return ::MovieRealizePalette(); }

@@ -78,6 +78,16 @@ constexpr const char* kUndocumented = "UNDOC ACTION";
 
 bool NetworkGame() { return g_GameMode == kModeNetwork; }
 
+// The network game has ended on this machine (a difference found or told,
+// the others gone): its box is shown, once, and the mission goes no further.
+bool NetworkGameOver() { return NetworkGame() && NetShowEnd(); }
+
+// How a mission that ends with the network game ends: lost, no debriefing.
+int16_t EndedWithTheNetworkGame() {
+    ResumeAmbientSound();
+    return int16_t(NationToBit(g_MissionRecord.playerNation) + 256);
+}
+
 TeamRecord* Side() { return TeamAt(CurrentSide); }
 
 MsnChar* SelectedSoldier() {
@@ -734,6 +744,7 @@ void RunDueSupportActions() {
                 NetSendActionAll(1);
             } else {
                 const bool ordered = NetWaitRemoteAction(1) != 0;
+                if (NetGameEnded()) return;
                 if (!ordered) MarkLeftInPlay(CurrentSide);
                 // The owner sent its draw count before this order: both
                 // machines have drawn the same by now.
@@ -762,6 +773,7 @@ int16_t MissionTurnLoop() {
     SetColorCycling(1);
     if (NetworkGame()) {
         NetBarrier();
+        if (NetworkGameOver()) return EndedWithTheNetworkGame();
         for (int32_t slot = 1; slot < kNetSlots; ++slot) {
             const NetPlayerSlot& p = g_NetPlayerSlot[slot];
             if (p.state == kSlotOccupied && !p.dropped && slot == g_NetOwnSlot) InterfaceMenuRefresh(1);
@@ -794,8 +806,10 @@ int16_t MissionTurnLoop() {
             if (t.soldier < 0) continue;
             DetonateExplosives();
             RunDueSupportActions();
+            if (NetworkGameOver()) return EndedWithTheNetworkGame();
             for (;;) {
                 RunSideTurn();
+                if (NetworkGameOver()) return EndedWithTheNetworkGame();
                 TeamRecord& acting = g_TeamTable[CurrentSide];
                 // Saving and the game menu are refused during a reaction
                 // turn, and in a network game, whose other machines go on
@@ -814,6 +828,7 @@ int16_t MissionTurnLoop() {
                     return code;
                 }
                 const int16_t result = ExecuteAction();
+                if (NetworkGameOver()) return EndedWithTheNetworkGame();
                 if (result == 1) break;
                 if (result == 2) {
                     ResumeInterruptedSide(side);
@@ -829,12 +844,10 @@ int16_t MissionTurnLoop() {
         }
         ReleaseUnguardedCaptives();
         EndRound();
-        // Every machine compares the tables it ends the turn with; machines
-        // that no longer play one game all stop here, each with its own.
-        if (NetworkGame() && NetCompareTables(NET_CHECK_TURN) == 0) {
-            ResumeAmbientSound();
-            return int16_t(NationToBit(g_MissionRecord.playerNation) + 256);
-        }
+        // Every machine compares the tables and the players it ends the turn
+        // with; machines that no longer play one game all stop here, with the
+        // same box.
+        if (NetworkGame() && NetCompareTables(NET_CHECK_TURN) == 0) return EndedWithTheNetworkGame();
         int16_t end = step::CheckMissionEnd();
         // A game turn in which no side was in play can never end the
         // mission by play: it is lost rather than turning for ever.

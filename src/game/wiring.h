@@ -110,6 +110,7 @@ public:
     void Man2Man_PlaceCanister(int32_t item, int32_t x, int32_t y, int32_t level) override;
     void HandleChatMacro(const char* line) override;
     void SetPanelInputEnabled(int32_t on) override;
+    void ShowAwaited(const char* line) override;
 };
 
 // Every implementation the game runs with, the game's own and the

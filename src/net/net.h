@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/seat.h"
@@ -72,15 +73,35 @@ enum NetPacketType : int32_t {
     PKT_CHARACTER_CRITICAL = 600, PKT_GLOBAL = 700, PKT_OBJECT = 800, PKT_RANDNUM = 900, PKT_TURRET = 1000,
     PKT_ITEMS = 1100, PKT_PLACEMENT = 1200, PKT_ROSTERFLAGS = 1300, PKT_RANDOMCHECK = 4000, PKT_EVENT = 4100,
     // Between copies of this program only: the digests of the shared tables
-    // at a game turn's end and at the hand-round's, a peer refused by the
-    // sender, and the sender's word whether it holds a player's records.
-    PKT_TABLECHECK = 4500, PKT_REFUSAL = 4600, PKT_HANDROUND = 4700,
+    // at a game turn's end and at the hand-round's, with who the sender
+    // still plays with and whom it refused; a peer refused by the sender;
+    // the sender's word whether it holds a player's records; the end of the
+    // network game.
+    PKT_TABLECHECK = 4500, PKT_REFUSAL = 4600, PKT_HANDROUND = 4700, PKT_GAMEEND = 4800,
 };
-// Sub-codes of the table check: where the tables are compared.
-enum NetCheckPoint : int32_t { NET_CHECK_TURN = 1, NET_CHECK_HANDROUND = 2 };
+// Sub-codes of the table check: where the tables are compared (the digests),
+// and the sender's word that it found every machine's alike there (the
+// comparison's second round: a machine goes on only once every other said so).
+enum NetCheckPoint : int32_t {
+    NET_CHECK_TURN = 1, NET_CHECK_HANDROUND = 2, NET_CHECK_TURN_ALIKE = 3, NET_CHECK_HANDROUND_ALIKE = 4,
+};
+// The second round's sub-code of a check point.
+constexpr int32_t NetCheckAlike(int32_t point) { return point + 2; }
 enum NetGenericCode : int32_t {
-    NET_GEN_ARRIVED = 1, NET_GEN_UNUSED = 2, NET_GEN_ACK = 3, NET_GEN_START = 4, NET_GEN_STATEPASSED = 5,
+    // NET_GEN_ALIVE: the sender's main loop runs (a sign of life it sends
+    // every few seconds while a network game runs); nothing is applied.
+    NET_GEN_ARRIVED = 1, NET_GEN_ALIVE = 2, NET_GEN_ACK = 3, NET_GEN_START = 4, NET_GEN_STATEPASSED = 5,
     NET_GEN_ACTIONACK = 6, NET_GEN_BARRIER = 7,
+};
+// Why the network game ends (the sub-code of PKT_GAMEEND for the first three,
+// which every machine is told; the others are this machine's own).
+enum NetEndReason : int32_t {
+    NET_END_NONE = 0,
+    NET_END_TURN = 1,        // the games differ at a game turn's end (value: the turn)
+    NET_END_HANDROUND = 2,   // the games differ as the mission starts
+    NET_END_RECORDS = 3,     // a player's soldiers did not reach every player (value: his slot)
+    NET_END_LEFT_OUT = 4,    // the others dropped this machine (value: plat::NetDropReason)
+    NET_END_ALONE = 5,       // no other player is left where they were awaited
 };
 enum NetEventCode : int32_t {
     NET_EV_CLEARMESHITEM = 1, NET_EV_SETHELDITEM = 2, NET_EV_CANISTERFLAG = 3, NET_EV_CELLCANISTER = 4,
@@ -121,9 +142,13 @@ std::vector<uint8_t> NetMakeItemBlock(int32_t slot, int32_t sequence, int32_t fi
                                       const uint8_t* items);
 std::vector<uint8_t> NetMakePlacement(int32_t slot, int32_t sequence, int32_t index, const uint8_t* placement);
 std::vector<uint8_t> NetMakeRosterFlags(int32_t slot, int32_t sequence, const int16_t flags[kRosterFlagCount]);
-// The digests at a check point (the game turn, or 0 for the hand-round's end).
+// The digests at a check point (the game turn, or 0 for the hand-round's end),
+// with the slots the sender still plays with and those it refused itself
+// (bit n: slot n); the second round's word carries no digest.
 std::vector<uint8_t> NetMakeTableCheck(int32_t slot, int32_t sequence, int32_t point, int32_t turn,
-                                       const NetTableDigest& digest);
+                                       const NetTableDigest& digest, int32_t liveMask = 0, int32_t refusedMask = 0);
+// The end of the network game: why (NET_END_TURN..NET_END_RECORDS) and its value.
+std::vector<uint8_t> NetMakeGameEnd(int32_t slot, int32_t sequence, int32_t reason, int32_t value);
 // A peer the sender refused: its slot, the type of the packet refused and
 // why (a text of at most 63 characters, zero-padded).
 constexpr size_t kRefusalReasonSize = 64;
@@ -179,6 +204,50 @@ bool NetEventArgsValid(int32_t code, const int32_t args[5]);
 // ---- What the network asks of the game -------------------------------------
 // One pass of a wait outside the tactical screen: the pump, no scroll (0).
 int32_t NetPumpOnce();
+// The pump's network step: the session's notices and chat lines, and while
+// a network game's mission runs this machine's sign of life to every other
+// player (so a wait on a player who is still choosing is not taken for one
+// on a machine that hangs).
+void NetPumpTick();
+
+// ---- Time-outs ------------------------------------------------------------------
+// How long a machine waits on another before it drops him on its own
+// evidence, in real milliseconds (the tests shorten them).
+struct NetTimeouts {
+    // A machine's own answers (acknowledgements, table checks and their
+    // second round, hand-round records and words, barrier arrivals); also
+    // how long any awaited machine may stay silent, its sign of life
+    // included, and how long a player still here is given to leave when
+    // another machine says his records did not reach it.
+    uint32_t replyMs = 20000;
+    // A player's order.
+    uint32_t orderMs = 60000;
+    // The first barrier of a mission's start, where the players who still
+    // choose their squads and their kit are awaited.
+    uint32_t setupMs = 600000;
+};
+void NetSetTimeouts(const NetTimeouts& timeouts);
+const NetTimeouts& NetGetTimeouts();
+// How far the longest wait went past its own time-out, in ms (tests).
+uint32_t NetLongestOverrunMs();
+// What the innermost wait on other machines awaits ("his order", "his table
+// check", "his soldiers", ...), or null when none runs.
+const char* NetAwaiting();
+
+// ---- The end of the network game ---------------------------------------------------
+// Ends the network game on this machine for that reason; the reasons every
+// machine shares are told to every other player (each tells the others in
+// turn, once). The first end stands.
+void NetEndGame(int32_t reason, int32_t value);
+bool NetGameEnded();
+int32_t NetEndReasonNow();
+// The box's text, the same on every machine for a shared reason.
+std::string NetEndText();
+// Shows the end's box, once; true when the network game has ended.
+bool NetShowEnd();
+// Why another player said he dropped this machine (a plat::NetDropReason;
+// 0 when none did).
+int32_t NetDroppedByOthers();
 
 // The game as the network reaches it; the game implements it (its wiring).
 // The headless one answers neutrally, its waits only pumping.
@@ -198,6 +267,9 @@ public:
     // System messages and chat in a mission, on the main thread.
     virtual void HandleChatMacro(const char* line) = 0;
     virtual void SetPanelInputEnabled(int32_t on) = 0;
+    // Whom a wait awaits, or that he was dropped: shown to the player on
+    // the screen he waits on.
+    virtual void ShowAwaited(const char* line) = 0;
 
 protected:
     ~INetGame() = default;
@@ -213,6 +285,7 @@ public:
     void Man2Man_PlaceCanister(int32_t, int32_t, int32_t, int32_t) override {}
     void HandleChatMacro(const char*) override {}
     void SetPanelInputEnabled(int32_t) override {}
+    void ShowAwaited(const char*) override {}
 };
 
 extern ImplSeat<INetGame> g_NetGameSeat;
@@ -270,20 +343,25 @@ bool NetTakePendingActionOf(int32_t side, uint8_t teamRecord[kTeamRecordSize]);
 bool NetTakeStepResultOf(int32_t slot, int16_t* value);
 int32_t NetPendingStepResultCount();
 // Takes the oldest random check the slot sent and compares its draw count
-// with this machine's own now: 1 alike; 0 apart ("random Numbers out of
-// sync" shown, the game goes on); -1 none waiting. Called where this machine
-// stands where the sender stood when it sent the check.
+// with this machine's own now: 1 alike; 0 apart (the sender is refused on
+// this machine, said once in the log); -1 none waiting. Called where this
+// machine stands where the sender stood when it sent the check.
 int32_t NetCompareRandomCheck(int32_t slot);
 int32_t NetUnrecognisedCount();
 int32_t NetDroppedPeerCount();
 // Closes the link of a peer that broke the rules: its slot becomes a dropped
-// one, every other machine is told why (and drops him too), and the game
-// goes on with the others.
+// one on this machine, which tells him and every other machine why (the
+// others only take note: each judges what it got itself), and the game goes
+// on with the others; the table checks compare who plays on.
 void NetDropPeer(int32_t playerId, int32_t type, const char* why);
 void NetRefuseSlot(int32_t slot, int32_t type, const char* why);
-// Whether a machine refused what the slot's player sent (his word in a
-// table check then no longer counts).
+// Whether this machine refused what the slot's player sent.
 bool NetSlotRefused(int32_t slot);
+// The slots the slot's player said (PKT_REFUSAL) he refused, as a mask.
+int32_t NetRefusalsTold(int32_t slot);
+// Drops a player this machine waited on past its time-out: told why, his
+// link closed; `what` names what did not come.
+void NetDropUnanswered(int32_t slot, const char* what);
 // Applies the acting player's remote events that came before his next
 // order (all of them when none waits): each is checked against the tables
 // as they stand then, and one refused drops him. The count applied.
@@ -311,15 +389,23 @@ void NetSetHandTurnsTaken(int32_t slot);
 // Whether the end of the slot's records came.
 bool NetHandRecordsEnded(int32_t slot);
 // The word of player `from` on the records of `owner`: 1 holds them all,
-// 0 lacks some, -1 none yet.
+// 0 lacks some, -1 none yet. A player's first word on an owner stands.
 int32_t NetHandReport(int32_t owner, int32_t from);
 // Takes the records kept back for the slot, in the order they came.
 void NetTakeDeferredRecords(int32_t slot);
 // The hand-round is over: nothing more is kept back, no turn is taken.
 void NetEndHandRound();
 void NetResetHandRound();
-// Takes the table check the slot sent for that point and turn.
-bool NetTakeTableCheck(int32_t slot, int32_t point, int32_t turn, NetTableDigest* out);
+// A table check as it came: the digests, whom its sender still played with
+// and whom he refused, and what he had said he refused before it came.
+struct NetTableCheck {
+    NetTableDigest digest;
+    int32_t live = 0;
+    int32_t refused = 0;
+    int32_t told = 0;
+};
+// Takes the table check (or its second round) the slot sent for that point and turn.
+bool NetTakeTableCheck(int32_t slot, int32_t point, int32_t turn, NetTableCheck* out);
 // Set while this machine chooses its own side's order, before it is sent:
 // every other machine then waits for it, so an ACTION of another side that
 // arrives meanwhile is out of its turn.
@@ -339,7 +425,8 @@ int32_t NetDropPlayer(int32_t playerId);
 void NetResetReplies();
 int32_t NetSendGenericTo(int32_t subCode, int32_t slot);
 int32_t NetBroadcastGeneric(int32_t subCode);
-// -1 answered, -2 time-out (only with re-sending), -3 the slot dropped.
+// -1 answered, -2 time-out (only with re-sending), -3 the slot dropped (also
+// when this machine dropped it for not answering, or the game ended).
 int32_t NetWaitReplyEvent(int32_t slot);
 int32_t NetWaitReplyAction(int32_t slot);
 // The hand-round's turns of the players up to `slot` (this machine's own
@@ -366,9 +453,11 @@ int32_t NetSendGlobals(int32_t slot);
 // tables compared. 1 when every machine holds the same mission, 0 when not
 // (this machine has left the network game after a box that says so).
 int32_t NetPassMissionState();
-// Every machine's digest of the shared tables at a check point (the end of
-// a game turn, the end of the hand-round) compared with this machine's: 1
-// alike; 0 apart, after the box every machine shows alike.
+// Every machine's digest of the shared tables and of who plays on at a
+// check point (the end of a game turn, the end of the hand-round) compared
+// with this machine's, then every machine's word that it found them alike:
+// 1 alike; 0 when the network game ended, after its box (every machine shows
+// the same one).
 int32_t NetCompareTables(int32_t point);
 // The dropped slot met while sending, or -1.
 int32_t NetSendActionAll(int32_t subCode);
@@ -384,3 +473,5 @@ bool NetApplyingEvent();
 void NetSetApplyingEvent(bool on);
 
 void NetPacketsResetForTests();
+// The time-outs back to their defaults, the wait figures cleared.
+void NetProtocolResetForTests();

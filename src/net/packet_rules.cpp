@@ -5,9 +5,9 @@
 // records are not the sender's own, drops its sender. Every machine decides
 // on the same facts (the packet, the seats, its own phase, tables that an
 // honest game keeps equal); a packet that reached one machine only is
-// refused there, and that machine tells the others, who drop the same peer.
-// What still leaves the machines apart (different packets to different
-// machines) the table check at each game turn's end finds.
+// refused there; that machine tells the others, who take note. What leaves
+// the machines apart (different packets to different machines, a peer
+// dropped on one only) the table check at each game turn's end finds.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -214,11 +214,28 @@ bool CheckEvent(const uint8_t* p, int32_t, Why why) {
 }
 
 // The table checks: the game turn this machine is in or the next (a quicker
-// machine's), or 0 for the hand-round's end.
-bool CheckTableCheck(const uint8_t* p, int32_t, Why why) {
+// machine's), or 0 for the hand-round's end; with whom the sender plays (he
+// among them) and whom he refused. Their second round carries no more.
+bool CheckTableCheck(const uint8_t* p, int32_t sender, Why why) {
     const int32_t point = NetGetS32(p + 4), turn = NetGetS32(p + 16), now = g_TurnState.turn;
-    if (point == NET_CHECK_HANDROUND) return turn == 0 || Refuse(why, "a hand-round check with a turn");
+    const bool digests = point == NET_CHECK_TURN || point == NET_CHECK_HANDROUND;
+    if (digests ? (p[20] > 15 || !(p[20] & (1 << sender)) || p[21] > 15) : (p[20] != 0 || p[21] != 0))
+        return Refuse(why, "the players of a table check");
+    if (p[22] != 0 || p[23] != 0) return Refuse(why, "a table check's spare bytes");
+    if (point == NET_CHECK_HANDROUND || point == NET_CHECK_HANDROUND_ALIKE)
+        return turn == 0 || Refuse(why, "a hand-round check with a turn");
     return turn == now || turn == now + 1 || Refuse(why, "a table check of another turn");
+}
+
+// The end of the network game: at a game turn's end, the turn this machine
+// is in or the next; at the hand-round's, none; a player's records, his slot.
+bool CheckGameEnd(const uint8_t* p, int32_t, Why why) {
+    const int32_t reason = NetGetS32(p + 4), value = NetGetS32(p + 16), now = g_TurnState.turn;
+    switch (reason) {
+    case NET_END_TURN: return value == now || value == now + 1 || Refuse(why, "a game end of another turn");
+    case NET_END_HANDROUND: return value == 0 || Refuse(why, "a hand-round's end with a turn");
+    default: return (value >= 0 && value < kNetSlots) || Refuse(why, "a game end naming no slot");
+    }
 }
 
 bool CheckRefusal(const uint8_t* p, int32_t sender, Why why) {
@@ -401,7 +418,7 @@ bool HeaderNamesSender(int32_t type) {
 
 const Rule kRules[] = {
     {{PKT_GENERIC, NET_GEN_ARRIVED, kAnyPhase, NetSender::Anyone, true, "the sender's own arrival flag"}, nullptr},
-    {{PKT_GENERIC, NET_GEN_UNUSED, kAnyPhase, NetSender::Anyone, true, "nothing"}, nullptr},
+    {{PKT_GENERIC, NET_GEN_ALIVE, kAnyPhase, NetSender::Anyone, true, "nothing (the sender's sign of life)"}, nullptr},
     {{PKT_GENERIC, NET_GEN_ACK, kAnswering, NetSender::Anyone, true, "the answer its addressee's wait takes"}, nullptr},
     {{PKT_GENERIC, NET_GEN_START, kAnyPhase, NetSender::Anyone, true, "the sender's own start-barrier flag"}, nullptr},
     {{PKT_GENERIC, NET_GEN_STATEPASSED, kRelaying, NetSender::Anyone, true,
@@ -455,12 +472,25 @@ const Rule kRules[] = {
       "the sender's own queue of table checks (a game turn's end)"}, CheckTableCheck},
     {{PKT_TABLECHECK, NET_CHECK_HANDROUND, kRelaying, NetSender::Anyone, true,
       "the sender's own queue of table checks (the hand-round's end)"}, CheckTableCheck},
-    // A machine hears of a refusal whenever the refusing one does.
-    {{PKT_REFUSAL, 1, kAnyPhase, NetSender::Anyone, true, "another player's seat, dropped"}, CheckRefusal},
+    {{PKT_TABLECHECK, NET_CHECK_TURN_ALIKE, kPlaying, NetSender::Anyone, true,
+      "the sender's own queue of words that the tables are alike (a game turn's end)"}, CheckTableCheck},
+    {{PKT_TABLECHECK, NET_CHECK_HANDROUND_ALIKE, kRelaying, NetSender::Anyone, true,
+      "the sender's own queue of words that the tables are alike (the hand-round's end)"}, CheckTableCheck},
+    // A machine hears of a refusal whenever the refusing one does: noted,
+    // and held against the sender's next table check.
+    {{PKT_REFUSAL, 1, kAnyPhase, NetSender::Anyone, true, "the sender's word whom he refused, noted"}, CheckRefusal},
     // A quicker machine's word may come before this one has left the first
     // barrier.
     {{PKT_HANDROUND, 1, kNetPhaseSetup | kRelaying, NetSender::Anyone, true,
       "the sender's own word on a player's records"}, CheckHandRound},
+    // The one word every machine obeys: the game ends (and is ended in turn
+    // on every machine this one still plays with).
+    {{PKT_GAMEEND, NET_END_TURN, kPlaying, NetSender::Anyone, true, "the network game, ended at a game turn's end"},
+     CheckGameEnd},
+    {{PKT_GAMEEND, NET_END_HANDROUND, kRelaying, NetSender::Anyone, true,
+      "the network game, ended at the hand-round's end"}, CheckGameEnd},
+    {{PKT_GAMEEND, NET_END_RECORDS, kRelaying, NetSender::Anyone, true,
+      "the network game, ended for a player's records"}, CheckGameEnd},
 };
 
 const Rule* Find(int32_t type, int32_t sub) {

@@ -73,7 +73,8 @@ std::deque<PendingStep> g_steps;
 constexpr size_t kStepBudget = 1024;
 // An exchange sends a few events per item moved: far fewer in a turn.
 constexpr size_t kEventBudget = 1024;
-// The table checks of the turn this machine is in and of the next.
+// The table checks of each kind (a point's digests, its second round) of
+// the turn this machine is in and of the next.
 constexpr size_t kTableCheckBudget = 2;
 // One player's records of the hand-round: 34 item blocks, 8 soldiers, 8
 // placements, the roster flags and the end of his records.
@@ -82,12 +83,25 @@ struct PendingTableCheck {
     int32_t slot;
     int32_t point;
     int32_t turn;
-    NetTableDigest digest;
+    NetTableCheck check;
 };
 std::deque<PendingTableCheck> g_tableChecks;
-// Slots dropped because a machine refused what they sent: their word in a
-// table check no longer counts.
+// Slots this machine dropped because it refused what they sent.
 bool g_refused[kNetSlots] = {};
+// What each player said he refused (bit n: slot n): his word, taken note
+// of and held against what his table checks say, never obeyed.
+int32_t g_told[kNetSlots] = {};
+// The reason a player gave when he dropped this machine (0: none did).
+int32_t g_droppedMe = 0;
+// The end of the network game on this machine.
+struct GameEnd {
+    int32_t reason = NET_END_NONE;
+    int32_t value = 0;
+    bool shown = false;
+};
+GameEnd g_end;
+// When this machine last sent its sign of life.
+uint64_t g_lastSign = 0;
 // The hand-round: whose records this machine takes now; the records of a
 // player whose turn has not come here yet, kept back in the order they
 // came; whose records have all come (the end of his records); and each
@@ -134,7 +148,7 @@ constexpr TypeSize kTypes[] = {
     {PKT_CHARACTER, 1784}, {PKT_CHARACTER_CRITICAL, 20}, {PKT_GLOBAL, 24}, {PKT_OBJECT, 16}, {PKT_RANDNUM, 20},
     {PKT_TURRET, 356},  {PKT_ITEMS, 1424},   {PKT_PLACEMENT, 36}, {PKT_ROSTERFLAGS, 96}, {PKT_RANDOMCHECK, 16},
     {PKT_EVENT, 36}, {PKT_TABLECHECK, 24 + 8 * kNetDigestTables}, {PKT_REFUSAL, 24 + kRefusalReasonSize},
-    {PKT_HANDROUND, 24},
+    {PKT_HANDROUND, 24}, {PKT_GAMEEND, 24},
 };
 
 const TypeSize* Rule(int32_t type) {
@@ -153,21 +167,21 @@ std::vector<uint8_t> Make(int32_t type, int32_t sub, int32_t slot, int32_t seque
 // and the game goes on with the others.
 void DropPeer(int32_t from, int32_t type, const char* why) { NetDropPeer(from, type, why); }
 
-// Closes the link to a player, unless there is none left (the host may have
-// dropped him for everyone already: then there is no failure to tell).
-void CloseLink(int32_t playerId) {
+// Closes the link to a player, telling him why, unless there is none left
+// (he may have left already: then there is nobody to tell).
+void CloseLink(int32_t playerId, plat::NetDropReason reason) {
     if (playerId == 0) return;
-    bool linked = false;
-    if (const plat::NetSession* session = QNDPlaySession())
-        for (const plat::NetPlayerInfo& p : session->Players()) linked = linked || (p.id == playerId && !p.local);
-    if (linked) QNNetPlayerDestroy(playerId);
+    if (plat::NetSession* session = QNDPlaySession()) session->DropPlayer(playerId, reason);
 }
 
-// What a dropped slot had queued goes with it, on every machine alike.
+// What this machine dropped a slot for goes with it: what he queued and had
+// not been applied yet.
 void ForgetQueuedOf(int32_t slot) {
     std::erase_if(g_actions, [slot](const PendingAction& a) { return a.side == slot; });
     std::erase_if(g_events, [slot](const PendingEvent& e) { return e.slot == slot; });
     std::erase_if(g_steps, [slot](const PendingStep& e) { return e.slot == slot; });
+    std::erase_if(g_checks, [slot](const PendingCheck& c) { return c.slot == slot; });
+    std::erase_if(g_tableChecks, [slot](const PendingTableCheck& c) { return c.slot == slot; });
 }
 
 void Say(const char* line) {
@@ -188,7 +202,7 @@ void NetDropPeer(int32_t from, int32_t type, const char* why) {
                   from, why ? why : "");
     Say(line);
     ++g_droppedPeers;
-    CloseLink(from);
+    CloseLink(from, plat::kNetDropRefused);
 }
 
 void NetRefuseSlot(int32_t slot, int32_t type, const char* why) {
@@ -203,18 +217,89 @@ void NetRefuseSlot(int32_t slot, int32_t type, const char* why) {
     g_refused[slot] = true;
     NetMarkSlotDropped(slot);
     ForgetQueuedOf(slot);
-    // Every other machine hears why, whether or not the bytes reached it,
-    // and drops the same player: a refusal is everyone's.
+    // Every other machine hears why: it takes note, and holds it against
+    // this machine's next table check (which names whom it refused); it
+    // drops the player only on what it got itself.
     if (live) {
         const std::vector<uint8_t> p = NetMakeRefusal(g_NetOwnSlot, NetNextSequence(), slot, type, why);
         for (int32_t i = 0; i < kNetSlots; ++i)
             if (i != g_NetOwnSlot && NetSlotLive(i))
                 NetSendPacket(g_localPlayer, g_NetPlayerSlot[i].playerId, p.data(), int32_t(p.size()));
     }
-    CloseLink(player);
+    CloseLink(player, plat::kNetDropRefused);
 }
 
 bool NetSlotRefused(int32_t slot) { return slot >= 0 && slot < kNetSlots && g_refused[slot]; }
+
+int32_t NetRefusalsTold(int32_t slot) { return slot >= 0 && slot < kNetSlots ? g_told[slot] : 0; }
+
+void NetDropUnanswered(int32_t slot, const char* what) {
+    if (!NetSlotLive(slot)) return;
+    const int32_t player = g_NetPlayerSlot[slot].playerId;
+    char line[200];
+    std::snprintf(line, sizeof line, "net: player %d (slot %d) did not answer in time (%s): the player is dropped",
+                  player, slot, what);
+    Say(line);
+    std::snprintf(line, sizeof line, "%s did not answer in time and is left out.", NetSlotName(slot).c_str());
+    NetGame().ShowAwaited(line);
+    ++g_droppedPeers;
+    NetMarkSlotDropped(slot);
+    ForgetQueuedOf(slot);
+    CloseLink(player, plat::kNetDropUnanswered);
+}
+
+// ---- The end of the network game --------------------------------------------------
+
+void NetEndGame(int32_t reason, int32_t value) {
+    if (g_end.reason != NET_END_NONE || reason == NET_END_NONE) return;
+    g_end = GameEnd{reason, value, false};
+    const std::string text = NetEndText();
+    Say(("net: the network game ends: " + text).c_str());
+    if (reason > NET_END_RECORDS) return;
+    // The one word every machine obeys: each that ends tells every other.
+    const std::vector<uint8_t> p = NetMakeGameEnd(g_NetOwnSlot, NetNextSequence(), reason, value);
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (i != g_NetOwnSlot && NetSlotLive(i))
+            NetSendPacket(g_localPlayer, g_NetPlayerSlot[i].playerId, p.data(), int32_t(p.size()));
+}
+
+bool NetGameEnded() { return g_end.reason != NET_END_NONE; }
+int32_t NetEndReasonNow() { return g_end.reason; }
+int32_t NetDroppedByOthers() { return g_droppedMe; }
+
+std::string NetEndText() {
+    char text[256] = {};
+    switch (g_end.reason) {
+    case NET_END_TURN:
+        std::snprintf(text, sizeof text, "The players' games differ after game turn %d. The network game ends.",
+                      g_end.value);
+        break;
+    case NET_END_HANDROUND:
+        std::snprintf(text, sizeof text, "The players' games differ as the mission starts. The network game ends.");
+        break;
+    case NET_END_RECORDS:
+        std::snprintf(text, sizeof text,
+                      "The soldiers of player %d did not reach every player. The network game ends.", g_end.value);
+        break;
+    case NET_END_LEFT_OUT:
+        std::snprintf(text, sizeof text, "%s: they went on without it, and no other player is left. The network game ends.",
+                      g_end.value == plat::kNetDropRefused ? "The other players refused what this machine sent"
+                                                           : "This machine did not answer the other players in time");
+        break;
+    case NET_END_ALONE: std::snprintf(text, sizeof text, "No other player is left. The network game ends."); break;
+    default: break;
+    }
+    return text;
+}
+
+bool NetShowEnd() {
+    if (g_end.reason == NET_END_NONE) return false;
+    if (!g_end.shown) {
+        g_end.shown = true;
+        plat::MessageBox(NetEndText(), "Network Message!", plat::MB_OK);
+    }
+    return true;
+}
 
 namespace {
 
@@ -305,7 +390,10 @@ bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h, int32_t sender) {
         if (sender < 0) return true;
         size_t queued = 0;
         for (const PendingCheck& c : g_checks) queued += c.slot == sender ? 1 : 0;
-        if (queued >= kMaxPendingChecks) return false;
+        if (queued >= kMaxPendingChecks) {
+            NetRefuseSlot(sender, h.type, "more random checks than his orders use");
+            return true;
+        }
         g_checks.push_back({sender, h.slot});
         return true;
     }
@@ -330,15 +418,21 @@ bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h, int32_t sender) {
         return true;
     }
     case PKT_TABLECHECK: {
-        if (CountIf(g_tableChecks, [sender](const PendingTableCheck& c) { return c.slot == sender; }) >=
-            kTableCheckBudget) {
+        if (CountIf(g_tableChecks, [sender, &h](const PendingTableCheck& c) {
+                return c.slot == sender && c.point == h.sub;
+            }) >= kTableCheckBudget) {
             NetRefuseSlot(sender, h.type, "more table checks than two turns have");
             return true;
         }
+        // What the sender had said he refused when it came: he said it
+        // before this check, on the same link.
         PendingTableCheck c{sender, h.sub, NetGetS32(p + 16), {}};
-        uint64_t* parts[kNetDigestTables] = {&c.digest.teams,      &c.digest.soldiers, &c.digest.items,
-                                             &c.digest.placements, &c.digest.generator, &c.digest.cells,
-                                             &c.digest.vehicles};
+        c.check.live = p[20];
+        c.check.refused = p[21];
+        c.check.told = g_told[sender];
+        NetTableDigest& d = c.check.digest;
+        uint64_t* parts[kNetDigestTables] = {&d.teams, &d.soldiers, &d.items, &d.placements,
+                                             &d.generator, &d.cells, &d.vehicles};
         for (int i = 0; i < kNetDigestTables; ++i)
             *parts[i] = uint64_t(uint32_t(NetGetS32(p + 24 + 8 * i))) |
                         uint64_t(uint32_t(NetGetS32(p + 28 + 8 * i))) << 32;
@@ -346,27 +440,39 @@ bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h, int32_t sender) {
         return true;
     }
     case PKT_REFUSAL: {
+        // Another machine's word: noted (and held against its next table
+        // check), never obeyed: this machine judges what it got itself.
         const int32_t refused = NetGetS32(p + 16);
         char why[kRefusalReasonSize + 1] = {};
         std::memcpy(why, p + 24, kRefusalReasonSize);
         for (char& ch : why)
             if (ch && (ch < ' ' || ch > '~')) ch = '?';
         char line[200];
-        std::snprintf(line, sizeof line, "net: slot %d refused what slot %d sent (packet %d: %s)", sender, refused,
-                      NetGetS32(p + 20), why);
+        std::snprintf(line, sizeof line, "net: slot %d says it refused what slot %d sent (packet %d: %s)", sender,
+                      refused, NetGetS32(p + 20), why);
         Say(line);
-        // A word against this machine itself can only be a lie: whoever
-        // refused it has closed his link to it already.
-        if (refused != g_NetOwnSlot && NetSlotLive(refused)) {
-            const int32_t player = g_NetPlayerSlot[refused].playerId;
-            g_refused[refused] = true;
-            NetMarkSlotDropped(refused);
-            ForgetQueuedOf(refused);
-            CloseLink(player);
-        }
+        g_told[sender] |= 1 << refused;
         return true;
     }
-    case PKT_HANDROUND: g_handReports[NetGetS32(p + 16)][sender] = int16_t(NetGetS32(p + 20) + 1); return true;
+    case PKT_HANDROUND: {
+        int16_t& word = g_handReports[NetGetS32(p + 16)][sender];
+        if (word != 0) {
+            char line[120];
+            std::snprintf(line, sizeof line, "net: a second word of slot %d on the records of slot %d is not taken",
+                          sender, NetGetS32(p + 16));
+            LOG_MSG(line);
+            return true;
+        }
+        word = int16_t(NetGetS32(p + 20) + 1);
+        return true;
+    }
+    case PKT_GAMEEND: {
+        char line[96];
+        std::snprintf(line, sizeof line, "net: slot %d ends the network game", sender);
+        Say(line);
+        NetEndGame(h.sub, NetGetS32(p + 16));
+        return true;
+    }
     default: return true;   // the self-test's blank types carry nothing
     }
 }
@@ -461,9 +567,11 @@ std::vector<uint8_t> NetMakeRosterFlags(int32_t slot, int32_t sequence, const in
 }
 
 std::vector<uint8_t> NetMakeTableCheck(int32_t slot, int32_t sequence, int32_t point, int32_t turn,
-                                       const NetTableDigest& d) {
+                                       const NetTableDigest& d, int32_t liveMask, int32_t refusedMask) {
     std::vector<uint8_t> p = Make(PKT_TABLECHECK, point, slot, sequence);
     NetPutS32(&p[16], turn);
+    p[20] = uint8_t(liveMask & 15);
+    p[21] = uint8_t(refusedMask & 15);
     const uint64_t parts[kNetDigestTables] = {d.teams, d.soldiers, d.items, d.placements, d.generator, d.cells, d.vehicles};
     for (int i = 0; i < kNetDigestTables; ++i) {
         NetPutS32(&p[24 + 8 * size_t(i)], int32_t(uint32_t(parts[i])));
@@ -485,6 +593,12 @@ std::vector<uint8_t> NetMakeHandRound(int32_t slot, int32_t sequence, int32_t ow
     std::vector<uint8_t> p = Make(PKT_HANDROUND, 1, slot, sequence);
     NetPutS32(&p[16], owner);
     NetPutS32(&p[20], holds);
+    return p;
+}
+
+std::vector<uint8_t> NetMakeGameEnd(int32_t slot, int32_t sequence, int32_t reason, int32_t value) {
+    std::vector<uint8_t> p = Make(PKT_GAMEEND, reason, slot, sequence);
+    NetPutS32(&p[16], value);
     return p;
 }
 
@@ -623,10 +737,10 @@ void NetResetHandRound() {
 
 // ---- Table checks ------------------------------------------------------------------
 
-bool NetTakeTableCheck(int32_t slot, int32_t point, int32_t turn, NetTableDigest* out) {
+bool NetTakeTableCheck(int32_t slot, int32_t point, int32_t turn, NetTableCheck* out) {
     for (auto it = g_tableChecks.begin(); it != g_tableChecks.end(); ++it)
         if (it->slot == slot && it->point == point && it->turn == turn) {
-            if (out) *out = it->digest;
+            if (out) *out = it->check;
             g_tableChecks.erase(it);
             return true;
         }
@@ -665,9 +779,12 @@ int32_t NetCompareRandomCheck(int32_t slot) {
         g_checks.erase(it);
         const int32_t own = NetGame().MainDrawCount();
         if (sent == own) return 1;
-        char text[96];
-        std::snprintf(text, sizeof text, "random Numbers out of sync Host %d Player %d", sent, own);
-        plat::MessageBox(text, "*ERROR*", plat::MB_OK);
+        // The sender's count is not where his orders put it: his refusal on
+        // this machine, said once; a real divergence the tables' comparison
+        // shows.
+        char why[kRefusalReasonSize];
+        std::snprintf(why, sizeof why, "random numbers out of step (%d against %d)", sent, own);
+        if (NetSlotLive(slot)) NetRefuseSlot(slot, PKT_RANDOMCHECK, why);
         return 0;
     }
     return -1;
@@ -734,6 +851,21 @@ int32_t NetBroadcastSeed() {
 // System notices are handled from the pump while a network game runs.
 int32_t SystemGate() { return g_NetGameState.netGame || g_NetGameState.netMission; }
 
+void NetPumpTick() {
+    QNDPlayPumpTick();
+    if (!g_NetGameState.netGame || !g_NetGameState.netMission || g_localPlayer == 0 || NetLobbyRunning() ||
+        NetGameEnded())
+        return;
+    const uint64_t now = plat::NetNowMs();
+    const uint64_t every = std::max<uint32_t>(NetGetTimeouts().replyMs / 4, 1);
+    if (g_lastSign != 0 && now - g_lastSign < every) return;
+    plat::NetSession* session = QNDPlaySession();
+    if (!session || !session->IsOpen()) return;
+    g_lastSign = now;
+    const std::vector<uint8_t> p = NetMakeGeneric(NET_GEN_ALIVE, g_NetOwnSlot, NetNextSequence());
+    NetSendPacket(g_localPlayer, 0, p.data(), int32_t(p.size()));
+}
+
 // A lobby record that comes once the lobby has ended (every player sends
 // the start to all, and the first start ends the others' lobbies) is taken
 // by no screen before the mission: the host's leave behind it would be heard
@@ -782,6 +914,10 @@ void NetForgetMissionQueues() {
     g_checks.clear();
     g_tableChecks.clear();
     for (bool& r : g_refused) r = false;
+    for (int32_t& t : g_told) t = 0;
+    g_droppedMe = 0;
+    g_end = GameEnd{};
+    g_lastSign = 0;
     NetResetHandRound();
     NetRulesForgetLifts();
 }
@@ -816,6 +952,33 @@ int32_t NetGetPlayerName(int32_t playerId, char* buffer, int32_t length) {
 
 // ---- System messages and chat (main thread) --------------------------------------
 
+namespace {
+
+// A mission under way (its hand-round or its turns).
+bool InMission() { return g_NetGameState.netMission && NetMissionPhase() != kNetPhaseSetup; }
+
+// The leave of a player as this machine sees it, on the panel's list.
+void SayLeft(int32_t slot) {
+    if (!g_NetGameState.netGame) return;
+    char format[256] = {};
+    NetTableText(266, format, sizeof format);
+    std::string line;
+    FormatText(&line, format, {slot});
+    NetGame().HandleChatMacro(line.c_str());
+}
+
+// A machine whose every other player has dropped it plays on with nobody:
+// it ends the network game, whatever its tables say (a machine that saw the
+// others leave plays on: the mission decides who is left to win).
+void CheckLeftAlone() {
+    if (!InMission() || NetGameEnded() || g_droppedMe == 0) return;
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (i != g_NetOwnSlot && NetSlotLive(i)) return;
+    NetEndGame(NET_END_LEFT_OUT, g_droppedMe);
+}
+
+}  // namespace
+
 int32_t NetSystemMessageHandler(const uint8_t* m, int32_t size, int32_t, int32_t) {
     if (size < int32_t(kNetSysMessageSize)) return 0;
     const int32_t type = NetGetS32(m), player = NetGetS32(m + 4);
@@ -835,17 +998,40 @@ int32_t NetSystemMessageHandler(const uint8_t* m, int32_t size, int32_t, int32_t
         }
         const int32_t slot = NetFindSlotById(player);
         if (slot < 0) break;   // nobody seated under that id: nothing to show
-        NetMarkSlotDropped(slot);
-        if (g_NetGameState.netGame) {
-            char format[256] = {};
-            NetTableText(266, format, sizeof format);
-            std::string line;
-            FormatText(&line, format, {slot});
-            NetGame().HandleChatMacro(line.c_str());
+        if (InMission()) {
+            char line[64];
+            std::snprintf(line, sizeof line, "net: slot %d has left", slot);
+            Say(line);
         }
+        NetMarkSlotDropped(slot);
+        SayLeft(slot);
+        CheckLeftAlone();
+        break;
+    }
+    case kNetSysDroppedBy: {
+        // The player closes his link to this machine on his own evidence:
+        // he has left this machine's game, and this machine knows it was the
+        // one dropped. In the lobby his leave is told as any leave.
+        const int32_t slot = NetFindSlotById(player);
+        if (slot < 0 || hostInLobby || NetLobbyRunning()) break;
+        const int32_t reason = NetGetS32(m + 8);
+        char line[120];
+        std::snprintf(line, sizeof line, "net: slot %d drops this machine (%s)", slot,
+                      reason == plat::kNetDropRefused ? "it refused what this machine sent" : "this machine did not answer");
+        Say(line);
+        g_droppedMe = reason;
+        NetMarkSlotDropped(slot);
+        SayLeft(slot);
+        CheckLeftAlone();
         break;
     }
     case kNetSysSessionLost:
+        // In a mission this machine has lost the last other player: it
+        // plays with nobody, and says so once, when the game ends.
+        if (InMission()) {
+            NetEndGame(NET_END_ALONE, 0);
+            break;
+        }
         // In the lobby no game has started: the leave was told as a leave.
         if (g_NetGameState.netGame && !NetLobbyRunning()) {
             char text[256] = {};
@@ -904,6 +1090,7 @@ void NetPacketsResetForTests() {
     g_arrivals = 0;
     g_applyingEvent = false;
     NetRulesResetForTests();
+    NetProtocolResetForTests();
     g_NetReply = NetReplyState{};
     g_NetGameSeat.Reset();
     NetLobbyResetForTests();

@@ -3,6 +3,9 @@
 // of a network mission, the ACTION exchange, remote events and the random
 // check. Everything runs on the main thread; every wait pumps and takes
 // packets on each pass, and a dropped peer ends every wait that depends on it.
+// Every wait on another machine ends: past its time-out the awaited machine
+// is dropped on this machine's own evidence, and the table checks settle
+// what the machines then hold.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -46,7 +49,19 @@ bool SlotGone(int32_t slot) {
 
 int32_t ProtocolOwnSlot() { return g_NetOwnSlot; }
 
+NetTimeouts g_timeouts;
+uint32_t g_longestOverrun = 0;
+
 }  // namespace
+
+void NetSetTimeouts(const NetTimeouts& timeouts) { g_timeouts = timeouts; }
+const NetTimeouts& NetGetTimeouts() { return g_timeouts; }
+uint32_t NetLongestOverrunMs() { return g_longestOverrun; }
+
+void NetProtocolResetForTests() {
+    g_timeouts = NetTimeouts{};
+    g_longestOverrun = 0;
+}
 
 int32_t NetPumpOnce() {
     CorePumpMessage();
@@ -73,34 +88,129 @@ void WaitStep(bool tactical) {
 
 void PanelStep() { NetGame().RunControlPanel(); }
 
+// A machine's own answers come as soon as it runs; one may first wait out
+// another machine that does not answer, so the answer's own time-out leaves
+// room for that. A machine that falls silent is caught sooner, by silence.
+uint32_t AnswerLimit() { return g_timeouts.replyMs * uint32_t(kNetSlots); }
+
+// One wait on other machines, with its clock: the real milliseconds of its
+// passes, each counted at most kPassCountMs, so that time in which this
+// machine itself stood still (stopped, or busy outside the wait) is no
+// peer's silence, and a machine that wakes up reads what came meanwhile
+// before it judges anyone.
+constexpr uint64_t kPassCountMs = 250;
+
+class PeerWait;
+const PeerWait* g_innermostWait = nullptr;
+
+class PeerWait {
+public:
+    // `what` names what is awaited as the player is told ("his order");
+    // `limitMs` is the answer's own time-out.
+    PeerWait(const char* what, uint32_t limitMs)
+        : what_(what), limit_(limitMs), last_(plat::NetNowMs()), outer_(g_innermostWait) {
+        g_innermostWait = this;
+    }
+    ~PeerWait() {
+        if (waited_ > limit_) g_longestOverrun = std::max(g_longestOverrun, uint32_t(waited_ - limit_));
+        g_innermostWait = outer_;
+    }
+    const char* What() const { return what_; }
+    PeerWait(const PeerWait&) = delete;
+    PeerWait& operator=(const PeerWait&) = delete;
+
+    void Step(bool tactical) {
+        WaitStep(tactical);
+        const uint64_t now = plat::NetNowMs();
+        waited_ += std::min<uint64_t>(now - last_, kPassCountMs);
+        last_ = now;
+    }
+    // The awaited machine gave a sign of progress: the answer's clock starts again.
+    void Progress() { waited_ = 0; }
+    bool Expired() const { return waited_ >= limit_; }
+    // Drops the awaited slot (true) once its answer did not come within the
+    // limit, or it fell silent (nothing came from it, not even its sign of
+    // life) for the reply time-out. Until then the player is shown, once a
+    // while has passed, whom he waits for.
+    bool DropWhenOverdue(int32_t slot) {
+        if (!NetSlotLive(slot) || slot == ProtocolOwnSlot() || NetGameEnded()) return false;
+        const uint64_t reply = g_timeouts.replyMs;
+        if (!shown_[slot] && waited_ >= std::min<uint64_t>(limit_, reply) / 4) {
+            shown_[slot] = true;
+            char line[160];
+            std::snprintf(line, sizeof line, "Waiting for %s (player %d): %s.", NetSlotName(slot).c_str(), slot, what_);
+            NetGame().ShowAwaited(line);
+            std::snprintf(line, sizeof line, "net: waiting for slot %d: %s", slot, what_);
+            LOG_MSG(line);
+            std::fprintf(stderr, "%s\n", line);
+        }
+        if (waited_ < limit_ && !Silent(slot)) return false;
+        NetDropUnanswered(slot, what_);
+        return true;
+    }
+    // Drops the slot (true) once it fell silent for the reply time-out,
+    // however long its answer may take.
+    bool DropWhenSilent(int32_t slot) {
+        if (!NetSlotLive(slot) || slot == ProtocolOwnSlot() || NetGameEnded() || !Silent(slot)) return false;
+        NetDropUnanswered(slot, what_);
+        return true;
+    }
+
+private:
+    // Silent for the reply time-out; a player whose link has just closed is
+    // not silent: his leave is on its way.
+    bool Silent(int32_t slot) const {
+        const plat::NetSession* session = QNDPlaySession();
+        const uint64_t reply = g_timeouts.replyMs;
+        if (waited_ < reply || !session) return false;
+        const uint64_t silence = session->PayloadSilenceMs(g_NetPlayerSlot[slot].playerId);
+        return silence >= reply && silence != UINT64_MAX;
+    }
+    const char* what_;
+    uint64_t limit_;
+    uint64_t waited_ = 0;
+    uint64_t last_;
+    const PeerWait* outer_;
+    bool shown_[kNetSlots] = {};
+};
+
 bool SendTo(int32_t slot, const std::vector<uint8_t>& p) {
     if (SlotGone(slot)) return false;
     return NetSendPacket(NetLocalPlayerId(), g_NetPlayerSlot[slot].playerId, p.data(), int32_t(p.size())) == 1;
 }
+
+}  // namespace
+
+const char* NetAwaiting() { return g_innermostWait ? g_innermostWait->What() : nullptr; }
+
+namespace {
 
 // Waits for an acknowledgement from `slot` in *value; one from another slot
 // is not this wait's answer and is let go.
 int32_t WaitReply(int16_t* value, int32_t slot) {
     ShowBusyCursor();
     CountdownClocks[kReplyClock] = kAckTicks;
+    PeerWait wait("his answer", AnswerLimit());
     for (;;) {
         if (*value != -1 && *value != slot) *value = -1;
-        if (*value != -1 || SlotGone(slot) || (!NoResend() && CountdownClocks[kReplyClock] <= 0)) break;
-        WaitStep(false);
+        if (*value != -1 || SlotGone(slot) || NetGameEnded() || (!NoResend() && CountdownClocks[kReplyClock] <= 0))
+            break;
+        wait.Step(false);
         NetReceivePacket();
+        wait.DropWhenOverdue(slot);
     }
     const bool answered = *value == slot;
     *value = -1;
     ShowArrowCursor();
     if (answered) return -1;
-    if (SlotGone(slot)) return -3;
+    if (SlotGone(slot) || NetGameEnded()) return -3;
     return -2;
 }
 
 // Sends, waits, and sends the same packet again after each time-out.
 int32_t SendAcked(int32_t slot, const std::vector<uint8_t>& p, int32_t (*wait)(int32_t)) {
     for (;;) {
-        if (!SendTo(slot, p)) return -3;
+        if (NetGameEnded() || !SendTo(slot, p)) return -3;
         const int32_t r = wait(slot);
         if (r != -2) return r;
     }
@@ -182,74 +292,116 @@ void RestoreHandTables(const HandTables& t) {
     std::copy(t.flags.begin(), t.flags.end(), g_PlayerRosterFlags);
 }
 
+// How a player's turn of the hand-round ends on this machine.
+enum class HandOutcome {
+    Kept,      // every machine holds all of his records
+    LeftOut,   // he left before they reached every machine: left out everywhere
+    Ended,     // a machine lacks the records of a player still here: the network game ends
+};
+
 // Every machine says whether it holds all of the owner's records and hears
-// every other's word: the owner's records stay in the mission only when
-// every machine holds them all. Every machine decides on the same words, so
-// none keeps a half of them. A word counts once it came, even from a
-// machine that left after sending it.
-bool AgreeOnHandTurn(int32_t owner, int32_t holds) {
-    SendToOthers(NetMakeHandRound(ProtocolOwnSlot(), NetNextSequence(), owner, holds));
-    auto heardAll = [owner] {
+// every other's word (the first word of each counts; a word counts once it
+// came, even from a machine that left after sending it). The words are
+// compared, never obeyed: when every machine holds them all the owner's
+// records stay. When one lacks some, the owner must have left before they
+// reached it, and he is left out, on every machine that sees him gone; a
+// machine where he is still here gives him a while to leave, then ends the
+// network game for all, naming him. The owner himself ends it at once.
+HandOutcome AgreeOnHandTurn(int32_t owner, int32_t holds) {
+    const int32_t own = ProtocolOwnSlot();
+    SendToOthers(NetMakeHandRound(own, NetNextSequence(), owner, holds));
+    auto heardAll = [owner, own] {
         for (int32_t i = 0; i < kNetSlots; ++i)
-            if (i != ProtocolOwnSlot() && NetSlotLive(i) && NetHandReport(owner, i) < 0) return false;
+            if (i != own && NetSlotLive(i) && NetHandReport(owner, i) < 0) return false;
         return true;
     };
-    while (!heardAll()) {
-        WaitStep(false);
-        NetReceivePacket();
+    {
+        PeerWait wait("his word on the soldiers handed round", AnswerLimit() + g_timeouts.replyMs);
+        while (!heardAll() && !NetGameEnded()) {
+            wait.Step(false);
+            NetReceivePacket();
+            for (int32_t i = 0; i < kNetSlots; ++i)
+                if (i != own && NetHandReport(owner, i) < 0) wait.DropWhenOverdue(i);
+        }
     }
+    if (NetGameEnded()) return HandOutcome::Ended;
     bool all = holds == 1;
     for (int32_t i = 0; i < kNetSlots; ++i)
-        if (i != ProtocolOwnSlot() && NetHandReport(owner, i) == 0) all = false;
-    return all;
+        if (i != own && NetHandReport(owner, i) == 0) all = false;
+    if (all) return HandOutcome::Kept;
+    if (owner == own) {
+        NetEndGame(NET_END_RECORDS, owner);
+        return HandOutcome::Ended;
+    }
+    // His leave may be on its way here (he left half-way through, or his
+    // machine stands still): it is given the reply time-out to come.
+    PeerWait grace("his leave", g_timeouts.replyMs);
+    while (!NetGameEnded() && NetSlotLive(owner) && !grace.Expired()) {
+        grace.Step(false);
+        NetReceivePacket();
+        grace.DropWhenSilent(owner);
+    }
+    grace.DropWhenSilent(owner);
+    if (NetGameEnded()) return HandOutcome::Ended;
+    if (!NetSlotLive(owner)) return HandOutcome::LeftOut;
+    NetEndGame(NET_END_RECORDS, owner);
+    return HandOutcome::Ended;
 }
 
 // Another player's turn of the hand-round on this machine: his records come
 // (those that came early first), then the end of them or his leave; then
 // every machine's word decides. Left out, the player is dropped and the
 // tables are as they were before his turn.
-bool TakeHandTurn(int32_t owner) {
+HandOutcome TakeHandTurn(int32_t owner) {
     const HandTables before = SaveHandTables();
     ShowBusyCursor();
     NetSetHandTurn(owner);
     NetTakeDeferredRecords(owner);
-    while (!NetHandRecordsEnded(owner) && NetSlotLive(owner)) {
-        WaitStep(false);
-        NetReceivePacket();
+    {
+        // He may first hand his records to the players before this one.
+        PeerWait wait("his soldiers", AnswerLimit());
+        while (!NetHandRecordsEnded(owner) && NetSlotLive(owner) && !NetGameEnded()) {
+            wait.Step(false);
+            NetReceivePacket();
+            wait.DropWhenOverdue(owner);
+        }
     }
-    const bool kept = AgreeOnHandTurn(owner, NetHandRecordsEnded(owner) ? 1 : 0);
+    const HandOutcome outcome = AgreeOnHandTurn(owner, NetHandRecordsEnded(owner) ? 1 : 0);
     NetSetHandTurn(-1);
-    if (!kept) {
+    if (outcome == HandOutcome::LeftOut) {
         RestoreHandTables(before);
         char line[120];
         std::snprintf(line, sizeof line, "net: the records of slot %d did not reach every player: it is left out", owner);
         LOG_MSG(line);
         std::fprintf(stderr, "%s\n", line);
-        const int32_t player = g_NetPlayerSlot[owner].playerId;
-        if (NetSlotLive(owner)) {
-            NetMarkSlotDropped(owner);
-            if (player != 0) QNNetPlayerDestroy(player);
-        }
     }
     ShowArrowCursor();
-    return kept;
+    return outcome;
 }
 
 // The turns of the hand-round up to that slot that this machine has not
-// taken yet (the own slot's turn is its own sending); whether the last one
-// taken kept its player's records.
+// taken yet (the own slot's turn is its own sending); false once the
+// network game ended.
 bool TakeHandTurnsUpTo(int32_t last) {
-    bool kept = true;
     for (int32_t owner = NetHandTurnsTaken() + 1; owner <= last && owner < kNetSlots; ++owner) {
+        if (NetGameEnded()) return false;
         NetSetHandTurnsTaken(owner);
         if (owner == ProtocolOwnSlot()) continue;
         // Open and closed seats hand nothing round. A player who left before
         // his turn takes it as one whose records never came.
         const NetPlayerSlot& p = g_NetPlayerSlot[owner];
         if (p.state == kSlotOpen || (p.state == kSlotClosed && !p.dropped)) continue;
-        kept = TakeHandTurn(owner);
+        if (TakeHandTurn(owner) == HandOutcome::Ended) return false;
     }
-    return kept;
+    return !NetGameEnded();
+}
+
+// The network game ended in the hand-round: the box, and the network closed
+// (no mission starts).
+int32_t EndHandRound() {
+    NetShowEnd();
+    NetClose();
+    return 0;
 }
 
 }  // namespace
@@ -374,14 +526,19 @@ int32_t NetWaitRemoteAction(int32_t tactical) {
     // An ACTION taken in a nested loop is already waiting. The acting
     // player's remote events that came before it are applied first, where
     // he stood when he sent them; those of a player who left still count.
+    // His exchange's events are the order under way: they start the
+    // order's time-out again.
+    PeerWait wait("his order", g_timeouts.orderMs);
     for (;;) {
-        if (acting >= 0) NetApplyEventsOf(acting);
-        if (NetPendingActionCountOf(acting) > 0 || SlotGone(acting)) break;
-        WaitStep(tactical != 0);
+        if (acting >= 0 && NetApplyEventsOf(acting) > 0) wait.Progress();
+        if (NetPendingActionCountOf(acting) > 0 || SlotGone(acting) || NetGameEnded()) break;
+        wait.Step(tactical != 0);
         NetReceivePacket();
         PanelStep();
+        if (acting >= 0) wait.DropWhenOverdue(acting);
     }
     if (own >= 0 && own < kNetSlots) g_NetPlayerSlot[own].awaitingAnswer = 0;
+    if (NetGameEnded()) return 0;
     return ApplyOldestAction(acting) ? 1 : 0;
 }
 
@@ -391,23 +548,28 @@ int32_t NetWaitReplyInLoop() {
     // something else is no step's outcome. One that came early, taken by
     // another wait, is already queued.
     int16_t value = 0;
+    PeerWait wait("his step", AnswerLimit());
     while (!NetTakeStepResultOf(acting, &value)) {
-        if (SlotGone(acting)) return 0;
-        WaitStep(true);
+        if (SlotGone(acting) || NetGameEnded()) return 0;
+        wait.Step(true);
         NetReceivePacket();
         PanelStep();
+        wait.DropWhenOverdue(acting);
     }
     return value;
 }
 
 int32_t NetWaitSyncCheck() {
-    for (;;) {
+    // Nobody in particular is awaited: the wait ends with its time-out.
+    PeerWait wait("a random check", g_timeouts.replyMs);
+    while (!wait.Expired() && !NetGameEnded()) {
         bool anyone = false;
         for (int32_t i = 0; i < kNetSlots; ++i) anyone = anyone || (i != ProtocolOwnSlot() && NetSlotLive(i));
         if (!anyone) return 0;
-        WaitStep(false);
+        wait.Step(false);
         if (NetReceivePacket() == PKT_RANDOMCHECK) return 1;
     }
+    return 0;
 }
 
 // ---- Acknowledged senders ------------------------------------------------------------
@@ -486,40 +648,46 @@ int32_t NetPassMissionState() {
     // its owner and from nobody else. The turns keep the order in which the
     // players add their soldiers (and take their items from the free ones):
     // each takes his once every machine has decided on the one before.
-    TakeHandTurnsUpTo(own - 1);
+    if (!TakeHandTurnsUpTo(own - 1)) return EndHandRound();
     NetSetHandTurn(own);
     for (int32_t i = 0; i < kNetSlots; ++i)
         if (i != own && NetSlotLive(i)) SendState(i);
-    const bool kept = AgreeOnHandTurn(own, 1);
+    // Another machine that lacks some of them ends the network game: every
+    // other one would leave this player out.
+    const HandOutcome outcome = AgreeOnHandTurn(own, 1);
     NetSetHandTurn(-1);
     NetSetHandTurnsTaken(own);
     NetSetMissionPhase(kNetPhaseFinal);
-    if (!kept) {
-        // Another machine lacks some of them: every other one leaves this
-        // player out, so this machine cannot play the mission.
-        LOG_MSG("net: the own records did not reach every player");
-        plat::MessageBox("Your soldiers did not reach every player. The network game ends.", "Network Message!",
-                         plat::MB_OK);
-        NetClose();
-        return 0;
-    }
-    TakeHandTurnsUpTo(kNetSlots - 1);
+    if (outcome != HandOutcome::Kept || !TakeHandTurnsUpTo(kNetSlots - 1)) return EndHandRound();
     NetEndHandRound();
     return NetCompareTables(NET_CHECK_HANDROUND);
 }
 
-int32_t NetCompareTables(int32_t point) {
+namespace {
+
+// The slots this machine plays with, itself included, and those it refused.
+int32_t LiveMask() {
+    int32_t mask = 0;
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (i == ProtocolOwnSlot() || NetSlotLive(i)) mask |= 1 << i;
+    return mask;
+}
+int32_t RefusedMask() {
+    int32_t mask = 0;
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (NetSlotRefused(i)) mask |= 1 << i;
+    return mask;
+}
+
+// Takes every other live player's check of that kind, or his leave; one
+// that does not come within the time-out is his drop. False when the network
+// game ended meanwhile.
+bool HearEveryCheck(int32_t point, int32_t turn, const char* what, uint32_t limitMs, NetTableCheck* theirs, bool* have) {
     const int32_t own = ProtocolOwnSlot();
-    const int32_t turn = point == NET_CHECK_TURN ? int32_t(g_TurnState.turn) : 0;
-    const NetTableDigest mine = NetDigestTables(NetGame().MainDrawCount(), NetDigestOf::SharedFields);
-    SendToOthers(NetMakeTableCheck(own, NetNextSequence(), point, turn, mine));
-    // Every other player's digest, or his leave without one.
-    NetTableDigest theirs[kNetSlots];
-    bool have[kNetSlots] = {};
     auto heardAll = [&] {
         for (int32_t i = 0; i < kNetSlots; ++i) {
             if (i == own || have[i]) continue;
-            if (NetTakeTableCheck(i, point, turn, &theirs[i])) {
+            if (NetTakeTableCheck(i, point, turn, theirs ? &theirs[i] : nullptr)) {
                 have[i] = true;
                 continue;
             }
@@ -528,43 +696,102 @@ int32_t NetCompareTables(int32_t point) {
         return true;
     };
     ShowBusyCursor();
-    while (!heardAll()) {
-        WaitStep(point == NET_CHECK_TURN);
+    PeerWait wait(what, limitMs);
+    while (!heardAll() && !NetGameEnded()) {
+        wait.Step(point == NET_CHECK_TURN || point == NET_CHECK_TURN_ALIKE);
         NetReceivePacket();
+        for (int32_t i = 0; i < kNetSlots; ++i)
+            if (i != own && !have[i]) wait.DropWhenOverdue(i);
     }
     ShowArrowCursor();
-    // Each digest that came counts, also of a player who left since (he
-    // sent it to everyone); only a player some machine refused has no say.
-    int32_t apart = -1;
-    for (int32_t i = 0; i < kNetSlots && apart < 0; ++i)
-        if (have[i] && !NetSlotRefused(i) && theirs[i].All() != mine.All()) apart = i;
-    if (apart < 0) return 1;
-    static const char* const kNames[kNetDigestTables] = {"teams", "soldiers", "items", "placements", "generator",
-                                                         "cells", "vehicles"};
-    const uint64_t a[kNetDigestTables] = {mine.teams, mine.soldiers, mine.items, mine.placements, mine.generator,
-                                          mine.cells, mine.vehicles};
-    const NetTableDigest& t = theirs[apart];
-    const uint64_t b[kNetDigestTables] = {t.teams, t.soldiers, t.items, t.placements, t.generator, t.cells, t.vehicles};
-    std::string tables;
-    for (int i = 0; i < kNetDigestTables; ++i)
-        if (a[i] != b[i]) tables += std::string(tables.empty() ? "" : ", ") + kNames[i];
-    char line[200];
-    std::snprintf(line, sizeof line, "net: desync: the tables of slot %d differ from this machine's (%s) at %s %d",
-                  apart, tables.c_str(), point == NET_CHECK_TURN ? "the end of game turn" : "the hand-round's end", turn);
-    LOG_MSG(line);
-    std::fprintf(stderr, "%s\n", line);
-    // Every machine saw the same digests and says the same.
-    char text[160];
-    if (point == NET_CHECK_TURN)
-        std::snprintf(text, sizeof text, "The players' games differ after game turn %d. The network game ends.", turn);
-    else
-        std::snprintf(text, sizeof text, "The players' games differ as the mission starts. The network game ends.");
-    plat::MessageBox(text, "Network Message!", plat::MB_OK);
+    return !NetGameEnded();
+}
+
+// The network game ended at a check point: its box, and at the hand-round's
+// end the network closed (no mission starts).
+int32_t EndAtCheck(int32_t point) {
+    NetShowEnd();
     if (point == NET_CHECK_HANDROUND) NetClose();
     return 0;
 }
 
+}  // namespace
+
+int32_t NetCompareTables(int32_t point) {
+    const int32_t own = ProtocolOwnSlot();
+    const int32_t turn = point == NET_CHECK_TURN ? int32_t(g_TurnState.turn) : 0;
+    if (NetGameEnded()) return EndAtCheck(point);
+    bool expected = false;
+    for (int32_t i = 0; i < kNetSlots; ++i) expected = expected || (i != own && NetSlotLive(i));
+    // A game turn that ends with nobody else in the game ends as the mission
+    // says (the players who stay win), unless the others dropped this
+    // machine; a mission is never started alone.
+    if (!expected) {
+        if (point == NET_CHECK_TURN && !NetDroppedByOthers()) return 1;
+        NetEndGame(NetDroppedByOthers() ? NET_END_LEFT_OUT : NET_END_ALONE, NetDroppedByOthers());
+        return EndAtCheck(point);
+    }
+    const NetTableDigest mine = NetDigestTables(NetGame().MainDrawCount(), NetDigestOf::SharedFields);
+    const int32_t live = LiveMask(), refused = RefusedMask();
+    SendToOthers(NetMakeTableCheck(own, NetNextSequence(), point, turn, mine, live, refused));
+    // Every other player's check, or his leave without one.
+    NetTableCheck theirs[kNetSlots];
+    bool have[kNetSlots] = {};
+    if (!HearEveryCheck(point, turn, "his table check", AnswerLimit(), theirs, have)) return EndAtCheck(point);
+    // Each check that came counts, also of a player who left since (he sent
+    // it to everyone); only a player this machine refused has no say. A
+    // machine's tables, the players it plays with, whom it refused and what
+    // it said before it refused are compared.
+    int32_t apart = -1;
+    std::string tables;
+    for (int32_t i = 0; i < kNetSlots && apart < 0; ++i) {
+        if (!have[i] || NetSlotRefused(i)) continue;
+        const NetTableCheck& c = theirs[i];
+        static const char* const kNames[kNetDigestTables] = {"teams", "soldiers", "items", "placements", "generator",
+                                                             "cells", "vehicles"};
+        const uint64_t a[kNetDigestTables] = {mine.teams, mine.soldiers, mine.items, mine.placements, mine.generator,
+                                              mine.cells, mine.vehicles};
+        const NetTableDigest& t = c.digest;
+        const uint64_t b[kNetDigestTables] = {t.teams, t.soldiers, t.items, t.placements, t.generator, t.cells,
+                                              t.vehicles};
+        for (int k = 0; k < kNetDigestTables; ++k)
+            if (a[k] != b[k]) tables += std::string(tables.empty() ? "" : ", ") + kNames[k];
+        if (c.live != live) tables += std::string(tables.empty() ? "" : ", ") + "the players in the game";
+        if (c.told != (c.refused & c.told) || (c.refused & c.live) != 0)
+            tables += std::string(tables.empty() ? "" : ", ") + "the players refused";
+        if (!tables.empty()) apart = i;
+    }
+    if (apart >= 0) {
+        char line[240];
+        std::snprintf(line, sizeof line, "net: desync: slot %d's check differs from this machine's (%s) at %s %d",
+                      apart, tables.c_str(), point == NET_CHECK_TURN ? "the end of game turn" : "the hand-round's end",
+                      turn);
+        LOG_MSG(line);
+        std::fprintf(stderr, "%s\n", line);
+        // Every other machine is told, and every one shows the same box.
+        NetEndGame(point == NET_CHECK_TURN ? NET_END_TURN : NET_END_HANDROUND, turn);
+        return EndAtCheck(point);
+    }
+    // Every machine goes on only once every other found them alike too: a
+    // machine told something else than the others ends the game for all
+    // here, in the same turn.
+    SendToOthers(NetMakeTableCheck(own, NetNextSequence(), NetCheckAlike(point), turn, {}));
+    bool alike[kNetSlots] = {};
+    if (!HearEveryCheck(NetCheckAlike(point), turn, "his word on the table check", AnswerLimit() + g_timeouts.replyMs,
+                        nullptr, alike))
+        return EndAtCheck(point);
+    // The others this machine awaited here all went: it is left with nobody.
+    bool anyone = false;
+    for (int32_t i = 0; i < kNetSlots; ++i) anyone = anyone || (i != own && NetSlotLive(i));
+    if (!anyone) {
+        NetEndGame(NET_END_ALONE, 0);
+        return EndAtCheck(point);
+    }
+    return 1;
+}
+
 int32_t NetSendActionAll(int32_t subCode) {
+    if (NetGameEnded()) return -1;
     const int32_t side = CurrentSide;
     const TeamRecord* t = TeamAt(side);
     if (!t) return -1;
@@ -599,8 +826,10 @@ int32_t NetSendSyncCheckAll(int32_t subCode, int32_t drawCount) {
 
 int32_t NetBarrier() {
     ShowBusyCursor();
-    // The first barrier of a mission's start opens the relay.
-    if (NetMissionPhase() == kNetPhaseSetup) NetSetMissionPhase(kNetPhaseRelay);
+    // The first barrier of a mission's start awaits the players who still
+    // choose their squads; it opens the relay.
+    const bool first = NetMissionPhase() == kNetPhaseSetup;
+    if (first) NetSetMissionPhase(kNetPhaseRelay);
     ++g_NetReply.barrierCounter;
     // An arrival may be taken before this machine reaches the barrier (by
     // the wait that ran just before): it is kept, never cleared here.
@@ -624,10 +853,16 @@ int32_t NetBarrier() {
             if (!g_NetReply.barrier[i]) return false;
         return true;
     };
+    // The master releases the others once all came: it may first wait out
+    // one that does not come.
+    const uint32_t limit = first ? g_timeouts.setupMs : AnswerLimit();
     if (master < 0 || master == own) {
-        while (!all()) {
-            WaitStep(true);
+        PeerWait wait("him at the barrier", limit);
+        while (!all() && !NetGameEnded()) {
+            wait.Step(true);
             NetReceivePacket();
+            for (int32_t i = 0; i < kNetSlots; ++i)
+                if (!g_NetReply.barrier[i]) wait.DropWhenOverdue(i);
             markGone();
         }
         NetBroadcastGeneric(NET_GEN_BARRIER);
@@ -635,13 +870,15 @@ int32_t NetBarrier() {
         g_NetReply.barrier[master] = 0;
         CountdownClocks[kReplyClock] = 0;
         if (NoResend()) NetSendGenericTo(NET_GEN_BARRIER, master);
-        while (!g_NetReply.barrier[master]) {
-            WaitStep(true);
+        PeerWait wait("his word that all came to the barrier", limit + g_timeouts.replyMs);
+        while (!g_NetReply.barrier[master] && !NetGameEnded()) {
+            wait.Step(true);
             NetReceivePacket();
             if (!NoResend() && CountdownClocks[kReplyClock] <= 0 && !g_NetReply.barrier[master]) {
                 NetSendGenericTo(NET_GEN_BARRIER, master);
                 CountdownClocks[kReplyClock] = kBarrierResendTicks;
             }
+            wait.DropWhenOverdue(master);
             markGone();
         }
     }
@@ -664,9 +901,12 @@ int32_t NetWaitStartBarrier() {
     ShowBusyCursor();
     NetBroadcastGeneric(NET_GEN_START);
     CountdownClocks[kReplyClock] = kStartBarrierResendTicks;
-    while (!all()) {
-        WaitStep(false);
+    PeerWait wait("him at the start barrier", g_timeouts.setupMs);
+    while (!all() && !NetGameEnded()) {
+        wait.Step(false);
         NetReceivePacket();
+        for (int32_t i = 0; i < kNetSlots; ++i)
+            if (!g_NetReply.startBarrier[i]) wait.DropWhenOverdue(i);
         if (!NoResend() && CountdownClocks[kReplyClock] <= 0) {
             NetBroadcastGeneric(NET_GEN_START);
             CountdownClocks[kReplyClock] = kStartBarrierResendTicks;

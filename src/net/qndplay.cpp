@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "net/connect_screen.h"
+#include "net/net.h"
 #include "net/qnlm.h"
 #include "net/qnnet.h"
 #include "platform/platform.h"
@@ -78,6 +79,10 @@ bool QNDPlayReceiveRecord(void*, const plat::NetRecord& r) {
     if (r.kind == plat::NetRecordKind::User) {
         int32_t type = 0;
         std::memcpy(&type, r.data.data(), 4);
+        // A sign of life carries nothing: the session heard it (its sender is
+        // not silent), and it waits in no queue.
+        if (r.data.size() == kNetHeaderSize && type == PKT_GENERIC && NetGetS32(r.data.data() + 4) == NET_GEN_ALIVE)
+            return true;
         if (type == 2 || type == 3) {
             if (r.data.size() < 5 || r.data.size() > size_t(kChatMessageSize)) {
                 std::fprintf(stderr, "net: chat line of %zu bytes from player %d refused\n", r.data.size(), r.from);
@@ -97,10 +102,14 @@ bool QNDPlayReceiveRecord(void*, const plat::NetRecord& r) {
     int32_t type = r.kind == plat::NetRecordKind::PlayerCreated     ? kNetSysCreatePlayer
                    : r.kind == plat::NetRecordKind::PlayerDestroyed ? kNetSysDestroyPlayer
                    : r.kind == plat::NetRecordKind::HostMigrated    ? kNetSysHost
+                   : r.kind == plat::NetRecordKind::DroppedBy       ? kNetSysDroppedBy
                                                                     : kNetSysSessionLost;
     std::memcpy(m, &type, 4);
     std::memcpy(m + 4, &r.player, 4);
-    std::memcpy(m + 8, r.name.data(), std::min<size_t>(r.name.size(), 31));
+    if (r.kind == plat::NetRecordKind::DroppedBy)
+        std::memcpy(m + 8, &r.value, 4);
+    else
+        std::memcpy(m + 8, r.name.data(), std::min<size_t>(r.name.size(), 31));
     if (QNLMPostReceived(m, int32_t(sizeof m), 0, 0) == -51) return false;
     WakeMainThread();
     return true;

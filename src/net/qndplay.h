@@ -56,6 +56,9 @@ struct ConnectionSetup {
 constexpr int32_t kNetSysCreatePlayer = 0x0003;
 constexpr int32_t kNetSysDestroyPlayer = 0x0005;
 constexpr int32_t kNetSysSessionLost = 0x0031;
+// The player closes his link to this one: s32 type, s32 player id, s32 the
+// plat::NetDropReason, then zeros.
+constexpr int32_t kNetSysDroppedBy = 0x0032;
 constexpr int32_t kNetSysHost = 0x0101;
 constexpr size_t kNetSysMessageSize = 40;
 

@@ -240,7 +240,8 @@ bool NetFrameSizeValid(uint8_t kind, size_t n) {
         case kFramePeerJoining: return n == 48;
         case kFramePlayerAdded: return n == 40;
         case kFramePlayerRemoved:
-        case kFramePeerLinked: return n == 4;
+        case kFramePeerLinked:
+        case kFrameDropped: return n == 4;
         case kFrameUser: return n >= 12 && n <= 8 + size_t(kNetMaxPayload);
         case kFrameLinked:
         case kFramePing:
@@ -359,6 +360,11 @@ struct Link {
     bool bye = false;
     bool closedByPeer = false;   // the other end closed or reset the connection: its program is gone
     bool droppedHere = false;    // this machine closed it (rules broken, data refused): no time-out
+    // This machine closes it on its own evidence and has told the player
+    // why: nothing more of his is handed on, nothing more goes to him.
+    bool leaving = false;
+    bool toldDropped = false;    // the player said it closes the link to this machine
+    bool writeFailed = false;    // its other end is gone: it is read to its end, nothing more is sent
     // A joiner at the host: LINKED came, and the seated players whose
     // confirmation of their link to it is still awaited.
     bool linkedSent = false;
@@ -372,6 +378,7 @@ struct Link {
     std::vector<uint8_t> out;
     size_t outPos = 0;
     uint64_t lastRecv = 0, lastSend = 0, deadline = 0, holdUntil = 0;
+    uint64_t lastUserRecv = 0;   // the last payload
     NetFault fault = NetFault::None;
     int32_t faultLeft = 0;
     uint32_t faultDelay = 0;
@@ -428,7 +435,7 @@ struct NetSession::State {
         if (wakeFd >= 0) (void)!write(wakeFd, &one, sizeof one);
     }
     void Queue(Link& l, uint8_t kind, const uint8_t* body, size_t size) {
-        if (l.dead) return;
+        if (l.dead || l.writeFailed) return;
         NetAppendFrame(&l.out, kind, body, size);
         if (l.out.size() - l.outPos > opt.outLimit) {
             Diag("a peer does not take its data: link dropped");
@@ -445,14 +452,25 @@ struct NetSession::State {
     }
     Link* FindPlayer(int32_t id) {
         for (auto& l : links)
-            if (!l->dead && l->role == Role::Player && l->id == id) return l.get();
+            if (!l->dead && !l->leaving && l->role == Role::Player && l->id == id) return l.get();
         return nullptr;
     }
     int32_t PlayerCount() const {
         int32_t n = 1;
         for (auto& l : links)
-            if (!l->dead && l->role == Role::Player && l->announced) ++n;
+            if (!l->dead && !l->leaving && l->role == Role::Player && l->announced) ++n;
         return n;
+    }
+    // Tells the player why this machine closes their link, and closes it
+    // once that is sent (or soon after, when it is not taken).
+    void Leave(Link& l, NetDropReason reason, uint64_t now) {
+        uint8_t r[4];
+        PutU32(r, reason);
+        Queue(l, kFrameDropped, r, sizeof r);
+        l.leaving = true;
+        l.droppedHere = true;
+        l.closeAfterFlush = true;
+        l.deadline = now + kHelloTimeoutMs;
     }
     void Bad(Link& l, const char* why) {
         badFrames.fetch_add(1);
@@ -571,6 +589,7 @@ void NetSession::State::OnHello(Link& l, const uint8_t* b) {
         }
         if (it->token != GetU64(b + 44)) return refuse(kNetAccessDenied);
         l.role = Role::Player;
+        l.lastUserRecv = NowMs();
         l.id = id;
         l.flags = it->flags;
         l.name = it->name;
@@ -599,6 +618,8 @@ void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t 
         l.dead = true;
         return;
     }
+    // A player this machine drops is read until his link closes, unheard.
+    if (l.leaving) return;
     if (l.role == Role::AwaitHello) {
         if (kind != kFrameHello) return Bad(l, "a link did not begin with HELLO");
         return OnHello(l, b);
@@ -606,6 +627,7 @@ void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t 
     if (l.role == Role::PendingJoiner) {
         if (kind != kFrameLinked || l.linkedSent) return Bad(l, "a joiner sent something but LINKED");
         l.linkedSent = true;
+        l.lastUserRecv = NowMs();
         TrySeat(l);
         return;
     }
@@ -620,6 +642,20 @@ void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t 
             r.from = from;
             r.to = to;
             r.data.assign(b + 8, b + n);
+            outbox.push_back(std::move(r));
+            l.lastUserRecv = NowMs();
+            return;
+        }
+        case kFrameDropped: {
+            const uint32_t reason = GetU32(b);
+            if (reason < kNetDropSilent || reason > kNetDropRefused) return Bad(l, "DROPPED with an unknown reason");
+            if (!l.announced || l.toldDropped) return;
+            l.toldDropped = true;
+            NetRecord r;
+            r.kind = NetRecordKind::DroppedBy;
+            r.player = l.id;
+            r.value = int32_t(reason);
+            r.name = l.name;
             outbox.push_back(std::move(r));
             return;
         }
@@ -662,9 +698,12 @@ void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t 
         }
         case kFramePlayerRemoved: {
             if (!fromHost) return Bad(l, "PLAYER_REMOVED from a player who is not the host");
+            // A joiner the host turned back is forgotten. A seated player's
+            // link is this machine's own to judge: the host's word about him
+            // closes nothing (what he sent before he left is still read).
             int32_t id = GetS32(b);
             std::erase_if(pending, [&](const Pending& p) { return p.id == id; });
-            if (Link* p = FindPlayer(id)) p->dead = true;
+            if (Link* p = FindPlayer(id); p && !p->announced) p->dead = true;
             return;
         }
         default: return Bad(l, "a frame that does not belong on an open link");
@@ -730,7 +769,7 @@ void NetSession::State::LoseLink(Link& l) {
 }
 
 void NetSession::State::Flush(Link& l, uint64_t now) {
-    while (!l.dead && l.outPos < l.out.size() && now >= l.holdUntil) {
+    while (!l.dead && !l.writeFailed && l.outPos < l.out.size() && now >= l.holdUntil) {
         ssize_t k = send(l.fd, l.out.data() + l.outPos, l.out.size() - l.outPos, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (k > 0) {
             l.outPos += size_t(k);
@@ -738,8 +777,16 @@ void NetSession::State::Flush(Link& l, uint64_t now) {
         } else if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             break;
         } else {
+            // The other end is gone. What it sent before it went is still
+            // read (a player who dropped this machine said why first): the
+            // link ends when its reading does, or soon after.
             l.closedByPeer = errno == EPIPE || errno == ECONNRESET;
-            l.dead = true;
+            l.writeFailed = true;
+            l.out.clear();
+            l.outPos = 0;
+            l.deadline = now + kHelloTimeoutMs;
+            if (l.closeAfterFlush) l.dead = true;
+            return;
         }
     }
     if (l.outPos == l.out.size()) {
@@ -853,7 +900,7 @@ bool NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
                 auto l = std::make_unique<Link>();
                 l->fd = fd;
                 l->addr = a.sin_addr.s_addr;
-                l->lastRecv = l->lastSend = now;
+                l->lastRecv = l->lastSend = l->lastUserRecv = now;
                 l->deadline = now + kHelloTimeoutMs;
                 links.push_back(std::move(l));
             }
@@ -899,15 +946,23 @@ bool NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
         // Timers: keep-alive, silence, unfinished handshakes.
         for (auto& l : links) {
             if (l->dead) continue;
-            if (stalled) l->lastRecv = now;   // nothing is read meanwhile: silence means nothing
-            if (l->role == Role::Player && now - l->lastSend >= opt.pingIdleMs && l->out.empty())
+            if (stalled) l->lastRecv = l->lastUserRecv = now;   // nothing is read meanwhile: silence means nothing
+            if (l->role == Role::Player && !l->leaving && now - l->lastSend >= opt.pingIdleMs && l->out.empty())
                 Queue(*l, kFramePing, nullptr, 0);
             // A joiner says nothing while it links to the others: its
-            // deadline, not its silence, decides when it is turned back.
-            if (l->role != Role::PendingJoiner && now - l->lastRecv >= opt.linkTimeoutMs) {
+            // deadline, not its silence, decides when it is turned back. A
+            // player who fell silent is dropped by this machine, which tells
+            // him so: one that was only stopped learns it when it wakes.
+            if (l->role != Role::PendingJoiner && !l->leaving && now - l->lastRecv >= opt.linkTimeoutMs) {
                 Diag("a link fell silent: closed");
+                if (l->role == Role::Player) {
+                    Leave(*l, kNetDropSilent, now);
+                    Flush(*l, now);
+                }
+                l->droppedHere = true;
                 l->dead = true;
             }
+            if ((l->leaving || l->writeFailed) && now >= l->deadline) l->dead = true;
             if (l->role == Role::PendingJoiner && l->linkedSent && !l->awaiting.empty() && !l->refused &&
                 now >= l->deadline) {
                 // A seated player never confirmed its link: the joiner is
@@ -1171,7 +1226,7 @@ int32_t NetSession::Join(const std::string& address, const NetGuid* instance, co
     {
         std::lock_guard<std::mutex> lock(s.mu);
         for (auto& l : made) {
-            l->lastRecv = l->lastSend = now;
+            l->lastRecv = l->lastSend = l->lastUserRecv = now;
             s.links.push_back(std::move(l));
         }
         s.listenFd = listenFd;
@@ -1214,7 +1269,7 @@ int32_t NetSession::Send(int32_t to, const void* data, size_t size) {
     bool left = false;   // something the I/O thread must still send or close
     uint64_t now = NowMs();
     for (auto& l : s.links) {
-        if (l->dead || l->role != Role::Player || !l->announced || (to != 0 && l->id != to)) continue;
+        if (l->dead || l->leaving || l->role != Role::Player || !l->announced || (to != 0 && l->id != to)) continue;
         any = true;
         int copies = 1;
         if (l->fault != NetFault::None && --l->faultLeft == 0) {
@@ -1286,7 +1341,7 @@ std::vector<NetPlayerInfo> NetSession::Players() const {
     if (!s_->open) return out;
     out.push_back({s_->localId, s_->localFlags, s_->localName, true, ""});
     for (auto& l : s_->links) {
-        if (l->dead || l->role != Role::Player || !l->announced) continue;
+        if (l->dead || l->leaving || l->role != Role::Player || !l->announced) continue;
         uint32_t v = ntohl(l->addr);
         char address[32];
         std::snprintf(address, sizeof address, "%u.%u.%u.%u:%u", v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255,
@@ -1327,15 +1382,26 @@ void NetSession::Wake() {
     if (s_->waitingForRoom.exchange(false)) s_->WakeThread();
 }
 
-bool NetSession::DropPlayer(int32_t id) {
+bool NetSession::DropPlayer(int32_t id, NetDropReason reason) {
     std::lock_guard<std::mutex> lock(s_->mu);
     Link* l = s_->FindPlayer(id);
     if (!l) return false;
-    Diag("a player broke the rules: link closed");
-    l->dead = true;
-    l->droppedHere = true;
+    Diag(reason == kNetDropRefused ? "a player broke the rules: link closed" : "a player did not answer: link closed");
+    const uint64_t now = NowMs();
+    s_->Leave(*l, reason, now);
+    if (l->fd >= 0 && now >= l->holdUntil) s_->Flush(*l, now);
     s_->WakeThread();
     return true;
+}
+
+uint64_t NetSession::PayloadSilenceMs(int32_t id) const {
+    std::lock_guard<std::mutex> lock(s_->mu);
+    for (auto& l : s_->links)
+        if (!l->dead && !l->leaving && l->role == Role::Player && l->id == id) {
+            const uint64_t now = NowMs();
+            return now > l->lastUserRecv ? now - l->lastUserRecv : 0;
+        }
+    return UINT64_MAX;
 }
 int32_t NetSession::BadFrames() const { return s_->badFrames.load(); }
 int32_t NetSession::PingsHeard() const { return s_->pingsHeard.load(); }
@@ -1394,6 +1460,8 @@ void NetSession::Close() {
 
 // ---- Switches and helpers ------------------------------------------------------
 
+uint64_t NetNowMs() { return NowMs(); }
+
 void NetSetLoopbackOnly(bool on) { g_loopbackOnly = on; }
 bool NetLoopbackOnly() { return g_loopbackOnly.load(); }
 
@@ -1428,6 +1496,7 @@ std::vector<Link*> OpenSocketless(NetSession::State& s, bool host) {
         l->listenPort = uint16_t(40000 + id);
         l->announced = true;
         l->holdUntil = UINT64_MAX;
+        l->lastUserRecv = NowMs();
         s.links.push_back(std::move(l));
         return s.links.back().get();
     };

@@ -60,6 +60,16 @@ enum NetFrameKind : uint8_t {
     kFramePeerLinked = 13,
     // The host tells a joiner it is seated.
     kFrameSeated = 14,
+    // A player tells another why it closes their link (u32 NetDropReason):
+    // the one dropped learns that it was the one left out.
+    kFrameDropped = 15,
+};
+
+// Why a player closed its link to another on its own evidence.
+enum NetDropReason : uint32_t {
+    kNetDropSilent = 1,       // its link fell silent past the time-out
+    kNetDropUnanswered = 2,   // its game did not answer within its time-out
+    kNetDropRefused = 3,      // it sent what the rules refuse
 };
 
 // Splits a byte stream into frames (u32 length, then u8 kind and the body).
@@ -86,12 +96,15 @@ bool NetFrameSizeValid(uint8_t kind, size_t bodySize);
 void NetAppendFrame(std::vector<uint8_t>* out, uint8_t kind, const uint8_t* body, size_t size);
 
 // ---- Records handed to the sink ---------------------------------------------
-enum class NetRecordKind : uint8_t { User, PlayerCreated, PlayerDestroyed, HostMigrated, SessionLost };
+// DroppedBy: the player named closes its link to this one (its reason in
+// value); his leave follows.
+enum class NetRecordKind : uint8_t { User, PlayerCreated, PlayerDestroyed, HostMigrated, SessionLost, DroppedBy };
 struct NetRecord {
     NetRecordKind kind = NetRecordKind::User;
     int32_t from = 0;          // User: the sender; 0 for the others
     int32_t to = 0;            // User: 0 (everyone) or the receiver's id
-    int32_t player = 0;        // created / destroyed: that player
+    int32_t player = 0;        // created / destroyed / dropped by: that player
+    int32_t value = 0;         // dropped by: the NetDropReason
     std::string name;          // created / destroyed: the player's short name
     std::vector<uint8_t> data; // User: the payload
 };
@@ -164,8 +177,13 @@ public:
     int32_t HostId() const;
     uint16_t ListenPort() const;
     bool IsOpen() const;
-    // Closes the link to a player who broke the rules; false when there is none.
-    bool DropPlayer(int32_t id);
+    // Closes the link to a player on this machine's own evidence, telling
+    // him why first; false when there is none. From then on nothing of his
+    // is handed on and nothing is sent to him.
+    bool DropPlayer(int32_t id, NetDropReason reason = kNetDropRefused);
+    // How long ago the player's last payload (USER frame) came, in real
+    // milliseconds; UINT64_MAX when there is no link to him.
+    uint64_t PayloadSilenceMs(int32_t id) const;
     // The sink has room again.
     void Wake();
     // A thread that waits for records reads the links itself, instead of
@@ -262,6 +280,10 @@ int32_t NetLobbyGetSettings(NetLobbySettings* out);
 int32_t NetLobbySetSettings(const NetLobbySettings& settings);
 // Tests: the settings a launch would have handed over; null: no launch.
 void NetLobbyPlaceSettings(const NetLobbySettings* settings);
+
+// The session's own clock: real milliseconds that only grow (never the
+// fake clock of the tests: peers answer in real time).
+uint64_t NetNowMs();
 
 // Under test: every address but 127.0.0.1 is refused, and listeners bind to
 // it alone.

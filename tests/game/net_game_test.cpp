@@ -122,9 +122,12 @@ struct ChildConfig {
     bool statusExit = false;   // a guest whose join fails says what the screen says, and ends
     bool report = false;       // says where it stands, which slots dropped and its boxes at the end
     bool groundItem = false;   // the mission has an item lying far from slot 2's soldiers
+    int watch = -1;            // the slot whose drop it says once it sees it
+    std::string thaw;          // a file whose coming lets a hung main loop go on
 };
 int g_gamesEnded = 0;
 ChildConfig g_cfg;
+int g_droppedBeforeEnd = 0;   // the slots dropped while the network game still ran
 bool g_missionStarting = false;   // the mission start has run
 
 void Say(const std::string& line) {
@@ -643,6 +646,8 @@ bool HostGonePass() {
     return true;
 }
 
+void FreezeInAWait();
+
 void Pass() {
     ++g_passes;
     ++g_stagePasses;
@@ -656,12 +661,25 @@ void Pass() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } else {
         plat::AdvanceFakeTime(10);
-        std::this_thread::yield();
+        // A machine that waits on another gives its time to the others, as
+        // the real clock's idle wait does: the fake one never sleeps.
+        if (NetAwaiting()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        else std::this_thread::yield();
     }
     StepInput();
     if (g_asked) {
         g_asked = 0;
         Say("WHERE " + Where());
+    }
+    if (!g_cfg.hostile.empty()) FreezeInAWait();
+    if (!NetGameEnded()) {
+        g_droppedBeforeEnd = 0;
+        for (int32_t slot = 0; slot < kNetSlots; ++slot) g_droppedBeforeEnd |= g_NetPlayerSlot[slot].dropped ? 1 << slot : 0;
+    }
+    static bool sawDrop = false;
+    if (g_cfg.watch >= 0 && !sawDrop && g_NetPlayerSlot[g_cfg.watch].dropped) {
+        sawDrop = true;
+        Say("SLOT " + std::to_string(g_cfg.watch) + " DROPPED");
     }
     if (g_passes % 20000 == 0)
         Say("PASS " + std::to_string(g_passes) + " stage " + std::to_string(int(g_stage)) + " step " +
@@ -758,12 +776,53 @@ int16_t ItemCarriedBy(int16_t soldier) {
 // The acts after which the cheat plays on honestly, as if nothing had been.
 bool PlaysOnAfter(const std::string& act) {
     return act == "order-7-guest-only" || act == "split-orders" || act == "step-flood" || act == "take-far-item" ||
-           act == "far-item-mark";
+           act == "far-item-mark" || act.rfind("refusal-", 0) == 0 || act == "digest-to-host" ||
+           act == "random-checks" || act == "stop-play" || act == "hang-play";
 }
 
 // The acts of the hand-round: the cheat's own records are not what a
-// soldier can hold, or the machine dies half-way through its turn.
-bool HandRoundAct(const std::string& act) { return act == "impossible-soldier" || act == "die-mid-handround"; }
+// soldier can hold, or the machine dies half-way through its turn, or it
+// gives a word that a player's records did not reach it. A machine that
+// stops or hangs there does so where it waits for the host's soldiers.
+bool HandRoundAct(const std::string& act) {
+    return act == "impossible-soldier" || act == "die-mid-handround" || act.rfind("word-", 0) == 0 ||
+           act == "stop-handround" || act == "hang-handround";
+}
+
+// A machine that stands still: stopped whole (its links fall silent), or its
+// main loop hung while its links stay up, until the parent lets it go on.
+bool g_frozen = false;
+void Freeze() {
+    g_frozen = true;
+    if (g_cfg.hostile.rfind("stop-", 0) == 0) {
+        Say("STOPPING");
+        raise(SIGSTOP);
+    } else {
+        Say("HANGING");
+        while (testsupport::ReadFile(g_cfg.thaw).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Say("RESUMED");
+}
+
+// The points a machine stands still at in its waits: the first game turn's
+// table check, and the hand-round's wait for the host's soldiers.
+void FreezeInAWait() {
+    const char* awaiting = NetAwaiting();
+    if (g_frozen || !awaiting) return;
+    const std::string& act = g_cfg.hostile;
+    const bool check = (act == "stop-check" || act == "hang-check") && NetMissionPhase() == kNetPhasePlay &&
+                       std::strcmp(awaiting, "his table check") == 0;
+    const bool hand = (act == "stop-handround" || act == "hang-handround") && std::strcmp(awaiting, "his soldiers") == 0;
+    if (check || hand) Freeze();
+}
+
+// The slots this machine plays with, itself among them.
+int32_t LiveMask() {
+    int32_t mask = 1 << g_NetOwnSlot;
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (NetSlotLive(i)) mask |= 1 << i;
+    return mask;
+}
 
 // An item lying on the ground farthest from the soldiers of the side.
 int16_t FarGroundItem(int32_t side) {
@@ -789,7 +848,8 @@ int16_t FarGroundItem(int32_t side) {
 // every link to him, and ends; or, after some acts, plays on honestly.
 void HostileAct() {
     static bool done = false;
-    if (done || HandRoundAct(g_cfg.hostile)) return;
+    // A machine that stands still at its table check does so in the wait.
+    if (done || HandRoundAct(g_cfg.hostile) || g_cfg.hostile == "stop-check" || g_cfg.hostile == "hang-check") return;
     done = true;
     const int32_t own = g_NetOwnSlot;
     const std::string& act = g_cfg.hostile;
@@ -870,6 +930,26 @@ void HostileAct() {
         UnpackCellIndex(g_ItemTable[FarGroundItem(own)].location, &x, &y, &l);
         event(NET_EV_CELLCANISTER, {x, y, l, 1});
     }
+    else if (act == "refusal-guest" || act == "refusal-guest-to-host") {
+        // A refusal of guest 1 that nobody made but this cheat.
+        packets.push_back(NetMakeRefusal(own, NetNextSequence(), 1, PKT_ACTION, "a forged refusal"));
+        if (act == "refusal-guest-to-host") to = g_NetPlayerSlot[0].playerId;
+    } else if (act == "refusal-host" || act == "refusal-host-to-guest") {
+        packets.push_back(NetMakeRefusal(own, NetNextSequence(), 0, PKT_ACTION, "a forged refusal"));
+        if (act == "refusal-host-to-guest") to = g_NetPlayerSlot[1].playerId;
+    } else if (act == "digest-to-host") {
+        // The host alone is told digests of this turn's end that are not
+        // the cheat's tables, before the true ones.
+        NetTableDigest lie{};
+        lie.items = 1;
+        packets.push_back(
+            NetMakeTableCheck(own, NetNextSequence(), NET_CHECK_TURN, g_TurnState.turn + 1, lie, LiveMask(), 0));
+        to = g_NetPlayerSlot[0].playerId;
+    } else if (act == "random-checks") {
+        for (int i = 0; i < 3; ++i) packets.push_back(NetMakeRandomCheck(123456 + i, NetNextSequence()));
+    } else if (act == "stop-play" || act == "hang-play") {
+        Freeze();
+    }
     else if (act == "order-his-soldier") order(own, ACTION_MOVE, hisMan);
     else if (act == "order-other-side") order(1, ACTION_MOVE, FirstSoldierOf(1));
     else if (act.rfind("order-", 0) == 0) order(own, int16_t(std::atoi(act.c_str() + 6)), myMan);
@@ -888,7 +968,24 @@ void HostileAct() {
 int16_t ScriptedPlayer() {
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return 0;
-    if (!g_cfg.hostile.empty() && CurrentSide == g_NetOwnSlot) HostileAct();
+    if (!g_cfg.hostile.empty() && CurrentSide == g_NetOwnSlot) {
+        static bool called = false;
+        if (g_cfg.hostile == "random-checks" && !called) {
+            HostileAct();
+            // Then a mortar, honestly: it comes due two game turns on, and
+            // every machine compares the cheat's oldest check there.
+            called = true;
+            const int16_t man = FirstSoldierOf(g_NetOwnSlot);
+            t->soldier = man;
+            t->action = ACTION_CALL_MORTAR_1;
+            t->targetX = int16_t(g_MsnChar[man].cell[0] > 8 ? g_MsnChar[man].cell[0] - 6 : g_MsnChar[man].cell[0] + 6);
+            t->targetY = g_MsnChar[man].cell[1];
+            t->targetZ = g_MsnChar[man].cell[2];
+            Say("ORDER support call");
+            return 0;
+        }
+        HostileAct();
+    }
     std::string said;
     orderscript::NextOrder(CurrentSide, g_turnsDone, t, &said);
     if (!said.empty()) Say(said);
@@ -908,6 +1005,16 @@ std::string SideTeams(int32_t side) {
 std::string Standing() {
     return "STANDING mode " + std::to_string(g_GameMode) + " screen " + std::to_string(TopScreen()) + " map " +
            g_NetGameState.mapName;
+}
+
+// The slots this machine dropped, or saw leave; once the network game has
+// ended, those it had before the end (the others leave as it ends).
+std::string DroppedSlots() {
+    std::string dropped = "DROPPED";
+    for (int32_t slot = 0; slot < kNetSlots; ++slot)
+        if (NetGameEnded() ? (g_droppedBeforeEnd >> slot & 1) : g_NetPlayerSlot[slot].dropped)
+            dropped += " " + std::to_string(slot);
+    return dropped;
 }
 
 int16_t TurnEnded() {
@@ -960,11 +1067,9 @@ int16_t TurnEnded() {
         if (g_cfg.again || g_cfg.report)
             for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
         if (g_cfg.report) {
-            std::string dropped;
-            for (int32_t slot = 0; slot < kNetSlots; ++slot)
-                if (g_NetPlayerSlot[slot].dropped) dropped += " " + std::to_string(slot);
-            Say("DROPPED" + dropped);
+            Say(DroppedSlots());
             Say(Standing() + " side 0 teams" + SideTeams(0));
+            Say("OVERRUN " + std::to_string(NetLongestOverrunMs()));
         }
         Say("DONE");
         // Every machine has what the others sent before the links close.
@@ -1012,9 +1117,11 @@ void InstallPlayer() {
     g_FlowDoubles.RunFrontEnd = [] {
         // Back from a game that ended: the player's way starts again, or
         // the judged game's machine has seen what it came for.
-        if (g_missionStarting && g_cfg.report && !g_cfg.judge) {
+        if (g_missionStarting && g_cfg.report) {
             // The game ended before its turns were played: the boxes say why.
             for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
+            Say(DroppedSlots());
+            Say("OVERRUN " + std::to_string(NetLongestOverrunMs()));
             Say("ENDED AFTER " + std::to_string(g_turnsDone) + " TURNS");
             CoreExitWithCode(0);
         }
@@ -1036,6 +1143,21 @@ void InstallPlayer() {
         // The network link as the game has it, its hand-round played
         // hostile first.
         struct HostileHandRound final : SessionNetLink {
+            // The word comes before any of this machine's own: the first
+            // word of a player on a player's records is the one that counts.
+            void NetWaitStatePassed(int16_t slot) override {
+                const std::string& act = g_cfg.hostile;
+                if (act.rfind("word-", 0) == 0) {
+                    const int32_t owner = act.rfind("word-host", 0) == 0 ? 0 : 1;
+                    const int32_t to = act == "word-host-to-guest" ? g_NetPlayerSlot[1].playerId
+                                       : act == "word-guest-to-host" ? g_NetPlayerSlot[0].playerId
+                                                                     : 0;
+                    const std::vector<uint8_t> p = NetMakeHandRound(g_NetOwnSlot, NetNextSequence(), owner, 0);
+                    NetSendPacket(NetLocalPlayerId(), to, p.data(), int32_t(p.size()));
+                    Say("HOSTILE SENT " + act);
+                }
+                SessionNetLink::NetWaitStatePassed(slot);
+            }
             int16_t NetPassMissionState() override {
                 const int32_t own = g_NetOwnSlot;
                 if (g_cfg.hostile == "die-mid-handround") {
@@ -1047,6 +1169,7 @@ void InstallPlayer() {
                     Say("DYING IN THE HAND-ROUND");
                     kill(getpid(), SIGKILL);
                 }
+                if (g_cfg.hostile != "impossible-soldier") return SessionNetLink::NetPassMissionState();
                 MsnChar& c = g_MsnChar[8 * own];
                 c.BS = c.AG = c.baseAP = 255;
                 c.ENC = 999;
@@ -1104,6 +1227,28 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.statusExit = std::getenv("KEZ_NETGAME_STATUS_EXIT") != nullptr;
     g_cfg.report = std::getenv("KEZ_NETGAME_REPORT") != nullptr;
     g_cfg.groundItem = std::getenv("KEZ_NETGAME_GROUND_ITEM") != nullptr;
+    g_cfg.watch = std::getenv("KEZ_NETGAME_WATCH") ? std::atoi(std::getenv("KEZ_NETGAME_WATCH")) : -1;
+    g_cfg.thaw = std::getenv("KEZ_NETGAME_THAW") ? std::getenv("KEZ_NETGAME_THAW") : "";
+    // Shorter time-outs: a machine's replies and its silence, a player's
+    // order, and a link's silence (its keep-alive a sixth of that).
+    if (const char* t = std::getenv("KEZ_NETGAME_TIMEOUTS")) {
+        const std::vector<int> ms = [t] {
+            std::vector<int> out;
+            for (const char* p = t; *p;) {
+                out.push_back(std::atoi(p));
+                while (*p && *p != ',') ++p;
+                if (*p == ',') ++p;
+            }
+            return out;
+        }();
+        if (ms.size() == 3) {
+            NetSetTimeouts({uint32_t(ms[0]), uint32_t(ms[1]), NetTimeouts{}.setupMs});
+            plat::NetOptions o;
+            o.linkTimeoutMs = uint32_t(ms[2]);
+            o.pingIdleMs = uint32_t(ms[2] / 6);
+            QNDPlaySetOptions(o);
+        }
+    }
     g_gamesEnded = 0;
     g_missionStarting = false;
     g_chat = ChatCheck{};
@@ -1626,6 +1771,12 @@ enum class Outcome {
     Dropped,                // the cheat waits to be left alone
     PlaysOnAlike,           // the cheat plays on; the others drop him and play on alike
     OneGameOrOneMessage,    // either of the two outcomes
+    // The rows of words and digests told, and of machines that stand still,
+    // are played with the victory check and shorter time-outs; no machine
+    // is shown a victory, nor waits past a time-out.
+    EndsAlike,              // every honest machine ends the network game with `ends`, in the same turn
+    LeftOutAlike,           // the honest machines drop the cheat and play on alike; he is told he was left out
+    TheOneWhoStayedWins,    // two players: the one who stayed wins; the other is told he was left out
 };
 struct HostileRow {
     const char* act;
@@ -1635,6 +1786,9 @@ struct HostileRow {
     int players = 3;
     bool groundItem = false;   // an item lies on the ground far from the cheat's soldiers
     const char* name = nullptr;
+    const char* ends = nullptr;   // EndsAlike: the box every honest machine shows
+    int turns = 4;                // the turns played when the cheat plays on
+    int cheat = 2;                // the cheat's slot
 };
 class NetHostile : public ::testing::TestWithParam<HostileRow> {};
 
@@ -1695,25 +1849,122 @@ std::string OneGameOrOneMessage(const std::vector<std::string>& outs, int turns)
     return "neither outcome: " + ends[0] + "\n" + digests[0] + boxes[0];
 }
 
+// The time-outs of the hostile games: a machine's replies and its silence,
+// a player's order, a link's silence (its keep-alive a sixth of that), in
+// ms. Real players get 20, 60 and 10 seconds.
+constexpr int kReplyMs = 3000, kOrderMs = 5000, kLinkMs = 3000;
+// How far a wait may run past its time-out: its last pass.
+constexpr int kPassMs = 250;
+
+// The last line of a machine's output that starts with the word, without it.
+std::string LastOf(const std::string& text, const std::string& word) {
+    const std::vector<std::string> lines = LinesOf(text, word);
+    return lines.empty() ? std::string("(none)") : lines.back().substr(word.size());
+}
+
+// The rows of a machine that stands still: once every other machine has
+// dropped it, it is let go on (a stopped one continued, a hung one's file
+// written).
+void ThawWhenDropped(std::vector<testsupport::ChildProcess>& kids, const HostileRow& row, const std::string& thaw,
+                     Clock::time_point deadline) {
+    const std::string act = row.act;
+    if (act.rfind("stop-", 0) != 0 && act.rfind("hang-", 0) != 0) return;
+    const bool stop = act.rfind("stop-", 0) == 0;
+    if (testsupport::WaitForOutput(kids[size_t(row.cheat)], stop ? "STOPPING" : "HANGING", deadline).empty()) return;
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (int(i) != row.cheat &&
+            testsupport::WaitForOutput(kids[i], "SLOT " + std::to_string(row.cheat) + " DROPPED", deadline).empty())
+            return;
+    if (stop) kill(kids[size_t(row.cheat)].pid, SIGCONT);
+    else testsupport::WriteFile(thaw, "go");
+}
+
 TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
     if (std::getenv("KEZ_NETGAME_CHILD") || std::getenv("KEZ_RAWPEER")) GTEST_SKIP();
     const HostileRow& row = GetParam();
-    const int turns = row.outcome == Outcome::Dropped ? 3 : 4;
+    const bool judged = row.outcome >= Outcome::EndsAlike;
+    if (judged && row.players == 4 && testsupport::kSanitizedBuild)
+        GTEST_SKIP() << "four players in the default build: three take the same paths under the sanitizers";
+    const int turns = row.outcome == Outcome::Dropped ? 3 : row.turns;
     testsupport::TempDir dir;
+    const std::string thaw = dir.path() + "/thaw";
     const auto deadline = Clock::now() + std::chrono::seconds(270);
     std::vector<testsupport::ChildProcess> kids;
     const std::string stuck = PlayGame(dir.path(), row.players, [&](int i) {
-        std::vector<std::string> env = {"KEZ_NETGAME_TURNS=" + std::to_string(turns), "KEZ_NETGAME_REPORT=1"};
-        if (i == 2) env.push_back("KEZ_NETGAME_HOSTILE=" + std::string(row.act));
+        std::vector<std::string> env = {"KEZ_NETGAME_TURNS=" + std::to_string(turns), "KEZ_NETGAME_REPORT=1",
+                                        "KEZ_NETGAME_TIMEOUTS=" + std::to_string(kReplyMs) + "," +
+                                            std::to_string(kOrderMs) + "," + std::to_string(kLinkMs)};
+        if (i == row.cheat) env.push_back("KEZ_NETGAME_HOSTILE=" + std::string(row.act));
         if (row.groundItem) env.push_back("KEZ_NETGAME_GROUND_ITEM=1");
+        if (judged) {
+            env.push_back("KEZ_NETGAME_JUDGE=1");
+            env.push_back("KEZ_NETGAME_WATCH=" + std::to_string(row.cheat));
+            env.push_back("KEZ_NETGAME_THAW=" + thaw);
+        }
         return env;
-    }, &kids, deadline, 1, {}, true);
+    }, &kids, deadline, 1, [&] { ThawWhenDropped(kids, row, thaw, deadline); }, true);
     ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
     if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("%s", AllOutput(kids).c_str());
-    const std::string cheat = testsupport::ReadFile(kids[2].out);
+    const std::string cheat = testsupport::ReadFile(kids[size_t(row.cheat)].out);
     std::vector<size_t> honest;
     for (size_t i = 0; i < kids.size(); ++i)
-        if (i != 2) honest.push_back(i);
+        if (int(i) != row.cheat) honest.push_back(i);
+    if (judged) {
+        std::vector<std::string> outs;
+        for (size_t i : honest) outs.push_back(testsupport::ReadFile(kids[i].out));
+        for (size_t k = 0; k < honest.size(); ++k) {
+            const std::string& out = outs[k];
+            SCOPED_TRACE("machine " + std::to_string(honest[k]) + ":\n" + out);
+            EXPECT_EQ(kids[honest[k]].status, 0);
+            // No wait went on past its time-out.
+            EXPECT_LE(std::atoi(LastOf(out, "OVERRUN ").c_str()), kPassMs);
+            // Nobody played on alone: every machine still plays with every
+            // honest one, and a victory is shown only where the others left.
+            if (row.outcome != Outcome::TheOneWhoStayedWins) {
+                EXPECT_EQ(out.find(" has won"), std::string::npos);
+            }
+        }
+        EXPECT_EQ(cheat.find(" has won"), std::string::npos) << cheat;
+        const std::string outcome = OneGameOrOneMessage(outs, turns);
+        switch (row.outcome) {
+        case Outcome::EndsAlike: {
+            EXPECT_EQ(outcome, "stopped") << AllOutput(kids);
+            // Nobody was thrown out on the cheat's word before the end.
+            for (const std::string& out : outs) {
+                EXPECT_EQ(LinesOf(out, "BOX "), std::vector<std::string>{"BOX Network Message!: " + std::string(row.ends)})
+                    << out;
+                EXPECT_EQ(LinesOf(out, "DROPPED"), std::vector<std::string>{"DROPPED"}) << out;
+            }
+            break;
+        }
+        case Outcome::LeftOutAlike:
+        case Outcome::TheOneWhoStayedWins: {
+            if (row.outcome == Outcome::LeftOutAlike) {
+                EXPECT_EQ(outcome, "played on") << AllOutput(kids);
+                for (const std::string& out : outs)
+                    EXPECT_EQ(LinesOf(out, "DROPPED"), std::vector<std::string>{"DROPPED " + std::to_string(row.cheat)});
+            } else {
+                const std::string& out = outs[0];
+                EXPECT_NE(out.find("DIALOG Player 0 has won the game."), std::string::npos) << out;
+                EXPECT_TRUE(LinesOf(out, "BOX ").empty()) << out;
+                EXPECT_NE(out.find("SLOT 1 DROPPED"), std::string::npos) << out;
+            }
+            // The cheat learns that he was the one left out, in one box.
+            const std::vector<std::string> boxes = LinesOf(cheat, "BOX ");
+            ASSERT_EQ(boxes.size(), 1u) << cheat;
+            EXPECT_NE(boxes[0].find(std::string(row.act) == "random-checks"
+                                        ? "The other players refused what this machine sent"
+                                        : "This machine did not answer the other players in time"),
+                      std::string::npos)
+                << cheat;
+            EXPECT_NE(boxes[0].find("no other player is left"), std::string::npos) << cheat;
+            EXPECT_NE(cheat.find("ENDED AFTER"), std::string::npos) << cheat;
+            break;
+        }
+        default: break;
+        }
+        return;
+    }
     if (std::string(row.act) == "die-mid-handround") {
         EXPECT_NE(cheat.find("DYING IN THE HAND-ROUND"), std::string::npos) << cheat;
         EXPECT_EQ(kids[2].status, 128 + SIGKILL);
@@ -1756,6 +2007,23 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
     EXPECT_EQ(digests[0], digests[1]);
 }
 
+// The texts the honest machines end with.
+constexpr const char* kDiffer1 = "The players' games differ after game turn 1. The network game ends.";
+constexpr const char* kHostsSoldiers = "The soldiers of player 0 did not reach every player. The network game ends.";
+constexpr const char* kGuestsSoldiers = "The soldiers of player 1 did not reach every player. The network game ends.";
+
+// A row of the judged acts: the game ends with that box everywhere, or (none)
+// the cheat is left out and the others play on.
+HostileRow Judged(const char* act, const char* ends, int players, int turns = 4) {
+    static std::deque<std::string> names;
+    names.push_back(std::string(act) + "_of_" + std::to_string(players));
+    HostileRow r{act, 0, false, ends ? Outcome::EndsAlike : Outcome::LeftOutAlike, players};
+    r.name = names.back().c_str();
+    r.ends = ends;
+    r.turns = turns;
+    return r;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Acts, NetHostile,
     ::testing::Values(HostileRow{"char-team", PKT_CHARACTER, false}, HostileRow{"char-noteam", PKT_CHARACTER, false},
@@ -1777,7 +2045,35 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileRow{"far-item-mark", PKT_EVENT, false, Outcome::PlaysOnAlike, 3, true},
                       HostileRow{"impossible-soldier", PKT_CHARACTER, false, Outcome::PlaysOnAlike},
                       HostileRow{"die-mid-handround", 0, false, Outcome::PlaysOnAlike, 3, false, "die_mid_handround_of_3"},
-                      HostileRow{"die-mid-handround", 0, false, Outcome::PlaysOnAlike, 4, false, "die_mid_handround_of_4"}),
+                      HostileRow{"die-mid-handround", 0, false, Outcome::PlaysOnAlike, 4, false, "die_mid_handround_of_4"},
+                      // A refusal nobody made, a word that a player's records
+                      // are missing, digests that are not the cheat's: the
+                      // game ends alike everywhere.
+                      Judged("refusal-guest", kDiffer1, 3), Judged("refusal-guest", kDiffer1, 4),
+                      Judged("refusal-guest-to-host", kDiffer1, 3), Judged("refusal-guest-to-host", kDiffer1, 4),
+                      Judged("refusal-host", kDiffer1, 3), Judged("refusal-host", kDiffer1, 4),
+                      Judged("refusal-host-to-guest", kDiffer1, 3), Judged("refusal-host-to-guest", kDiffer1, 4),
+                      Judged("word-host", kHostsSoldiers, 3), Judged("word-host", kHostsSoldiers, 4),
+                      Judged("word-host-to-guest", kHostsSoldiers, 3), Judged("word-host-to-guest", kHostsSoldiers, 4),
+                      Judged("word-guest", kGuestsSoldiers, 3), Judged("word-guest", kGuestsSoldiers, 4),
+                      Judged("word-guest-to-host", kGuestsSoldiers, 3), Judged("word-guest-to-host", kGuestsSoldiers, 4),
+                      Judged("digest-to-host", kDiffer1, 3), Judged("digest-to-host", kDiffer1, 4),
+                      // A machine stopped whole past the link's time-out, or
+                      // whose main loop hangs while its links stay up: the
+                      // others drop it on their own evidence and play on; let
+                      // go, it learns it was left out.
+                      Judged("stop-play", nullptr, 3), Judged("stop-play", nullptr, 4),
+                      Judged("stop-check", nullptr, 3), Judged("stop-check", nullptr, 4),
+                      Judged("stop-handround", nullptr, 3), Judged("stop-handround", nullptr, 4),
+                      Judged("hang-play", nullptr, 3), Judged("hang-play", nullptr, 4),
+                      Judged("hang-check", nullptr, 3), Judged("hang-check", nullptr, 4),
+                      Judged("hang-handround", nullptr, 3), Judged("hang-handround", nullptr, 4),
+                      // Three random checks that are not his draw counts: his
+                      // refusal on every machine at his due mortar, said in
+                      // the log.
+                      Judged("random-checks", nullptr, 3, 5), Judged("random-checks", nullptr, 4, 5),
+                      HostileRow{"stop-play", 0, false, Outcome::TheOneWhoStayedWins, 2, false, "stop_play_of_2", nullptr,
+                                 2, 1}),
     [](const ::testing::TestParamInfo<HostileRow>& i) {
         std::string n = i.param.name ? i.param.name : i.param.act;
         for (char& ch : n)

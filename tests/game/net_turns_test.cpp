@@ -57,15 +57,21 @@ protected:
         };
         g_StepDoubles.CheckMissionEnd = []() -> int16_t { return --g_roundsLeft > 0 ? 0 : 1; };
         plat::ClearMessageBoxLog();
-        // The other players end each game turn with the tables this machine
-        // has: their table checks come once it waits for them.
+        // The other players end each game turn with the tables and the
+        // players this machine has: their table checks, and their word that
+        // they found them alike, come once it waits for them.
         g_checkedTurn = g_TurnState.turn;
         g_TestPumpPass = [] {
             if (g_TurnState.turn == g_checkedTurn) return;
             g_checkedTurn = g_TurnState.turn;
             const NetTableDigest d = NetDigestTables(RandomMainDrawCount(), NetDigestOf::SharedFields);
+            int32_t live = 1 << g_NetOwnSlot;
+            for (int32_t s = 0; s < kNetSlots; ++s) live |= NetSlotLive(s) ? 1 << s : 0;
             for (int32_t s = 0; s < kNetSlots; ++s)
-                if (s != g_NetOwnSlot && NetSlotLive(s)) From(s, NetMakeTableCheck(s, 9, NET_CHECK_TURN, g_checkedTurn, d));
+                if (s != g_NetOwnSlot && NetSlotLive(s)) {
+                    From(s, NetMakeTableCheck(s, 9, NET_CHECK_TURN, g_checkedTurn, d, live));
+                    From(s, NetMakeTableCheck(s, 10, NET_CHECK_TURN_ALIKE, g_checkedTurn, {}));
+                }
         };
     }
     void TearDown() override {
@@ -143,10 +149,11 @@ INSTANTIATE_TEST_SUITE_P(NetTurns, TurnBox,
 // the random check of its due support request, which reaches this machine
 // before side 1's look does. The check is compared where this machine has
 // drawn what the sender had drawn: after the wait for the support order.
+// One that differs refuses its sender here, with no box.
 struct CheckRow {
     const char* what;
     int extraDraws;   // drawn on this machine alone
-    size_t boxes;
+    bool refused;
 };
 class RandomCheck : public NetTurns, public ::testing::WithParamInterface<CheckRow> {};
 
@@ -171,16 +178,17 @@ TEST_P(RandomCheck, IsComparedWhereItsSenderStood) {
     EXPECT_EQ(MissionTurnLoop(), NationToBit(0));
     EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "InitiateSupport(2)"), g_calls.end());
     // The game's other notes (a bare test map logs plenty) are not the check's.
-    std::vector<std::string> checks;
-    for (const auto& box : plat::MessageBoxLog())
-        if (box.caption == "*ERROR*") checks.push_back(box.text);
-    const std::string apart =
-        "random Numbers out of sync Host " + std::to_string(sent) + " Player " + std::to_string(sent + row.extraDraws);
-    EXPECT_EQ(checks, row.boxes ? std::vector<std::string>{apart} : std::vector<std::string>{});
+    for (const auto& box : plat::MessageBoxLog()) {
+        EXPECT_NE(box.caption, "*ERROR*") << box.text;
+        EXPECT_NE(box.caption, "Network Message!") << box.text;
+    }
+    EXPECT_EQ(NetSlotRefused(2), row.refused);
+    EXPECT_NE(NetSlotLive(2), row.refused);
+    EXPECT_TRUE(NetSlotLive(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(NetTurns, RandomCheck,
-                         ::testing::Values(CheckRow{"InStep", 0, 0}, CheckRow{"OneDrawApart", 1, 1}),
+                         ::testing::Values(CheckRow{"InStep", 0, false}, CheckRow{"OneDrawApart", 1, true}),
                          [](const ::testing::TestParamInfo<CheckRow>& i) { return std::string(i.param.what); });
 
 // Two players; this machine is the host. The guest sends the end of his

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -209,6 +210,10 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
     hostFlag[3] = 1;
     ownFlag[9] = 1;
     std::vector<uint8_t> stateOfOwn = NetMakeGeneric(NET_GEN_STATEPASSED, 1, 1);
+    auto withByte = [](std::vector<uint8_t> p, size_t at, uint8_t value) {
+        p[at] = value;
+        return p;
+    };
     std::vector<uint8_t> actionSub0 = NetMakeAction(1, 1, 1, team.data());
     NetPutS32(&actionSub0[4], 0);
 
@@ -343,17 +348,48 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         {"event 6 into a hand", Args(6, 1, {0, 10, -1}), kGuest, NetVerdict::Apply},
         {"event 6 to a soldier", Args(6, 1, {0, 10, 39}), kGuest, NetVerdict::Apply},
         {"event 5 made carried", Args(5, 1, {0, 10, 5}), kGuest, NetVerdict::Apply},
-        {"table check of this turn", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 6, {}), kGuest, NetVerdict::Apply},
-        {"table check of the next turn", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 7, {}), kGuest, NetVerdict::Apply},
-        {"table check two turns on", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 8, {}), kGuest, NetVerdict::DropPeer},
-        {"table check of the turn before", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 5, {}), kGuest, NetVerdict::DropPeer},
-        {"table check of the hand-round", NetMakeTableCheck(1, 1, NET_CHECK_HANDROUND, 0, {}), kGuest, NetVerdict::Apply,
+        {"table check of this turn", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 6, {}, 3, 4), kGuest, NetVerdict::Apply},
+        {"table check of the next turn", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 7, {}, 3), kGuest, NetVerdict::Apply},
+        {"table check two turns on", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 8, {}, 3), kGuest, NetVerdict::DropPeer},
+        {"table check of the turn before", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 5, {}, 3), kGuest,
+         NetVerdict::DropPeer},
+        {"table check without its sender among the players", NetMakeTableCheck(1, 1, NET_CHECK_TURN, 6, {}, 1), kGuest,
+         NetVerdict::DropPeer},
+        {"table check with players beyond the slots", withByte(NetMakeTableCheck(1, 1, NET_CHECK_TURN, 6, {}, 3), 20, 0x13),
+         kGuest, NetVerdict::DropPeer},
+        {"table check with refusals beyond the slots", withByte(NetMakeTableCheck(1, 1, NET_CHECK_TURN, 6, {}, 3), 21, 16),
+         kGuest, NetVerdict::DropPeer},
+        {"table check with a spare byte set", withByte(NetMakeTableCheck(1, 1, NET_CHECK_TURN, 6, {}, 3), 23, 1), kGuest,
+         NetVerdict::DropPeer},
+        {"second round of this turn's check", NetMakeTableCheck(1, 1, NET_CHECK_TURN_ALIKE, 6, {}), kGuest,
+         NetVerdict::Apply},
+        {"second round with players", NetMakeTableCheck(1, 1, NET_CHECK_TURN_ALIKE, 6, {}, 3), kGuest,
+         NetVerdict::DropPeer},
+        {"second round of the hand-round's check", NetMakeTableCheck(1, 1, NET_CHECK_HANDROUND_ALIKE, 0, {}), kGuest,
+         NetVerdict::Apply, kRelay},
+        {"second round of the hand-round's check in the turns", NetMakeTableCheck(1, 1, NET_CHECK_HANDROUND_ALIKE, 0, {}),
+         kGuest, NetVerdict::DropPeer},
+        {"game end at this turn's end", NetMakeGameEnd(1, 1, NET_END_TURN, 6), kGuest, NetVerdict::Apply},
+        {"game end at the next turn's end", NetMakeGameEnd(1, 1, NET_END_TURN, 7), kGuest, NetVerdict::Apply},
+        {"game end at an earlier turn's end", NetMakeGameEnd(1, 1, NET_END_TURN, 5), kGuest, NetVerdict::DropPeer},
+        {"game end at a turn's end in the relay", NetMakeGameEnd(1, 1, NET_END_TURN, 0), kGuest, NetVerdict::DropPeer,
+         kRelay},
+        {"game end at the hand-round's end", NetMakeGameEnd(1, 1, NET_END_HANDROUND, 0), kGuest, NetVerdict::Apply,
+         kRelay},
+        {"game end at the hand-round's end with a turn", NetMakeGameEnd(1, 1, NET_END_HANDROUND, 6), kGuest,
+         NetVerdict::DropPeer, kRelay},
+        {"game end for the host's records", NetMakeGameEnd(1, 1, NET_END_RECORDS, 0), kGuest, NetVerdict::Apply, kRelay},
+        {"game end for the records of slot 4", NetMakeGameEnd(1, 1, NET_END_RECORDS, 4), kGuest, NetVerdict::DropPeer,
+         kRelay},
+        {"game end for records in the turns", NetMakeGameEnd(1, 1, NET_END_RECORDS, 0), kGuest, NetVerdict::DropPeer},
+        {"game end 4", NetMakeGameEnd(1, 1, NET_END_LEFT_OUT, 0), kGuest, NetVerdict::DropPeer},
+        {"table check of the hand-round", NetMakeTableCheck(1, 1, NET_CHECK_HANDROUND, 0, {}, 3), kGuest, NetVerdict::Apply,
          kRelay},
         {"table check of the hand-round with a turn", NetMakeTableCheck(1, 1, NET_CHECK_HANDROUND, 3, {}), kGuest,
          NetVerdict::DropPeer, kRelay},
         {"table check of the hand-round in the turns", NetMakeTableCheck(1, 1, NET_CHECK_HANDROUND, 0, {}), kGuest,
          NetVerdict::DropPeer},
-        {"table check 3", NetMakeTableCheck(1, 1, 3, 6, {}), kGuest, NetVerdict::DropPeer},
+        {"table check 5", NetMakeTableCheck(1, 1, 5, 6, {}), kGuest, NetVerdict::DropPeer},
         {"refusal of the host", NetMakeRefusal(1, 1, 0, 100, "why"), kGuest, NetVerdict::Apply},
         {"refusal before the first barrier", NetMakeRefusal(1, 1, 0, 100, "why"), kGuest, NetVerdict::Apply, kSetup},
         {"refusal of itself", NetMakeRefusal(1, 1, 1, 100, "why"), kGuest, NetVerdict::DropPeer},
@@ -748,7 +784,7 @@ TEST_F(Packets, AJoinerWithoutTheHostsSeedLeavesTheNetworkGame) {
     EXPECT_FALSE(NetSeedReceived());
 }
 
-TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
+TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawRefusesTheSender) {
     Seat();
     testsupport::RecordNetGameCalls({"SeedRandom", "MainDrawCount"});
     const std::vector<uint8_t> seed = NetMakeRandNum(424242, 1);
@@ -769,12 +805,73 @@ TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
     testsupport::SetHookAnswer("MainDrawCount", 17);
     EXPECT_EQ(NetCompareRandomCheck(0), -1);   // none from the host
     EXPECT_EQ(NetCompareRandomCheck(1), 1);
-    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    EXPECT_TRUE(NetSlotLive(1));
+    // A check that differs is its sender's refusal here, said once: no box,
+    // and the checks he sent after it go with him.
+    const std::vector<uint8_t> later = NetMakeRandomCheck(99, 4);
+    ASSERT_EQ(QNLMPostReceived(later.data(), int32_t(later.size()), kGuest, kHost), 0);
+    EXPECT_EQ(NetReceivePacket(), 4000);
     EXPECT_EQ(NetCompareRandomCheck(1), 0);
     EXPECT_EQ(NetCompareRandomCheck(1), -1);
-    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
-    EXPECT_EQ(plat::MessageBoxLog()[0].text, "random Numbers out of sync Host 18 Player 17");
-    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "*ERROR*");
+    EXPECT_FALSE(NetSlotLive(1));
+    EXPECT_TRUE(NetSlotRefused(1));
+    EXPECT_EQ(NetDroppedPeerCount(), 1);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+}
+
+// Each sender has a budget of what waits queued for the game, every kind
+// of his own: a flood past it refuses him (and only him) on this machine;
+// up to it nothing happens. Another sender of the same kind is untouched.
+TEST_F(Packets, EachSendersBudgetRefusesOnlyHimOnceFull) {
+    const std::vector<uint8_t> team = ValidTeam(0);
+    struct Row {
+        const char* what;
+        int budget;
+        NetPhase phase;
+        std::function<std::vector<uint8_t>(int32_t slot, int32_t n)> make;
+    };
+    const std::vector<Row> rows = {
+        {"remote events", 1024, kNetPhasePlay, [](int32_t slot, int32_t n) {
+             const int32_t a[5] = {0, 8 * slot + 1, n % 8, 1699, 0};
+             return NetMakeEvent(NET_EV_CLEARMESHITEM, slot, n, a);
+         }},
+        {"orders", 256, kNetPhasePlay, [&team](int32_t slot, int32_t n) { return NetMakeAction(slot, n, slot, team.data()); }},
+        {"table checks of a kind", 2, kNetPhasePlay,
+         [](int32_t slot, int32_t n) { return NetMakeTableCheck(slot, n, NET_CHECK_TURN, 6, {}, 7); }},
+        // The host's turn of the hand-round: the guests' records wait.
+        {"held-back hand-round records", 52, kNetPhaseRelay,
+         [](int32_t slot, int32_t n) { return NetMakeGeneric(NET_GEN_STATEPASSED, slot, n); }},
+        {"random checks", 256, kNetPhasePlay, [](int32_t, int32_t n) { return NetMakeRandomCheck(n, n); }},
+    };
+    constexpr int32_t kOther = 5;
+    // Posts packets from a player and takes them, a queue's worth at a time.
+    auto flood = [](int32_t from, const std::vector<std::vector<uint8_t>>& packets) {
+        for (size_t at = 0; at < packets.size();) {
+            for (int k = 0; k < 50 && at < packets.size(); ++k, ++at)
+                ASSERT_EQ(QNLMPostReceived(packets[at].data(), int32_t(packets[at].size()), from, kHost), 0);
+            while (NetReceivePacket() != -22) {}
+        }
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StartAgain();
+        Seat();
+        g_NetPlayerSlot[2].playerId = kOther;
+        g_NetPlayerSlot[2].state = kSlotOccupied;
+        NetSetMissionPhase(row.phase);
+        NetSetHandTurn(0);
+        g_TurnState.turn = 6;
+        std::vector<std::vector<uint8_t>> full;
+        for (int32_t n = 1; n <= row.budget; ++n) full.push_back(row.make(1, n));
+        flood(kGuest, full);
+        EXPECT_TRUE(NetSlotLive(1));
+        flood(kGuest, {row.make(1, row.budget + 1)});
+        EXPECT_FALSE(NetSlotLive(1));
+        EXPECT_TRUE(NetSlotRefused(1));
+        flood(kOther, {row.make(2, 1)});
+        EXPECT_TRUE(NetSlotLive(2));
+        EXPECT_EQ(NetDroppedPeerCount(), 1);
+    }
 }
 
 uint8_t* SysMessage(uint8_t* m, int32_t type, int32_t id, const char* name) {
@@ -827,14 +924,42 @@ TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     EXPECT_EQ(g_NetPlayerSlot[2].dropped, 1);
     EXPECT_EQ(g_NetPlayerSlot[2].playerId, 0);
 
-    // Host migration makes this machine the host; a lost session says so.
+    // Host migration makes this machine the host.
     QNDPlayGetState()->host = 0;
     NetSystemMessageHandler(SysMessage(m, kNetSysHost, 0, ""), kNetSysMessageSize, 0, 0);
     EXPECT_EQ(QNDPlayGetState()->host, 1);
-    NetSystemMessageHandler(SysMessage(m, kNetSysSessionLost, 0, ""), kNetSysMessageSize, 0, 0);
-    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
-    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "Timeout");
-    EXPECT_EQ(plat::MessageBoxLog()[0].text, "text 267");
+    EXPECT_FALSE(NetGameEnded());
+
+    // The last other player tells this machine he drops it: it has nobody
+    // to play with, and knows it was the one left out. The box comes once,
+    // where the mission stops.
+    SysMessage(m, kNetSysDroppedBy, kGuest, "");
+    NetPutS32(m + 8, plat::kNetDropUnanswered);
+    NetSystemMessageHandler(m, kNetSysMessageSize, 0, 0);
+    EXPECT_EQ(g_NetPlayerSlot[1].dropped, 1);
+    EXPECT_EQ(NetEndReasonNow(), NET_END_LEFT_OUT);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    EXPECT_TRUE(NetShowEnd());
+    EXPECT_TRUE(NetShowEnd());
+    std::vector<std::string> boxes;
+    for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: This machine did not answer the other players in time: "
+                                              "they went on without it, and no other player is left. The network "
+                                              "game ends."});
+
+    // A lost session: before the mission a box says so; in the mission the
+    // network game ends, nobody else being left.
+    for (const NetPhase phase : {kNetPhaseSetup, kNetPhasePlay}) {
+        StartAgain();
+        Seat();
+        NetSetMissionPhase(phase);
+        NetSystemMessageHandler(SysMessage(m, kNetSysSessionLost, 0, ""), kNetSysMessageSize, 0, 0);
+        boxes.clear();
+        for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
+        EXPECT_EQ(boxes, phase == kNetPhaseSetup ? std::vector<std::string>{"Timeout: text 267"} : std::vector<std::string>{});
+        EXPECT_EQ(NetEndReasonNow(), phase == kNetPhaseSetup ? NET_END_NONE : NET_END_ALONE);
+    }
+    EXPECT_EQ(NetEndText(), "No other player is left. The network game ends.");
 }
 
 // Two machines: a guest's packets reach the host's dispatch, the host's

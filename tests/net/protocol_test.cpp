@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iterator>
 #include <cstring>
 #include <deque>
@@ -27,6 +29,7 @@
 #include "records/soldier_codec.h"
 #include "records/team.h"
 #include "net/install.h"
+#include "support/hook_doubles.h"
 #include "support/net_doubles.h"
 
 namespace {
@@ -39,7 +42,10 @@ struct Peer;
 using Script = std::function<void(Peer&, const Packet&)>;
 
 // A scripted player: its session's thread queues what arrives; the script
-// runs on the main thread, once per pump pass.
+// runs on the main thread, once per pump pass. Its sign of life comes from a
+// thread of its own, as from another machine's main loop: a pass of this
+// machine that stalls (a busy, sanitized run) holds it up no more than it
+// would hold up a real peer.
 struct Peer {
     std::unique_ptr<plat::NetSession> session;
     int32_t slot = 0;
@@ -47,11 +53,36 @@ struct Peer {
     std::deque<Packet> inbox;
     std::vector<Packet> seen;
     Script script;
-    int32_t sequence = 0;
+    std::atomic<int32_t> sequence{0};
+    // Whether its main loop runs: it then sends its sign of life now and then.
+    std::atomic<bool> alive{false};
+    // Why this machine dropped it, when it did (its session was told).
+    std::atomic<int32_t> droppedBy{0};
 
     void Send(const Packet& p) { session->Send(kHostId, p.data(), p.size()); }
     void Generic(int32_t sub) { Send(NetMakeGeneric(sub, slot, ++sequence)); }
     static constexpr int32_t kHostId = 2;
+
+    // Its main loop's pace: a sign of life every 20 ms while alive.
+    void StartLoop() {
+        loop = std::thread([this] {
+            std::unique_lock<std::mutex> lock(loopMu);
+            while (!loopCv.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop; }))
+                if (alive) Generic(NET_GEN_ALIVE);
+        });
+    }
+    void StopLoop() {
+        {
+            std::lock_guard<std::mutex> lock(loopMu);
+            stop = true;
+        }
+        loopCv.notify_all();
+        if (loop.joinable()) loop.join();
+    }
+    std::thread loop;
+    std::mutex loopMu;
+    std::condition_variable loopCv;
+    bool stop = false;
 };
 
 std::vector<Peer*> g_peers;
@@ -180,7 +211,10 @@ protected:
     void TearDown() override {
         g_TestPumpPass = nullptr;
         NetClose();
-        for (auto& p : peers_) p->session->Close();
+        for (auto& p : peers_) {
+            p->StopLoop();
+            p->session->Close();
+        }
         g_peers.clear();
         peers_.clear();
         NetTest::TearDown();
@@ -203,6 +237,7 @@ protected:
             o.application = QNDPlayApplicationGuid();
             p->session = std::make_unique<plat::NetSession>(o);
             p->session->SetSink([](void* ctx, const plat::NetRecord& r) {
+                if (r.kind == plat::NetRecordKind::DroppedBy) static_cast<Peer*>(ctx)->droppedBy = r.value;
                 if (r.kind == plat::NetRecordKind::User) {
                     auto* peer = static_cast<Peer*>(ctx);
                     std::lock_guard<std::mutex> lock(peer->mu);
@@ -216,6 +251,8 @@ protected:
                                        "P" + std::to_string(slot), 3000), 0);
             g_NetPlayerSlot[slot].playerId = p->session->LocalId();
             g_NetPlayerSlot[slot].state = kSlotOccupied;
+            std::snprintf(g_NetPlayerSlot[slot].name, sizeof g_NetPlayerSlot[slot].name, "P%d", int(slot));
+            p->StartLoop();
             g_peers.push_back(p.get());
             peers_.push_back(std::move(p));
         }
@@ -355,7 +392,7 @@ TEST_F(Protocol, EachPlayerHandsItsOwnRecordsToEveryOtherInHisTurn) {
     ASSERT_EQ(NetPassMissionState(), 1);
     EXPECT_EQ(NetMissionPhase(), kNetPhaseFinal);
     const auto expected = Join({Repeat("1100", 34), Repeat("500", 8), Repeat("1200", 8), {"1300", "1/5", "4700"},
-                                Repeat("1/3", 51), {"4700", "4500"}});
+                                Repeat("1/3", 51), {"4700", "4500", "4500"}});
     PumpUntil([&] { return At(1).seen.size() >= expected.size(); });
     EXPECT_EQ(Str(Kinds(At(1).seen)), Str(expected));
     // What travelled is the records' own encoding.
@@ -375,47 +412,79 @@ TEST_F(Protocol, EachPlayerHandsItsOwnRecordsToEveryOtherInHisTurn) {
 // the last turn. A player lost before all of his records reached every
 // machine is left out on every machine alike: none of his records stay,
 // and the tables are as the turn before him left them. One whose records
-// all came stays, even when he leaves right after.
+// all came stays, even when he leaves right after. A machine that says it
+// lacks the records of a player still here (or of this machine itself)
+// ends the network game for all, naming him: the word is compared, never
+// obeyed.
 TEST_F(Protocol, APlayersRecordsStayWholeOrNotAtAll) {
+    enum class Outcome { Kept, LeftOut, Ended };
     struct Row {
         const char* what;
         int dieAfter;       // of slot 2's own records, -1 never
-        int32_t otherWord;  // slot 1's word on them
-        bool kept;
+        int32_t owner;      // whose records slot 1 has a word on
+        int32_t otherWord;  // that word
+        Outcome outcome;
     };
     const Row rows[] = {
-        {"it leaves after its items and two soldiers; the other machine has none", 36, 0, false},
-        {"it leaves once all of them came everywhere", 52, 1, true},
-        {"all came here but the other machine lacks some", -1, 0, false},
-        {"all came everywhere", -1, 1, true},
+        {"it leaves after its items and two soldiers; the other machine has none", 36, 2, 0, Outcome::LeftOut},
+        {"it leaves once all of them came everywhere", 52, 2, 1, Outcome::Kept},
+        {"all came here but the other machine lacks some", -1, 2, 0, Outcome::Ended},
+        {"the other machine says it lacks this machine's", -1, 0, 0, Outcome::Ended},
+        {"all came everywhere", -1, 2, 1, Outcome::Kept},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         TearDown();
         SetUp();
+        // A player still here is given this long to leave.
+        NetSetTimeouts({300, 60000, 600000});
         HandPart one, two;
         one.before = 0;
         two.before = 1;
         two.dieAfter = row.dieAfter;
-        one.words = {{2, row.otherWord}};
+        one.words = {{row.owner, row.otherWord}};
         Seat(0, {1, 2}, nullptr);
         At(1).script = HandRoundPlayer(&one);
         At(2).script = HandRoundPlayer(&two);
+        // Their main loops run: a player still here is not silent.
+        At(1).alive = At(2).alive = true;
         NetSetMissionPhase(kNetPhaseRelay);
         two.records = OwnRecords(2, 'Z');
         std::vector<uint8_t> before(kSoldierBlockBytes);
         EncodeSoldierBlock(before.data());
-        EXPECT_EQ(NetPassMissionState(), 1);
-        EXPECT_EQ(g_MsnChar[16].name[0], row.kept ? 'Z' : 0);
-        EXPECT_EQ(g_MsnChar[17].name[0], row.kept ? 'Z' : 0);
+        EXPECT_EQ(NetPassMissionState(), row.outcome == Outcome::Ended ? 0 : 1);
+        std::vector<std::string> boxes;
+        for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
+        if (row.outcome == Outcome::Ended) {
+            EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The soldiers of player " +
+                                                      std::to_string(row.owner) +
+                                                      " did not reach every player. The network game ends."});
+            // Every other machine is told, and the network is closed.
+            EXPECT_EQ(NetLocalPlayerId(), 0);
+            for (int32_t slot : {1, 2}) {
+                const auto told = [&] {
+                    const auto& seen = At(slot).seen;
+                    return std::any_of(seen.begin(), seen.end(), [&](const Packet& p) {
+                        return NetGetS32(p.data()) == PKT_GAMEEND && NetGetS32(&p[4]) == NET_END_RECORDS &&
+                               NetGetS32(&p[16]) == row.owner;
+                    });
+                };
+                PumpUntil(told);
+                EXPECT_TRUE(told()) << slot;
+            }
+            continue;
+        }
+        EXPECT_TRUE(boxes.empty());
+        const bool kept = row.outcome == Outcome::Kept;
+        EXPECT_EQ(g_MsnChar[16].name[0], kept ? 'Z' : 0);
+        EXPECT_EQ(g_MsnChar[17].name[0], kept ? 'Z' : 0);
         std::vector<uint8_t> after(kSoldierBlockBytes);
         EncodeSoldierBlock(after.data());
-        if (!row.kept) {
+        if (!kept) {
             EXPECT_EQ(after, before);
         }
-        EXPECT_EQ(NetSlotLive(2), row.kept && row.dieAfter < 0);
+        EXPECT_EQ(NetSlotLive(2), kept && row.dieAfter < 0);
         EXPECT_TRUE(NetSlotLive(1));
-        EXPECT_TRUE(plat::MessageBoxLog().empty());
     }
 }
 
@@ -453,22 +522,24 @@ TEST_F(Protocol, RecordsOfALaterTurnWaitForIt) {
 }
 
 // The tables compared at a game turn's end: the digests of every machine,
-// this one's among them; any that differs ends the game alike everywhere,
-// with the same box. A word that came counts even when its sender left
-// since; a player some machine refused has no say.
+// this one's among them, the players each plays with, and whom each said it
+// refused against what its check says; any that differs ends the game
+// alike everywhere, with the same box, and every other machine is told. A
+// check that came counts even when its sender left since. Only once every
+// machine said it found them alike does this one go on.
 TEST_F(Protocol, TheTablesAreComparedAtEachGameTurnsEnd) {
     struct Row {
         const char* what;
         bool differs;
         bool leaves;
-        bool refused;
+        bool saysItRefused;   // slot 1 says it refused slot 2, and plays on with him
         int32_t result;
     };
     const Row rows[] = {
         {"alike", false, false, false, 1},
         {"one differs", true, false, false, 0},
         {"one differs and leaves", true, true, false, 0},
-        {"a refused player differs", true, false, true, 1},
+        {"one says it refused a player it plays on with", false, false, true, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -477,9 +548,9 @@ TEST_F(Protocol, TheTablesAreComparedAtEachGameTurnsEnd) {
         HandPart one, two;
         two.differs = row.differs;
         Seat(0, {1, 2}, nullptr);
-        // Slot 1 refused slot 2 before the turn's end: its word comes first.
+        // Slot 1's word comes before its check.
         At(1).script = [&one, &row](Peer& p, const Packet& m) {
-            if (row.refused && NetGetS32(m.data()) == PKT_TABLECHECK)
+            if (row.saysItRefused && NetGetS32(m.data()) == PKT_TABLECHECK && NetGetS32(&m[4]) == NET_CHECK_TURN)
                 p.Send(NetMakeRefusal(1, ++p.sequence, 2, PKT_EVENT, "an item taken from afar"));
             HandRoundPlayer(&one)(p, m);
         };
@@ -494,14 +565,57 @@ TEST_F(Protocol, TheTablesAreComparedAtEachGameTurnsEnd) {
         EXPECT_EQ(boxes, row.result ? std::vector<std::string>{}
                                     : std::vector<std::string>{"Network Message!: The players' games differ after game "
                                                                "turn 4. The network game ends."});
-        PumpUntil([&] { return !At(1).seen.empty(); });
+        // The second round, or the end told.
+        const int32_t last = row.result ? PKT_TABLECHECK : PKT_GAMEEND;
+        PumpUntil([&] { return !At(1).seen.empty() && NetGetS32(At(1).seen.back().data()) == last; });
         ASSERT_FALSE(At(1).seen.empty());
-        const Packet& check = At(1).seen.back();
+        const Packet& check = At(1).seen.front();
         EXPECT_EQ(NetGetS32(check.data()), PKT_TABLECHECK);
+        EXPECT_EQ(NetGetS32(&check[4]), NET_CHECK_TURN);
         EXPECT_EQ(NetGetS32(&check[16]), 4);
+        EXPECT_EQ(check[20], 7);   // slots 0, 1 and 2 play
+        EXPECT_EQ(check[21], 0);   // none refused
         const NetTableDigest mine = NetDigestTables(0);
         EXPECT_EQ(uint32_t(NetGetS32(&check[24 + 16])), uint32_t(mine.items));
+        const Packet& second = At(1).seen.back();
+        EXPECT_EQ(NetGetS32(&second[4]), row.result ? int32_t(NET_CHECK_TURN_ALIKE) : int32_t(NET_END_TURN));
+        EXPECT_EQ(NetGetS32(&second[16]), 4);
     }
+}
+
+// A machine goes past a check only once every other found the tables alike
+// too: one told something else (or lied to) ends the game for all there.
+// The end is the one word obeyed: a machine told of it ends the game with
+// the same box, and tells every other machine in turn.
+TEST_F(Protocol, AGameEndToldByOneMachineEndsItOnEveryMachineAtTheSameCheck) {
+    Seat(1, {0, 2}, nullptr);
+    const int32_t kTurn = 3;
+    g_TurnState.turn = kTurn;
+    HandPart two;
+    At(2).script = HandRoundPlayer(&two);
+    // The host finds slot 2's tables apart (it was told other digests).
+    At(0).script = [](Peer& p, const Packet& m) {
+        if (NetGetS32(m.data()) != PKT_TABLECHECK || NetGetS32(&m[4]) != NET_CHECK_TURN) return;
+        Packet answer = m;
+        NetPutS32(&answer[8], p.slot);
+        p.Send(answer);
+        p.Send(NetMakeGameEnd(p.slot, ++p.sequence, NET_END_TURN, kTurn));
+    };
+    EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
+    std::vector<std::string> boxes;
+    for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The players' games differ after game turn 3. The "
+                                              "network game ends."});
+    // Slot 2 is told, and is given no word that this machine found the
+    // tables alike.
+    PumpUntil([&] { return !At(2).seen.empty() && NetGetS32(At(2).seen.back().data()) == PKT_GAMEEND; });
+    ASSERT_EQ(Kinds(At(2).seen), (std::vector<std::string>{"4500", "4800"}));
+    EXPECT_EQ(NetGetS32(&At(2).seen.back()[16]), kTurn);
+    // Ended, every wait ends at once and nothing more is sent.
+    EXPECT_EQ(NetWaitRemoteAction(0), 0);
+    EXPECT_EQ(NetSendActionAll(1), -1);
+    EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
+    EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
 }
 
 // Each machine gives its soldiers voices from its own run-time generator:
@@ -529,17 +643,21 @@ TEST_F(Protocol, TheVoicesAreEachMachinesOwnTheDamageIsNot) {
         const NetTableDigest theirs = NetDigestTables(0, NetDigestOf::SharedFields);
         g_MsnChar[4] = mine;
         At(1).script = [&theirs](Peer& p, const Packet& m) {
-            if (NetGetS32(m.data()) == PKT_TABLECHECK) p.Send(NetMakeTableCheck(1, ++p.sequence, NET_CHECK_TURN, 0, theirs));
+            if (NetGetS32(m.data()) != PKT_TABLECHECK) return;
+            if (NetGetS32(&m[4]) == NET_CHECK_TURN)
+                p.Send(NetMakeTableCheck(1, ++p.sequence, NET_CHECK_TURN, 0, theirs, 3));
+            else
+                p.Send(NetMakeTableCheck(1, ++p.sequence, NET_CHECK_TURN_ALIKE, 0, {}));
         };
         g_TurnState.turn = 0;
         EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), row.result);
     }
 }
 
-// A refusal is everyone's: the machine that refuses a peer tells every
-// other why; a machine told so drops the same peer; a word against this
-// machine itself is not taken.
-TEST_F(Protocol, ARefusalIsToldToEveryOtherMachine) {
+// The machine that refuses a peer tells him and every other machine why; a
+// machine told so takes note and drops nobody: another machine's word about
+// a player, this one's own included, is no evidence of its own.
+TEST_F(Protocol, ARefusalIsToldToEveryOtherMachineWhichOnlyTakesNote) {
     Seat(0, {1, 2}, nullptr);
     // Slot 2 sends an order outside the turns: refused here, slot 1 told.
     NetSetMissionPhase(kNetPhaseRelay);
@@ -559,13 +677,75 @@ TEST_F(Protocol, ARefusalIsToldToEveryOtherMachine) {
     TearDown();
     SetUp();
     Seat(0, {1, 2, 3}, nullptr);
-    At(1).Send(NetMakeRefusal(1, 1, 0, PKT_ACTION, "a lie"));   // against this machine: not taken
+    At(1).Send(NetMakeRefusal(1, 1, 0, PKT_ACTION, "a lie"));
     At(1).Send(NetMakeRefusal(1, 2, 3, PKT_EVENT, "an item taken from afar"));
-    PumpUntil([] { return !NetSlotLive(3); });
-    EXPECT_TRUE(NetSlotRefused(3));
-    EXPECT_TRUE(NetSlotLive(1));
-    EXPECT_TRUE(NetSlotLive(2));
+    PumpUntil([] { return NetRefusalsTold(1) == 9; });
+    EXPECT_EQ(NetRefusalsTold(1), 9);
+    for (int32_t slot : {1, 2, 3}) {
+        EXPECT_TRUE(NetSlotLive(slot)) << slot;
+        EXPECT_FALSE(NetSlotRefused(slot)) << slot;
+    }
     EXPECT_EQ(NetDroppedPeerCount(), 0);
+    EXPECT_FALSE(NetGameEnded());
+}
+
+// Every wait on another machine ends: once its answer has not come within
+// its time-out, or the machine awaited has fallen silent (its sign of life
+// included) for the reply time-out, this machine drops him on its own
+// evidence, telling him why, and goes on; the player is shown whom he waits
+// for meanwhile, and no wait runs past its time-out by more than a pass. A
+// machine that sends its sign of life but not the order is given the
+// order's whole time-out; one that plays on without sending its table check
+// or its soldiers, its answer's (which leaves room for every other machine's
+// reply before it).
+TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
+    constexpr uint32_t kReply = 300, kOrder = 900;
+    struct Row {
+        const char* what;
+        bool alive;                  // the awaited machine's main loop runs
+        int32_t own;                 // this machine's slot; the awaited one is the other
+        int32_t (*wait)();
+        int32_t result;
+        uint32_t atLeastMs;          // the wait lasts at least this long
+    };
+    const Row rows[] = {
+        {"his answer", false, 0, [] { return NetSendEventWait(1, NET_EV_ACKONLY, 0, 0, 0, 0, 0); }, -3, kReply},
+        {"his order", false, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kReply},
+        {"his order", true, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kOrder},
+        {"his step", false, 0, [] { return (CurrentSide = 1, NetWaitReplyInLoop()); }, 0, kReply},
+        {"his table check", false, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kReply},
+        {"his table check", true, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kNetSlots * kReply},
+        {"him at the barrier", false, 0, [] { return NetBarrier(); }, 1, kReply},
+        {"his word that all came to the barrier", false, 1, [] { return NetBarrier(); }, 1, kReply},
+        {"his soldiers", false, 1, [] { return (NetSetMissionPhase(kNetPhaseRelay), NetWaitStatePassed(0)); }, -1,
+         kReply},
+        {"his soldiers", true, 1, [] { return (NetSetMissionPhase(kNetPhaseRelay), NetWaitStatePassed(0)); }, -1,
+         kNetSlots * kReply},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + (row.alive ? ", alive" : ""));
+        TearDown();
+        SetUp();
+        NetSetTimeouts({kReply, kOrder, 600000});
+        testsupport::RecordNetGameCalls({"ShowAwaited"});
+        const int32_t other = 1 - row.own;
+        Seat(row.own, {other}, nullptr);
+        At(other).alive = row.alive;
+        const auto start = Clock::now();
+        EXPECT_EQ(row.wait(), row.result);
+        // (The waits count whole milliseconds.)
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(row.atLeastMs - 2));
+        EXPECT_FALSE(NetSlotLive(other));
+        EXPECT_LE(NetLongestOverrunMs(), 250u);
+        EXPECT_EQ(testsupport::HookCalls("ShowAwaited").front(),
+                  "ShowAwaited:Waiting for P" + std::to_string(other) + " (player " + std::to_string(other) + "): " +
+                      row.what + ".");
+        EXPECT_EQ(testsupport::HookCalls("ShowAwaited").back(),
+                  "ShowAwaited:P" + std::to_string(other) + " did not answer in time and is left out.");
+        // He is told why before his link closes.
+        PumpUntil([&] { return At(other).droppedBy != 0; });
+        EXPECT_EQ(At(other).droppedBy, int32_t(plat::kNetDropUnanswered));
+    }
 }
 
 TEST_F(Protocol, BarrierMasterIsTheLowestLivePlayer) {

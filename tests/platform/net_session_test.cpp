@@ -777,6 +777,62 @@ TEST_F(NetSessionTest, KeepAliveHoldsIdleLinksAndSilenceEndsThem) {
     }
 }
 
+// A player this machine drops, for silence or on its game's word, is told
+// why before his link closes (one that was only stopped learns it when it
+// wakes), and the dropping machine has lost no session. The host's word
+// that a seated player was removed closes no other machine's link to him:
+// each judges its own.
+TEST_F(NetSessionTest, ADroppedPlayerIsToldWhyAndTheHostsWordClosesNoOtherLink) {
+    plat::NetOptions o;
+    o.pingIdleMs = 10;
+    o.linkTimeoutMs = 1200;
+    Peer host(o);
+    ASSERT_EQ(host.session->Host("Game", "P1", false, 0), 0);
+    rawpeer::RawJoiner silent;
+    ASSERT_TRUE(silent.Ask(kApp, host.session->ListenPort(), "Silent"));
+    ASSERT_TRUE(silent.LinkToEveryone());
+    std::vector<uint8_t> body;
+    ASSERT_EQ(silent.Linked(&body), plat::kFrameSeated);
+    // It answers nothing from here on.
+    ASSERT_EQ(NextFrame(silent.host, &body, 10000), plat::kFrameDropped);
+    ASSERT_EQ(body.size(), 4u);
+    EXPECT_EQ(Get32(body, 0), uint32_t(plat::kNetDropSilent));
+    EXPECT_TRUE(plat::NetRawWaitClosed(silent.host, 5000));
+    ASSERT_TRUE(host.inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, silent.welcome.myId));
+    EXPECT_EQ(host.inbox.Count(NetRecordKind::SessionLost), 0u);
+
+    auto p = Mesh(3);
+    const int32_t id0 = p[0]->session->LocalId(), id1 = p[1]->session->LocalId(), id2 = p[2]->session->LocalId();
+    EXPECT_EQ(p[2]->session->PayloadSilenceMs(77), UINT64_MAX);
+    ASSERT_TRUE(p[0]->session->DropPlayer(id1, plat::kNetDropUnanswered));
+    EXPECT_FALSE(p[0]->session->DropPlayer(id1));   // gone here at once: nothing more goes to him
+    ASSERT_TRUE(p[1]->inbox.WaitCount(NetRecordKind::DroppedBy, 1, id0));
+    ASSERT_TRUE(p[1]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, id0));
+    {
+        std::lock_guard<std::mutex> lock(p[1]->inbox.mu);
+        const auto told = std::find_if(p[1]->inbox.records.begin(), p[1]->inbox.records.end(),
+                                       [](const NetRecord& r) { return r.kind == NetRecordKind::DroppedBy; });
+        EXPECT_EQ(told->value, int32_t(plat::kNetDropUnanswered));
+        // Told first, then gone.
+        const auto gone = std::find_if(p[1]->inbox.records.begin(), p[1]->inbox.records.end(),
+                                       [](const NetRecord& r) { return r.kind == NetRecordKind::PlayerDestroyed; });
+        EXPECT_LT(told - p[1]->inbox.records.begin(), gone - p[1]->inbox.records.begin());
+    }
+    ASSERT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, id1));
+    // The host's word on him reached the third player before this payload.
+    auto m = Payload(9, 8);
+    ASSERT_EQ(p[0]->session->Send(id2, m.data(), m.size()), 0);
+    ASSERT_TRUE(p[2]->inbox.WaitFor([](auto& rs) { return !rs.empty() && rs.back().kind == NetRecordKind::User; }));
+    auto n = Payload(10, 8);
+    ASSERT_EQ(p[1]->session->Send(id2, n.data(), n.size()), 0);
+    ASSERT_TRUE(p[2]->inbox.WaitFor([](auto& rs) {
+        return std::any_of(rs.begin(), rs.end(), [](const NetRecord& r) { return r.kind == NetRecordKind::User && Number(r) == 10; });
+    }));
+    EXPECT_EQ(p[2]->inbox.Count(NetRecordKind::PlayerDestroyed, id1), 0u);
+    EXPECT_EQ(p[2]->session->Players().size(), 3u);
+    EXPECT_LT(p[2]->session->PayloadSilenceMs(id1), 60000u);
+}
+
 TEST(NetFrames, TheParserTakesFramesAcrossFeedsAndRefusesBadOnes) {
     std::vector<uint8_t> stream;
     uint8_t user[20] = {};
@@ -802,7 +858,8 @@ TEST(NetFrames, TheParserTakesFramesAcrossFeedsAndRefusesBadOnes) {
         {plat::kFrameWelcome, 77, false}, {plat::kFrameRefuse, 4, true},   {plat::kFrameRefuse, 8, true},
         {plat::kFrameRefuse, 6, false},   {plat::kFramePeerLinked, 4, true}, {plat::kFramePeerLinked, 0, false},
         {plat::kFrameSeated, 0, true},    {plat::kFrameSeated, 4, false},
-        {plat::kFramePing, 1, false},     {0, 0, false},                   {15, 0, false},
+        {plat::kFrameDropped, 4, true},   {plat::kFrameDropped, 0, false}, {plat::kFramePing, 1, false},
+        {0, 0, false},                    {16, 0, false},
     };
     for (auto& c : cases) EXPECT_EQ(plat::NetFrameSizeValid(c.kind, c.size), c.valid) << int(c.kind) << " " << c.size;
 }

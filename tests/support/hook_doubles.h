@@ -305,7 +305,8 @@ KEZ_RECORDER(TacticalView, ITacticalView, HeadlessTacticalView, g_TacticalViewSe
     X(void, RunControlPanel, (), ())                                                                    \
     X(void, Man2Man_PlaceCanister, (int32_t item, int32_t x, int32_t y, int32_t l), (item, x, y, l))    \
     X(void, HandleChatMacro, (const char* line), (line))                                                \
-    X(void, SetPanelInputEnabled, (int32_t on), (on))
+    X(void, SetPanelInputEnabled, (int32_t on), (on))                                                   \
+    X(void, ShowAwaited, (const char* line), (line))
 KEZ_RECORDER(NetGame, INetGame, HeadlessNetGame, g_NetGameSeat, KEZ_NET_GAME_METHODS)
 
 #undef KEZ_RECORDER

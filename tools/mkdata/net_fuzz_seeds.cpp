@@ -120,7 +120,12 @@ std::vector<uint8_t> Packet(const NetPacketRule& r) {
         flags[9] = 1;
         return NetMakeRosterFlags(slot, 1, flags);
     }
-    case PKT_TABLECHECK: return NetMakeTableCheck(slot, 1, r.sub, 0, {});
+    // The check of a point names the four players; its second round nobody.
+    case PKT_TABLECHECK:
+        return NetMakeTableCheck(slot, 1, r.sub, 0, {},
+                                 r.sub == NET_CHECK_TURN || r.sub == NET_CHECK_HANDROUND ? 15 : 0, 0);
+    // The end for the records of the player after this machine.
+    case PKT_GAMEEND: return NetMakeGameEnd(slot, 1, r.sub, r.sub == NET_END_RECORDS ? 3 : 0);
     // The player after this machine refused the last one.
     case PKT_REFUSAL: return NetMakeRefusal(slot, 1, 3, PKT_EVENT, "an item taken from afar");
     case PKT_HANDROUND: return NetMakeHandRound(slot, 1, slot, 1);
@@ -224,10 +229,18 @@ void AddNetPacketSeeds(std::vector<NamedFile>* out) {
     turn.push_back({kSender, NetMakeEvent(NET_EV_PLACEINMESH, kSender, 5, into)});
     turn.push_back({0, NetMakeGeneric(NET_GEN_ACTIONACK, 0, 4)});
     out->push_back({"fuzz_net_packets/a_turn_of_the_player_before", Input(kNetPhasePlay, turn)});
-    // A game turn's end: every other player's digests of the tables.
+    // A game turn's end: every other player's digests of the tables and the
+    // players, then each one's word that he found them alike.
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> check;
-    for (int32_t slot : {0, 1, 3}) check.push_back({slot, NetMakeTableCheck(slot, 5, NET_CHECK_TURN, 0, {})});
+    for (int32_t slot : {0, 1, 3}) check.push_back({slot, NetMakeTableCheck(slot, 5, NET_CHECK_TURN, 0, {}, 15, 0)});
+    for (int32_t slot : {0, 1, 3}) check.push_back({slot, NetMakeTableCheck(slot, 6, NET_CHECK_TURN_ALIKE, 0, {})});
     out->push_back({"fuzz_net_packets/a_game_turns_end", Input(kNetPhasePlay, check)});
+    // A player says he refused the last one, then checks the tables without
+    // him; the host ends the game.
+    out->push_back({"fuzz_net_packets/a_refusal_told_before_a_check",
+                    Input(kNetPhasePlay, {{kSender, NetMakeRefusal(kSender, 7, 3, PKT_EVENT, "an item taken from afar")},
+                                          {kSender, NetMakeTableCheck(kSender, 8, NET_CHECK_TURN, 0, {}, 7, 8)},
+                                          {0, NetMakeGameEnd(0, 9, NET_END_TURN, 0)}})});
     // Every player's word on every player's records of the hand-round.
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> words;
     for (int32_t slot : {0, 1, 3})
