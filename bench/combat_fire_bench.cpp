@@ -18,7 +18,6 @@
 #include "combat/hit_table.h"
 #include "combat/stop_bits.h"
 #include "combat/traces.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "map/cells.h"
 #include "map/characters.h"

@@ -31,10 +31,10 @@
 #include <unistd.h>
 
 #include "ai/ai.h"
+#include "core/chance.h"
 #include "core/core.h"
 #include "core/crt_rand.h"
 #include "core/dataroot.h"
-#include "core/hooks.h"
 #include "core/log.h"
 #include "core/shell.h"
 #include "game/frontend.h"

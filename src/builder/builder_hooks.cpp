@@ -81,8 +81,6 @@ void ResetBuilderGameData() {
 void InstallBuilderHooks() {
     // The rules' combat and game flow stay headless: placing or turning a
     // soldier restarts no animation here.
-    SetMsnCharResetKeepsMisconduct(true);
-    SetBuilderCellMarkers(true);
     // The soldiers, their classes and facings, the fire modes and the items
     // of a cell come from the rules.
     static RulesOnMap rulesOnMap;
@@ -93,5 +91,4 @@ void InstallBuilderHooks() {
     // A termination signal has the builder's log say what became of the map.
     static BuilderShell shell;
     g_ShellSeat.Use(&shell);
-    SetItemRulesForBuilder(true);
 }

@@ -14,7 +14,7 @@
 #include "combat/sight.h"
 #include "combat/step_tests.h"
 #include "combat/traces.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/characters.h"

@@ -8,7 +8,7 @@
 #include "combat/combat_hooks.h"
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "display/ports.h"
 #include "map/cells.h"
 #include "map/queries.h"

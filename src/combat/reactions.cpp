@@ -7,7 +7,7 @@
 #include "combat/prim_common.h"
 #include "combat/sight.h"
 #include "combat/stance.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/mine_settings.h"

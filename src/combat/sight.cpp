@@ -7,7 +7,7 @@
 #include "combat/combat.h"
 #include "combat/sight_lines.h"
 #include "combat/stop_bits.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "core/worker.h"
 #include "map/characters.h"
 #include "map/queries.h"
@@ -22,7 +22,6 @@ int32_t TokenAreaResult = -1;
 std::atomic<int32_t> SightBusy{0};
 uint32_t SightWaitSpins = 0;
 int16_t g_SightMover = -1;
-WorkerThread* g_SightWorkerRecord = nullptr;
 
 namespace {
 
@@ -300,7 +299,7 @@ void SightWorker(WorkerThread* record) {
 void SightHandOffBegin(int16_t mover, bool handOver) {
     g_SightMover = mover;
     // A debug request shows boxes, which only the main thread may do.
-    const bool thread = handOver && !g_synchronous && g_SightWorkerRecord && !DebugRequested();
+    const bool thread = handOver && !g_synchronous && !DebugRequested();
     if (!handOver) {
         g_coneMarked = false;
         SightBusy.store(0, std::memory_order_release);
@@ -314,7 +313,7 @@ void SightHandOffBegin(int16_t mover, bool handOver) {
     if (thread) {
         RandomSetHandOver(1);
         SightBusy.store(1, std::memory_order_release);
-        if (WorkerResume(g_SightWorkerRecord)) return;
+        if (WorkerResume(&g_SightWorker)) return;
         SightBusy.store(0, std::memory_order_release);
     }
     // Run here, its draws still counted as the hand-over's.
@@ -327,8 +326,7 @@ void SightHandOffBegin(int16_t mover, bool handOver) {
 void SightHandOffEnd() {
     while (SightBusy.load(std::memory_order_acquire) != 0) {
         ++SightWaitSpins;
-        if (g_SightWorkerRecord && g_SightWorkerRecord->semaphore)
-            WorkerWait(g_SightWorkerRecord);
+        if (g_SightWorker.semaphore) WorkerWait(&g_SightWorker);
     }
     RandomSetHandOver(0);
     g_coneMarked = false;
@@ -343,7 +341,6 @@ void ResetSightForTests() {
     SightBusy.store(0);
     SightWaitSpins = 0;
     g_SightMover = -1;
-    g_SightWorkerRecord = nullptr;
     g_synchronous = false;
     g_coneMarked = false;
 }

@@ -35,9 +35,6 @@ extern std::atomic<int32_t> SightBusy;
 extern uint32_t SightWaitSpins;
 // The soldier whose step the pass follows.
 extern int16_t g_SightMover;
-// The worker record the hand-off resumes (the game's; null: every pass runs
-// directly).
-extern WorkerThread* g_SightWorkerRecord;
 
 // One pass: matrix, the mover's view cone (unless the hand-off marked it
 // already), the reaction checks and the side's sighting.

@@ -10,6 +10,7 @@
 #include "combat/sight.h"
 #include "combat/stance.h"
 #include "combat/step_tests.h"
+#include "core/chance.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"
@@ -25,7 +26,6 @@
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "rules/turns.h"
-#include "core/hooks.h"
 #include "sound/ambient.h"
 #include "sound/voices.h"
 

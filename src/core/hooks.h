@@ -17,14 +17,3 @@ int32_t GamePauseFilter();
 int32_t GameDisplayModeChanged(int32_t mode);
 void RunGame();
 void GameShutdown();
-// The game's chance draw: 0 to n - 1 from the main-thread stream (0 for n of
-// 0 or less). The engine's own draws never come from here.
-int32_t Random(int32_t n);
-// Names the caller of the next draws for the log of chance draws.
-void RandomSetTag(const char* text);
-// The sight hand-off's state for the draws that follow: 0 none, 1 a pass
-// handed to the sight worker is running (the main thread must not draw; a
-// draw it makes all the same stays its own and is reported), 2 a
-// handed-over pass runs on the calling thread. The worker's draws and those
-// during 2 come from the worker's stream and are counted as the worker's.
-void RandomSetHandOver(int32_t state);

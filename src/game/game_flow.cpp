@@ -26,7 +26,6 @@ int16_t TacticalGameFlow::MissionTextRequired() { return 1; }
 // was left suspended.
 void TacticalGameFlow::LoadVehicleGuns() { ::LoadVehicleGuns(); }
 void TacticalGameFlow::ClearTurnLoopResume() { ClearMissionResumeFlag(); }
-void TacticalGameFlow::RandomResetDrawCounts() { ::RandomResetDrawCounts(); }
 // A newly selected soldier is shown: with the control panel up the view goes
 // to his level and is centred on him beside the panel.
 void TacticalGameFlow::ShowSelectedSoldier(int16_t slot) { ::ShowSelectedSoldier(slot); }

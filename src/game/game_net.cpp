@@ -1,5 +1,5 @@
-// The game as the network reaches it: the chance draws seeded and compared,
-// the waits' view and control panel, a peer's exchange and chat.
+// The game as the network reaches it: the waits' view and control panel, a
+// peer's exchange and chat.
 #include "core/core.h"
 #include "display/ports.h"
 #include "game/gameflow.h"
@@ -9,8 +9,6 @@
 #include "map/view.h"
 #include "menu/menu.h"
 
-void GameNetGame::SeedRandom(int32_t seed) { SeedGameRandom(seed); }
-int32_t GameNetGame::MainDrawCount() { return RandomMainDrawCount(); }
 
 // The network waits scroll the view at the edge; a wait's scrolled view is
 // blitted over the whole screen, so the shown panel is drawn again over it.

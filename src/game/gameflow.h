@@ -54,24 +54,9 @@ void ShowCheatDialog();
 void LogEventSelected(int32_t character);
 void StopEventLog();
 
-// ---- Chance draws -------------------------------------------------------------
-// Seeds both entry pairs of the game's generator and the run-time generator
-// with one value, reduced to 0..99,999,999 first.
-void SeedGameRandom(int32_t seed);
-void LogRandomSeeds(int32_t seed);
-// The draw traces, one per thread (worker first): every draw then writes
-// "count: value tag clock" to its thread's stream. Closed, nothing is
-// written and tags are not kept. 1 when both streams opened.
-int32_t RandomOpenTrace(const char* workerPath, const char* mainPath);
-void RandomCloseTrace();
-int32_t RandomMainDrawCount();
-int32_t RandomWorkerDrawCount();
-void RandomResetDrawCounts();
 // Adds damage points to a soldier (saturating at 32767); a linked character
 // is moved to his cell and killed.
 void AddCharacterDamage(int16_t soldier, int16_t points);
-// The sight worker's record; Random recognises the worker by it.
-extern WorkerThread g_SightWorker;
 
 // ---- State owned by game flow ---------------------------------------------------
 // The game mode, the difficulty level, the campaign stage and the network
@@ -87,5 +72,3 @@ extern int16_t g_MissionWon;
 extern char g_CustomMapName[256];
 extern int16_t g_StormEffectFlag;
 extern std::FILE* g_ActionLogFile;
-extern std::FILE* g_RandomLogFile;          // the main thread's draw trace
-extern std::FILE* g_RandomWorkerLogFile;    // the sight worker's draw trace

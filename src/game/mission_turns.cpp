@@ -10,6 +10,7 @@
 #include "combat/anim_slots.h"
 #include "combat/primitives.h"
 #include "combat/sight.h"
+#include "core/chance.h"
 #include "core/core.h"
 #include "core/log.h"
 #include "core/texts.h"

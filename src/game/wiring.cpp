@@ -2,7 +2,6 @@
 
 #include "ai/install.h"
 #include "combat/install.h"
-#include "combat/sight.h"
 #include "game/control_panel.h"
 #include "game/gameflow.h"
 #include "net/install.h"
@@ -52,7 +51,5 @@ void InstallGameHooks() {
     g_NetLinkSeat.Use(&g_sessionNetLink);
     // The options' day/night switch reaches the mission's colours.
     g_DaylightSeat.Use(&g_rulesDaylight);
-    // The step's sight work is handed to the game's worker.
-    g_SightWorkerRecord = &g_SightWorker;
     ResetStormSteps();
 }

@@ -62,7 +62,6 @@ public:
     int16_t MissionTextRequired() override;
     void LoadVehicleGuns() override;
     void ClearTurnLoopResume() override;
-    void RandomResetDrawCounts() override;
     void ShowSelectedSoldier(int16_t slot) override;
 };
 
@@ -102,8 +101,6 @@ public:
 // ---- The game as the network reaches it ------------------------------------
 class GameNetGame : public INetGame {
 public:
-    void SeedRandom(int32_t seed) override;
-    int32_t MainDrawCount() override;
     int32_t TacticalEdgeScroll() override;
     void BlitView() override;
     void RunControlPanel() override;

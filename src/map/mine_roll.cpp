@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/map_hooks.h"

@@ -184,9 +184,6 @@ int32_t NetPumpOnce();
 // The headless one answers neutrally, its waits only pumping.
 class INetGame {
 public:
-    // Chance draws: seed every stream; the main thread's draw count.
-    virtual void SeedRandom(int32_t seed) = 0;
-    virtual int32_t MainDrawCount() = 0;
     // The waits' tactical step: one edge-scroll sample (1 when the view
     // moved, then redrawn with BlitView) and one step of the control panel
     // (its menus, redraw and clicked command, so chat works while waiting).
@@ -205,8 +202,6 @@ protected:
 
 class HeadlessNetGame : public INetGame {
 public:
-    void SeedRandom(int32_t) override {}
-    int32_t MainDrawCount() override { return 0; }
     int32_t TacticalEdgeScroll() override { return NetPumpOnce(); }
     void BlitView() override {}
     void RunControlPanel() override {}

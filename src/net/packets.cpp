@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/chance.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "map/cells.h"
@@ -265,7 +266,7 @@ void ApplyEvent(int32_t code, const int32_t a[5]) {
 bool g_seedReceived = false;
 
 void ReSeed(int32_t seed) {
-    NetGame().SeedRandom(seed);
+    SeedGameRandom(seed);
     g_seedReceived = true;
 }
 
@@ -663,7 +664,7 @@ int32_t NetCompareRandomCheck(int32_t slot) {
         if (it->slot != slot) continue;
         const int32_t sent = it->count;
         g_checks.erase(it);
-        const int32_t own = NetGame().MainDrawCount();
+        const int32_t own = RandomMainDrawCount();
         if (sent == own) return 1;
         char text[96];
         std::snprintf(text, sizeof text, "random Numbers out of sync Host %d Player %d", sent, own);

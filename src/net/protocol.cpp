@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chance.h"
 #include "core/core.h"
 #include "core/log.h"
 #include "map/characters.h"
@@ -511,7 +512,7 @@ int32_t NetPassMissionState() {
 int32_t NetCompareTables(int32_t point) {
     const int32_t own = ProtocolOwnSlot();
     const int32_t turn = point == NET_CHECK_TURN ? int32_t(g_TurnState.turn) : 0;
-    const NetTableDigest mine = NetDigestTables(NetGame().MainDrawCount(), NetDigestOf::SharedFields);
+    const NetTableDigest mine = NetDigestTables(RandomMainDrawCount(), NetDigestOf::SharedFields);
     SendToOthers(NetMakeTableCheck(own, NetNextSequence(), point, turn, mine));
     // Every other player's digest, or his leave without one.
     NetTableDigest theirs[kNetSlots];

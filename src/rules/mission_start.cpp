@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/chance.h"
 #include "core/dataroot.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "platform/platform.h"
 #include "display/palette.h"
@@ -360,7 +360,7 @@ int16_t StartMultiplayerMission() {
         plat::MessageBox("Not Enough Network Players", "Warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
         return -1;
     }
-    GameFlow().RandomResetDrawCounts();
+    RandomResetDrawCounts();
     if (NetLink().NetBroadcastSeed() == 0) ShowErrorBox("Error", "Net Seed Error");
     NetLink().NetBarrier();
     // A joiner past the barrier without the seed would draw other numbers

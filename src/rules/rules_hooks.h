@@ -146,10 +146,9 @@ public:
     // message (the builder, where the designer can write them again).
     virtual int16_t MissionTextRequired() = 0;
     // Mission start: the vehicles' guns loaded, the turn loop's resume flag
-    // cleared, the chance draws' counts started again.
+    // cleared.
     virtual void LoadVehicleGuns() = 0;
     virtual void ClearTurnLoopResume() = 0;
-    virtual void RandomResetDrawCounts() = 0;
     // After another soldier was selected: the view redrawn without copying;
     // with the control panel shown, the view on his level and centred on
     // him beside the panel, the frame presented, the view, cursor and panel
@@ -171,7 +170,6 @@ public:
     int16_t MissionTextRequired() override { return 0; }
     void LoadVehicleGuns() override {}
     void ClearTurnLoopResume() override {}
-    void RandomResetDrawCounts() override {}
     void ShowSelectedSoldier(int16_t) override {}
 };
 

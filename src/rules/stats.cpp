@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/arch.h"
+#include "core/chance.h"
 #include "core/dataroot.h"
 #include "core/files.h"
-#include "core/hooks.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "records/game_state.h"

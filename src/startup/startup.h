@@ -9,7 +9,9 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 
-// What differs between the game and the builder beyond their hook routines.
+// What differs between the game and the builder beyond the routines each
+// defines by name. `builder` is read once, by SetProgramInfo, which makes it
+// the program's identity (core/identity.h); everything else asks that.
 struct ProgramInfo {
     const char* mutexName = "Morvane!";
     const char* windowTitle = "Morvane!";

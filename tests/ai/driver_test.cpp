@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ai_fixture.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "random_script.h"
 #include "records/bytes.h"
 #include "records/game_state.h"

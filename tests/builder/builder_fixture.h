@@ -16,6 +16,7 @@
 #include "builder/map_dialogs.h"
 #include "builder/menu_state.h"
 #include "builder/palettes.h"
+#include "builder/program_info.h"
 #include "core/core.h"
 #include "core/hooks.h"
 #include "core/shell.h"
@@ -71,6 +72,8 @@ class BuilderTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
+        // The builder's own description, as its main routine sets it.
+        SetProgramInfo(BuilderProgramInfo());
         EmptyMission();
         plat::UseFakeClock(true, 10000);
         CoreResetClocks();

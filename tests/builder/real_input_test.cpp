@@ -153,8 +153,6 @@ protected:
     void TearDown() override {
         plat::SetDialogFrameHook(nullptr);
         plat::SetDialogsInteractiveForTests(false);
-        SetItemRulesForBuilder(false);
-        SetMsnCharResetKeepsMisconduct(false);
         BuilderTest::TearDown();
     }
     // Runs the key loop until the stand-in user has taken every step.

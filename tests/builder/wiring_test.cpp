@@ -36,17 +36,9 @@ class BuilderWiring : public BuilderTest {
 protected:
     void SetUp() override {
         BuilderTest::SetUp();
-        ProgramInfo builder;
-        builder.builder = true;
-        SetProgramInfo(builder);
         InstallCoreHooks();
         Start();
         InstallBuilderHooks();
-    }
-    void TearDown() override {
-        SetItemRulesForBuilder(false);
-        SetProgramInfo(ProgramInfo{});
-        BuilderTest::TearDown();
     }
 };
 

@@ -11,7 +11,6 @@
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "map/block_index.h"
 #include "map/cells.h"

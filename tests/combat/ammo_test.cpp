@@ -11,7 +11,6 @@
 #include "combat/blast.h"
 #include "combat_fixture.h"
 #include "core/core.h"
-#include "core/hooks.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/vehicles.h"

@@ -30,7 +30,6 @@
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/files.h"
-#include "core/hooks.h"
 #include "display/display.h"
 #include "display/ports.h"
 #include "map/block_index.h"

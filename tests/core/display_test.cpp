@@ -6,7 +6,7 @@
 
 #include "core/core.h"
 #include "core/display.h"
-#include "core/hooks.h"
+#include "core/identity.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "support/fixture.h"

@@ -9,7 +9,6 @@
 
 #include "core/core.h"
 #include "core/files.h"
-#include "core/hooks.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/hook_doubles.h"

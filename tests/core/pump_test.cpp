@@ -6,7 +6,6 @@
 
 #include "core/core.h"
 #include "core/display.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "platform/platform.h"
 #include "platform/wait_source.h"

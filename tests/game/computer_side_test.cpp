@@ -27,7 +27,6 @@
 #include "combat/firing.h"
 #include "core/core.h"
 #include "core/dataroot.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "core/texts.h"
 #include "display/display.h"

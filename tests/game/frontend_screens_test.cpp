@@ -15,7 +15,6 @@
 
 #include "combat/combat.h"
 #include "core/display.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "display/ports.h"
 #include "game/frontend.h"

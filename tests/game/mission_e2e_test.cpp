@@ -20,7 +20,6 @@
 #include "core/core.h"
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "display/palette.h"
 #include "game/flow_steps.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "game/gameflow.h"
 #include "game/mission.h"

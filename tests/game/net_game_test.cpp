@@ -45,10 +45,8 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "display/palette.h"
-#include "display/random.h"
 #include "game/control_panel.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "game/gameflow.h"
 #include "mission_fixture.h"
 #include "net/net.h"

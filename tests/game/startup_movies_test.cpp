@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "display/display.h"
 #include "game/gameflow.h"
 #include "movies.h"

@@ -10,7 +10,6 @@
 #include "core/core.h"
 #include "combat/primitives.h"
 #include "combat/sight.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "core/texts.h"
 #include "game/tactical_hooks.h"

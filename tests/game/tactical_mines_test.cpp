@@ -1,5 +1,6 @@
 // Mines in the game: a found mine's label reads whole under the map cursor,
 // and a harder difficulty arms more of the map's mines.
+#include "core/chance.h"
 #include "tactical_wiring_fixture.h"
 
 namespace tacticalmines {

@@ -5,7 +5,6 @@
 #include <set>
 #include <utility>
 
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "core/types.h"
 #include "map/renderer.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/hooks.h"
 #include "combat/prim_common.h"
 #include "game/gameflow.h"
 #include "game/mission.h"

@@ -21,7 +21,6 @@
 
 #include "core/core.h"
 #include "core/dataroot.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "core/texts.h"
 #include "game/screens_fixture.h"

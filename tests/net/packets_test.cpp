@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/chance.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "net/lobby.h"
@@ -750,13 +751,15 @@ TEST_F(Packets, AJoinerWithoutTheHostsSeedLeavesTheNetworkGame) {
 
 TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
     Seat();
-    testsupport::RecordNetGameCalls({"SeedRandom", "MainDrawCount"});
     const std::vector<uint8_t> seed = NetMakeRandNum(424242, 1);
     NetSetMissionPhase(kNetPhaseSetup);
     ASSERT_EQ(QNLMPostReceived(seed.data(), int32_t(seed.size()), kHost, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 900);
     NetSetMissionPhase(kNetPhasePlay);
-    EXPECT_EQ(testsupport::HookCalls("SeedRandom"), std::vector<std::string>{"SeedRandom:424242"});
+    // The game's streams start from the host's seed.
+    EXPECT_EQ(RandomTable()[0], 424242);
+    EXPECT_EQ(RandomIndex(), 0);
+    EXPECT_EQ(RandomWorkerIndex(), 0);
 
     // A check waits, taken, until the game compares it where the sender
     // stood: the oldest of its sender's first.
@@ -766,7 +769,8 @@ TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
     EXPECT_EQ(NetReceivePacket(), 4000);
     EXPECT_EQ(NetReceivePacket(), 4000);
     EXPECT_TRUE(plat::MessageBoxLog().empty());
-    testsupport::SetHookAnswer("MainDrawCount", 17);
+    RandomResetDrawCounts();
+    for (int i = 0; i < 17; ++i) Random(10);
     EXPECT_EQ(NetCompareRandomCheck(0), -1);   // none from the host
     EXPECT_EQ(NetCompareRandomCheck(1), 1);
     EXPECT_TRUE(plat::MessageBoxLog().empty());
@@ -933,10 +937,8 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
     EXPECT_STREQ(name, "Gus");
     EXPECT_EQ(NetGetPlayerName(99, name, sizeof name), 0);
 
-    testsupport::RecordNetGameCalls({"SeedRandom"});
     ASSERT_EQ(NetBroadcastSeed(), 1);
-    const std::vector<std::string> seeded = testsupport::HookCalls("SeedRandom");
-    ASSERT_EQ(seeded.size(), 1u);
+    const int32_t seeded = RandomTable()[0];
     EXPECT_EQ(NetSendTestPackets(0), 11);
     auto count = [] {
         std::lock_guard<std::mutex> lock(mu);
@@ -948,7 +950,8 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
     ASSERT_EQ(got.size(), 12u);
     ASSERT_EQ(got[0].size(), 20u);
     EXPECT_EQ(NetGetHeader(got[0].data()).type, 900);
-    EXPECT_EQ("SeedRandom:" + std::to_string(NetGetS32(&got[0][16])), seeded[0]);
+    // The host's own streams start from the seed it sent.
+    EXPECT_EQ(RandomReduceSeed(NetGetS32(&got[0][16])), seeded);
     const int32_t order[] = {1, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(NetGetHeader(got[1 + size_t(i)].data()).type, order[i]);

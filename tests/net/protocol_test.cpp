@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "map/characters.h"
 #include "net/net.h"

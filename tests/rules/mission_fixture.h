@@ -70,7 +70,7 @@ protected:
         testsupport::InstallOwn<KillingCombat>(g_RulesCombatSeat);
         testsupport::RecordRulesCombatCalls(
             {"ModifyCharAnim", "VisMarkViewAround", "RefreshSightMatrix", "VisRebuildGrid", "SB_RebuildGrid"});
-        testsupport::RecordGameFlowCalls({"LoadVehicleGuns", "ClearTurnLoopResume", "RandomResetDrawCounts"});
+        testsupport::RecordGameFlowCalls({"LoadVehicleGuns", "ClearTurnLoopResume"});
         testsupport::RecordComputerOpponentCalls({"AIBuildSideMembers", "AIAddSideMember"});
         testsupport::RecordNetLinkCalls({"NetBroadcastSeed", "NetBarrier", "NetWaitStatePassed", "NetPassMissionState"});
     }

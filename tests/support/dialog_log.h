@@ -43,7 +43,6 @@ public:
     int16_t MissionTextRequired() override { return inner->MissionTextRequired(); }
     void LoadVehicleGuns() override { inner->LoadVehicleGuns(); }
     void ClearTurnLoopResume() override { inner->ClearTurnLoopResume(); }
-    void RandomResetDrawCounts() override { inner->RandomResetDrawCounts(); }
     void ShowSelectedSoldier(int16_t slot) override { inner->ShowSelectedSoldier(slot); }
 };
 

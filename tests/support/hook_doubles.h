@@ -266,7 +266,6 @@ KEZ_RECORDER(NetLink, INetLink, HeadlessNetLink, g_NetLinkSeat, KEZ_NET_LINK_MET
     X(int16_t, MissionTextRequired, (), ())                                                             \
     X(void, LoadVehicleGuns, (), ())                                                                    \
     X(void, ClearTurnLoopResume, (), ())                                                                \
-    X(void, RandomResetDrawCounts, (), ())                                                              \
     X(void, ShowSelectedSoldier, (int16_t slot), (slot))
 KEZ_RECORDER(GameFlow, IGameFlow, HeadlessGameFlow, g_GameFlowSeat, KEZ_GAME_FLOW_METHODS)
 
@@ -298,8 +297,6 @@ KEZ_RECORDER(GameFlow, IGameFlow, HeadlessGameFlow, g_GameFlowSeat, KEZ_GAME_FLO
 KEZ_RECORDER(TacticalView, ITacticalView, HeadlessTacticalView, g_TacticalViewSeat, KEZ_TACTICAL_VIEW_METHODS)
 
 #define KEZ_NET_GAME_METHODS(X)                                                                         \
-    X(void, SeedRandom, (int32_t seed), (seed))                                                         \
-    X(int32_t, MainDrawCount, (), ())                                                                   \
     X(int32_t, TacticalEdgeScroll, (), ())                                                              \
     X(void, BlitView, (), ())                                                                           \
     X(void, RunControlPanel, (), ())                                                                    \

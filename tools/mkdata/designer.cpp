@@ -44,7 +44,6 @@ struct Kept {
     IMapRules* mapRules = nullptr;
     IMapProgram* mapProgram = nullptr;
     IShell* shell = nullptr;
-    bool itemRulesForBuilder = false, resetKeepsMisconduct = false;
     std::string root;   // the temporary folder, empty when none
 };
 Kept g_kept;
@@ -90,8 +89,6 @@ Workshop::Workshop() {
     g_kept.mapRules = &MapRules();
     g_kept.mapProgram = &MapProgram();
     g_kept.shell = &Shell();
-    g_kept.itemRulesForBuilder = ItemRulesForBuilder();
-    g_kept.resetKeepsMisconduct = MsnCharResetKeepsMisconduct();
     // What the builder's start-up reads from the data root.
     std::vector<NamedFile> files;
     if (!MakeObjectSets(&files) || !MakeMapData(&files) || !MakeEquipment(&files)) return;
@@ -123,8 +120,6 @@ Workshop::~Workshop() {
     g_MapRulesSeat.Use(g_kept.mapRules);
     g_MapProgramSeat.Use(g_kept.mapProgram);
     g_ShellSeat.Use(g_kept.shell);
-    SetItemRulesForBuilder(g_kept.itemRulesForBuilder);
-    SetMsnCharResetKeepsMisconduct(g_kept.resetKeepsMisconduct);
     if (!g_kept.root.empty()) {
         std::error_code ec;
         fs::remove_all(g_kept.root, ec);

@@ -5,6 +5,7 @@
 
 #include "anim/anim.h"
 #include "combat/combat.h"
+#include "core/chance.h"
 #include "core/hooks.h"
 #include "core/worker.h"
 #include "display/display.h"
