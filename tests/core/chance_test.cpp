@@ -6,6 +6,7 @@
 
 #include "core/chance.h"
 #include "support/fixture.h"
+#include "support/random_script.h"
 
 namespace {
 
@@ -35,6 +36,21 @@ TEST_F(ChanceTest, DrawsOfEveryCountStayInRangeAndAdvance) {
         EXPECT_EQ(RandomWorkerDrawCount(), 0);
         EXPECT_EQ(RandomIndex(), (indexBefore + 200) % kRandomTableSize);
     }
+}
+
+// The library tests draw from the game's own generator: every test starts
+// from its streams seeded with 1, and a seed of their own gives that seed's
+// numbers (the generator's golden sequences).
+TEST_F(ChanceTest, LibraryTestsDrawTheRealGeneratorSeeded) {
+    EXPECT_EQ(GameDraws(2, 100), (std::vector<int32_t>{85, 64}));
+    testsupport::SeedRandom(0);
+    EXPECT_EQ(GameDraws(2, 100), (std::vector<int32_t>{80, 65}));
+    EXPECT_EQ(testsupport::RandomDrawCount(), 2);
+    EXPECT_EQ(testsupport::RandomBounds(), (std::vector<int32_t>{100, 100}));
+    // A scripted value stands in for a draw without moving the stream.
+    testsupport::SeedRandom(0);
+    testsupport::ScriptRandom({7});
+    EXPECT_EQ(GameDraws(3, 100), (std::vector<int32_t>{7, 80, 65}));
 }
 
 TEST_F(ChanceTest, EitherEntryPairSeedsTheSameSequence) {
