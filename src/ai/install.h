@@ -7,7 +7,7 @@
 class AIOpponent final : public IComputerOpponent {
 public:
     int32_t PostCharacterEvent(AIEvent event) override;
-    int32_t TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) override;
+    bool TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) override;
     void AIAddSideMember(int32_t side, int32_t soldier) override;
     void AIBuildSideMembers(int32_t side) override;
     void AIRemoveSideMember(int32_t side, int32_t soldier) override;

@@ -79,8 +79,8 @@ void ResetBuilderGameData() {
 }
 
 void InstallBuilderHooks() {
-    // The rules' combat and game flow stay headless: placing or turning a
-    // soldier restarts no animation here.
+    // The rules' combat stays headless: placing or turning a soldier
+    // restarts no animation here.
     // The soldiers, their classes and facings, the fire modes and the items
     // of a cell come from the rules.
     static RulesOnMap rulesOnMap;
@@ -91,4 +91,7 @@ void InstallBuilderHooks() {
     // A termination signal has the builder's log say what became of the map.
     static BuilderShell shell;
     g_ShellSeat.Use(&shell);
+    // Messages through the menu system's dialog; a loaded map fills the window.
+    static BuilderGameFlow gameFlow;
+    g_GameFlowSeat.Use(&gameFlow);
 }

@@ -11,6 +11,7 @@
 #include "builder/palettes.h"
 #include "core/log.h"
 #include "map/object_sets.h"
+#include "menu/game_dialog.h"
 #include "platform/platform.h"
 #include "records/mission.h"
 #include "rules/mapfiles.h"
@@ -30,6 +31,11 @@ void BuilderShell::TerminationSignalled(int sig) {
                              (doc.named ? doc.path + " is as it was last saved" : std::string("it had no file"));
     LogMsg(line.c_str(), __FILE__, __LINE__);
 }
+
+int16_t BuilderGameFlow::ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
+    return ::ShowGameDialog(text, type, tactical);
+}
+void BuilderGameFlow::FitViewAfterLoad() { FitViewToClientArea(); }
 
 void InstallBuilderMapProgram() {
     static BuilderMapProgram program;

@@ -1,11 +1,12 @@
 // The builder's implementations of the interfaces the libraries below it own:
-// its shell around the core (start-up installs it: ProgramShell) and the
-// builder around the map engine. InstallBuilderHooks installs them with the
-// rules' own; the builder keeps the headless rest (no combat, no computer
-// opponent, no network, the rules' game flow without a game).
+// its shell around the core (start-up installs it: ProgramShell), the
+// builder around the map engine and the game's flow as the builder has it.
+// InstallBuilderHooks installs them with the rules' own; the builder keeps
+// the headless rest (no combat, no computer opponent, no network).
 #pragma once
 #include "core/shell.h"
 #include "map/map_hooks.h"
+#include "rules/rules_hooks.h"
 
 class BuilderShell : public IShell {
 public:
@@ -35,6 +36,17 @@ public:
     void RenderZoomedOutMap() override;
     void ClearPathMarks() override;
     void UpdateAmbientSound() override;
+};
+
+// The game's flow without a game: the menu system's own message dialog and
+// the view fitted to the window after a load; the rest as the headless flow
+// answers it (no tactical view, dialog of two choices, turn loop or guns; a
+// map opened without its texts after the message, which the designer can
+// write again).
+class BuilderGameFlow final : public HeadlessGameFlow {
+public:
+    int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) override;
+    void FitViewAfterLoad() override;
 };
 
 // A new or loaded map's game data: every table a map carries emptied, the

@@ -89,7 +89,7 @@ bool OwnsCurrentSide() {
 // as an interrupt.
 void PostInterrupt(int16_t s) {
     AIEvent e{};
-    const bool have = ComputerOpponent().TakeCharacterEvent(&e, s, 0) == 0;
+    const bool have = ComputerOpponent().TakeCharacterEvent(&e, s, 0);
     if (!have) e = AIEvent{};
     e.priority = have ? e.priority + 1 : kAIPriorityPlan;
     e.state = kAIEnemySighted;

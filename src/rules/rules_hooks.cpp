@@ -3,19 +3,11 @@
 
 #include <cstring>
 
-#include "menu/game_dialog.h"
 #include "platform/platform.h"
 #include "records/game_state.h"
 #include "records/team.h"
-#include "rules/mapfiles.h"
 
 int16_t SightMatrix[40][40];
-
-int16_t HeadlessGameFlow::ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
-    return ::ShowGameDialog(text, type, tactical);
-}
-
-void HeadlessGameFlow::FitViewAfterLoad() { FitViewToClientArea(); }
 
 namespace {
 HeadlessRulesCombat g_headlessRulesCombat;

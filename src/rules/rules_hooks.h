@@ -3,9 +3,9 @@
 // computer opponent (its soldiers' events and member lists), the network
 // link (the mission start's seed, barriers and state passing) and the game's
 // flow (the view, its dialogs, the turn loop). The game installs combat's,
-// the opponent's, the network's and its own; the scenario builder keeps the
-// headless ones, which give its behaviour (no animation restart, no sight,
-// no sounds, a lone host); tests install recorders.
+// the opponent's, the network's and its own; the scenario builder installs
+// its own game flow and keeps the headless rest (no animation restart, no
+// sight, no sounds, a lone host); tests install recorders.
 //
 // The sight matrix the rules read lives here too; combat computes it.
 #pragma once
@@ -66,9 +66,10 @@ inline IRulesCombat& RulesCombat() { return g_RulesCombatSeat.Get(); }
 // ---- The computer opponent -------------------------------------------------
 class IComputerOpponent {
 public:
-    // Events told to its soldiers, taken back by soldier and mode (0 found).
+    // Events told to its soldiers, taken back by soldier and mode (true:
+    // one was taken).
     virtual int32_t PostCharacterEvent(AIEvent event) = 0;
-    virtual int32_t TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) = 0;
+    virtual bool TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) = 0;
     // Its member lists.
     virtual void AIAddSideMember(int32_t side, int32_t soldier) = 0;
     virtual void AIBuildSideMembers(int32_t side) = 0;
@@ -84,7 +85,7 @@ protected:
 class HeadlessComputerOpponent : public IComputerOpponent {
 public:
     int32_t PostCharacterEvent(AIEvent) override { return 0; }
-    int32_t TakeCharacterEvent(AIEvent*, int32_t, int32_t) override { return 1; }
+    bool TakeCharacterEvent(AIEvent*, int32_t, int32_t) override { return false; }
     void AIAddSideMember(int32_t, int32_t) override {}
     void AIBuildSideMembers(int32_t) override {}
     void AIRemoveSideMember(int32_t, int32_t) override {}
@@ -159,14 +160,13 @@ protected:
     ~IGameFlow() = default;
 };
 
-// Nothing done; the menu system's own dialog; the view fitted to the
-// window's client area; mission texts not required.
+// Nothing done, nothing shown or answered; mission texts not required.
 class HeadlessGameFlow : public IGameFlow {
 public:
     void TacticalRefreshView(int16_t) override {}
-    int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) override;
+    int16_t ShowGameDialog(const char*, int16_t, int16_t) override { return 0; }
     int16_t RunDialog1(int16_t, int16_t, int16_t, const char*) override { return 0; }
-    void FitViewAfterLoad() override;
+    void FitViewAfterLoad() override {}
     int16_t MissionTextRequired() override { return 0; }
     void LoadVehicleGuns() override {}
     void ClearTurnLoopResume() override {}

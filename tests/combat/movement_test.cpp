@@ -282,14 +282,14 @@ TEST_F(MovementTest, TheComputersSoldierStopsForANewEnemy) {
     // his queue is empty).
     struct QueuedLook final : HeadlessComputerOpponent {
         bool queued = false;
-        int32_t TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) override {
+        bool TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) override {
             if (!queued) return HeadlessComputerOpponent::TakeCharacterEvent(out, soldier, mode);
             EXPECT_EQ(mode, 0);   // only a look
             *out = AIEvent{};
             out->priority = 7;
             out->state = 3;
             out->params[1] = 44;
-            return 0;
+            return true;
         }
     };
     QueuedLook& opponent = testsupport::InstallOwn<QueuedLook>(g_ComputerOpponentSeat);

@@ -242,7 +242,7 @@ KEZ_RECORDER(RulesCombat, IRulesCombat, HeadlessRulesCombat, g_RulesCombatSeat, 
 
 #define KEZ_COMPUTER_OPPONENT_METHODS(X)                                                                \
     X(int32_t, PostCharacterEvent, (AIEvent e), (e))                                                    \
-    X(int32_t, TakeCharacterEvent, (AIEvent* out, int32_t soldier, int32_t mode), (out, soldier, mode)) \
+    X(bool, TakeCharacterEvent, (AIEvent* out, int32_t soldier, int32_t mode), (out, soldier, mode)) \
     X(void, AIAddSideMember, (int32_t side, int32_t soldier), (side, soldier))                          \
     X(void, AIBuildSideMembers, (int32_t side), (side))                                                 \
     X(void, AIRemoveSideMember, (int32_t side, int32_t soldier), (side, soldier))                       \

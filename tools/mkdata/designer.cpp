@@ -44,6 +44,7 @@ struct Kept {
     IMapRules* mapRules = nullptr;
     IMapProgram* mapProgram = nullptr;
     IShell* shell = nullptr;
+    IGameFlow* gameFlow = nullptr;
     std::string root;   // the temporary folder, empty when none
 };
 Kept g_kept;
@@ -89,6 +90,7 @@ Workshop::Workshop() {
     g_kept.mapRules = &MapRules();
     g_kept.mapProgram = &MapProgram();
     g_kept.shell = &Shell();
+    g_kept.gameFlow = &GameFlow();
     // What the builder's start-up reads from the data root.
     std::vector<NamedFile> files;
     if (!MakeObjectSets(&files) || !MakeMapData(&files) || !MakeEquipment(&files)) return;
@@ -120,6 +122,7 @@ Workshop::~Workshop() {
     g_MapRulesSeat.Use(g_kept.mapRules);
     g_MapProgramSeat.Use(g_kept.mapProgram);
     g_ShellSeat.Use(g_kept.shell);
+    g_GameFlowSeat.Use(g_kept.gameFlow);
     if (!g_kept.root.empty()) {
         std::error_code ec;
         fs::remove_all(g_kept.root, ec);
