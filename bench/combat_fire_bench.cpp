@@ -21,7 +21,7 @@
 #include "core/shell.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 #include "records/items.h"
 #include "records/soldier.h"

@@ -114,7 +114,7 @@ bool StartGame() {
     CoreStartup(nullptr, nullptr);
     g_StartupSteps.PresetCursors(nullptr);
     g_StartupSteps.Load_Asc2Map("Asc2Map");
-    InstallGameHooks();
+    InstallGameInterfaces();
     if (!RunStartupSequence()) return false;
     started = 1;
     return true;

@@ -2,7 +2,7 @@
 // and the member lists it keeps. The game and the tests that run the
 // opponent install it.
 #pragma once
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 class AIOpponent final : public IComputerOpponent {
 public:

@@ -1,12 +1,12 @@
 // The builder's implementations of the interfaces the libraries below it own:
 // its shell around the core (start-up installs it: ProgramShell), the
 // builder around the map engine and the game's flow as the builder has it.
-// InstallBuilderHooks installs them with the rules' own; the builder keeps
-// the headless rest (no combat, no computer opponent, no network).
+// InstallBuilderInterfaces installs them with the rules' own; the builder
+// keeps the headless rest (no combat, no computer opponent, no network).
 #pragma once
 #include "core/shell.h"
-#include "map/map_hooks.h"
-#include "rules/rules_hooks.h"
+#include "map/upward.h"
+#include "rules/upward.h"
 
 class BuilderShell : public IShell {
 public:
@@ -56,3 +56,7 @@ void ResetBuilderGameData();
 // and the frame's start-up, which reaches the progress dialog, the status
 // bar, the menus and the brushes through it).
 void InstallBuilderMapProgram();
+// The rules' and the builder's implementations of the interfaces below it,
+// and the builder's shell (RunGame installs them before the first map is
+// made).
+void InstallBuilderInterfaces();

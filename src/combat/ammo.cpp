@@ -3,7 +3,7 @@
 
 #include "combat/anim_slots.h"
 #include "combat/blast.h"
-#include "combat/combat_hooks.h"
+#include "rules/tactical_screen.h"
 #include "combat/hit_areas.h"
 #include "combat/blast.h"
 #include "core/chance.h"

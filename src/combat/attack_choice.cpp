@@ -26,7 +26,7 @@
 #include "rules/equipment.h"
 #include "rules/event_sounds.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

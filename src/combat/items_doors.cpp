@@ -5,8 +5,8 @@
 
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
-#include "combat/combat_hooks.h"
-#include "combat/exchange_hook.h"
+#include "rules/tactical_screen.h"
+#include "combat/item_exchange.h"
 #include "combat/mines.h"
 #include "combat/blast.h"
 #include "core/chance.h"

@@ -25,7 +25,7 @@
 #include "records/team.h"
 #include "rules/admin.h"
 #include "rules/map_rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "records/team.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
+#include "rules/tactical_screen.h"
 
 namespace {
 

@@ -30,11 +30,14 @@ bool g_synchronous = false;
 // pass (published to the worker by its resume).
 bool g_coneMarked = false;
 
+// Only the body heights 0..4 exist; anything else from a file is cut.
+int16_t BodyHeight(int16_t posture) {
+    return posture < 0 ? 0 : posture > kPostureStanding ? int16_t(kPostureStanding) : posture;
+}
+
 int16_t Posture(int16_t n) {
     const MsnChar* c = MsnCharAt(n);
-    if (!c) return 0;
-    // Only the body heights 0..4 exist; anything else from a file is cut.
-    return c->posture < 0 ? 0 : c->posture > kPostureStanding ? int16_t(kPostureStanding) : c->posture;
+    return c ? BodyHeight(c->posture) : int16_t(0);
 }
 int16_t Facing(int16_t n) {
     const MsnChar* c = MsnCharAt(n);
@@ -53,7 +56,8 @@ struct Eye {
     int16_t x = 0, y = 0, z = 0;
 };
 
-Eye ViewerEye(int16_t v) {
+// The viewer's eye, at his own posture or at the one given.
+Eye ViewerEye(int16_t v, int16_t posture = kOwnPosture) {
     Eye e;
     int16_t x, y, l;
     const int16_t type = GetCharacterPlacementType(v);
@@ -66,7 +70,8 @@ Eye ViewerEye(int16_t v) {
         e.inVehicle = true;
         e.z = int16_t(3 * l + 1);
     } else {
-        e.z = int16_t(3 * l + Posture(v) + (GetCellBaseClass(x, y, l) > 0 ? 1 : 0));
+        const int16_t height = posture == kOwnPosture ? Posture(v) : BodyHeight(posture);
+        e.z = int16_t(3 * l + height + (GetCellBaseClass(x, y, l) > 0 ? 1 : 0));
     }
     return e;
 }
@@ -198,9 +203,9 @@ int16_t InFacingArc(int16_t viewer, int16_t x, int16_t y, int16_t level) {
 
 int16_t CanSeeSoldier(int16_t v, int16_t t) { return SeeSoldier(ViewerOf(v), TargetOf(t), v == t); }
 
-int16_t GetVisibleBodyTop(int16_t v, int16_t t, int16_t* n) {
+int16_t GetVisibleBodyTop(int16_t v, int16_t t, int16_t* n, int16_t eyePosture) {
     int16_t tx, ty, tl;
-    const Eye e = ViewerEye(v);
+    const Eye e = ViewerEye(v, eyePosture);
     if (!e.ok || !MsnCharAt(t) || !SoldierCell(t, &tx, &ty, &tl)) return 0;
     const int16_t posture = Posture(t);
     const Body b = BodyOf(e, tx, ty, tl);

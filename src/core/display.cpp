@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/core.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "core/shell.h"
 #include "core/log.h"
 #include "core/numbers.h"

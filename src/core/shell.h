@@ -2,7 +2,7 @@
 // exit routine (the start-up library's), the program around them (its
 // shell), the screen the window shows (the graphics library) and the sound
 // device whose notices arrive as window messages (the sound library).
-// Start-up installs all four for both programs (InstallCoreHooks); until
+// Start-up installs all four for both programs (InstallCoreInterfaces); until
 // then, and in tests of the core alone, the headless implementations answer
 // (nothing done, nothing ready, a failed mode switch, no movie waiting),
 // but for the screen: the core's own reports through the log.
@@ -65,7 +65,7 @@ public:
 extern ImplSeat<IShell> g_ShellSeat;
 inline IShell& Shell() { return g_ShellSeat.Get(); }
 // The program's own shell, a routine each program defines by name: start-up
-// installs it (InstallCoreHooks).
+// installs it (InstallCoreInterfaces).
 IShell& ProgramShell();
 
 // ---- The screen the window shows -------------------------------------------

@@ -1,6 +1,5 @@
-// Game flow as the shared core and the game's hook routines reach it:
-// start-up, the outer game-state loop, the loading screen and the game's
-// chance draws.
+// Game flow as the shared core and the game's routines called by name reach
+// it: start-up, the outer game-state loop and the loading screen.
 #pragma once
 #include <cstdint>
 #include "records/action_code.h"
@@ -13,7 +12,7 @@ struct WorkerThread;
 [[noreturn]] void GameStartup();
 // Installs every implementation the game runs with in the libraries' seats
 // (game/wiring.h; RunGame does it before start-up).
-void InstallGameHooks();
+void InstallGameInterfaces();
 // The start-up sequence up to the outer loop. 1: go on; 0: the program must
 // end (the exit code is set: 0 for a desktop too large, kExitFatal for
 // animation files, a global sprite set or a roster that cannot be read).

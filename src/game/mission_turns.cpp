@@ -36,7 +36,7 @@
 #include "rules/mesh.h"
 #include "rules/mission.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/rules.h"
 #include "rules/turns.h"
 #include "sound/ambient.h"

@@ -7,7 +7,7 @@
 #include "core/identity.h"
 #include "display/ports.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/queries.h"
 #include "map/tiles.h"

@@ -49,7 +49,7 @@ extern int16_t g_CharacterDrawing;
 int32_t NetPlayerSideColour(int16_t side);
 
 // Per-program routines called by name (the game's, the builder's, and the
-// neutral ones of src/hooks/defaults.cpp).
+// neutral ones of src/neutral/program_routines.cpp).
 void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy);
 void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y, int16_t level);
 void DrawCursorShape();

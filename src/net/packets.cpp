@@ -27,11 +27,8 @@
 #include "records/team.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
+#include "rules/tactical_screen.h"
 
-namespace {
-HeadlessNetGame g_headlessNetGame;
-}  // namespace
-ImplSeat<INetGame> g_NetGameSeat{g_headlessNetGame};
 NetReplyState g_NetReply;
 
 namespace {
@@ -252,7 +249,7 @@ void ApplyEvent(int32_t code, const int32_t a[5]) {
     case NET_EV_CELLCANISTER: SetCellCanister(s(0), s(1), s(2), s(3)); break;
     case NET_EV_ITEMLOCKIND: SetItemLocKind(s(1), s(2)); break;
     case NET_EV_ITEMLOCATION: SetItemLocation(s(1), int16_t(a[2] & 0xffff)); break;
-    case NET_EV_PLACECANISTER: NetGame().Man2Man_PlaceCanister(a[0], a[1], a[2], a[3]); break;
+    case NET_EV_PLACECANISTER: ExchangeScreen().PlaceCanister(a[0], a[1], a[2], a[3]); break;
     case NET_EV_PLACEINMESH: PlaceItemInMeshChecked(s(0), s(1), s(2), s(3), s(4)); break;
     case NET_EV_CELLCODEGROUP: SetCellCodeGroup(s(0), s(1), s(2), s(3), s(4)); break;
     default: break;
@@ -842,7 +839,7 @@ int32_t NetSystemMessageHandler(const uint8_t* m, int32_t size, int32_t, int32_t
             NetTableText(266, format, sizeof format);
             std::string line;
             FormatText(&line, format, {slot});
-            NetGame().HandleChatMacro(line.c_str());
+            TacticalView().ChatLine(line.c_str(), -1);
         }
         break;
     }
@@ -864,8 +861,8 @@ int32_t NetChatHandler(const uint8_t* m, int32_t size, int32_t from, int32_t) {
     char text[kChatTextSize + 1] = {};
     if (size > 4) std::memcpy(text, m + 4, size_t(std::min<int32_t>(size - 4, kChatTextSize)));
     if (g_NetGameState.netMission) {
-        NetGame().SetPanelInputEnabled(1);
-        NetGame().HandleChatMacro(text);
+        TacticalView().SetPanelInputEnabled(1);
+        TacticalView().ChatLine(text, -1);
     } else {
         NetLobbyShowChat(from, text);   // drawn only while the lobby runs
     }
@@ -906,7 +903,6 @@ void NetPacketsResetForTests() {
     g_applyingEvent = false;
     NetRulesResetForTests();
     g_NetReply = NetReplyState{};
-    g_NetGameSeat.Reset();
     NetLobbyResetForTests();
     g_NetGameOpen = 0;
 }

@@ -28,6 +28,7 @@
 #include "records/refusal.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
+#include "rules/tactical_screen.h"
 #include "sprite/cursor.h"
 
 namespace {
@@ -57,22 +58,24 @@ int32_t NetPumpOnce() {
 namespace {
 
 // One pass of a wait: in the tactical screen the edge scroll, whose input
-// sample is the pass's one pump, else the pump; it keeps the window, the
+// sample is the pass's one pump, else (or with no tactical screen to sample)
+// the pump; it keeps the window, the
 // timers and the session's notices moving. One pump a pass: a second one
 // would take a click's press and its release in the same pass, and the
 // control panel, run once a pass, would see only the release. The pump's
 // idle wait reads the links itself, so a packet wakes this thread at once.
 void WaitStep(bool tactical) {
     const bool was = QNDPlayReadWhileWaiting(true);
-    if (!tactical) {
+    const int16_t scrolled = tactical ? TacticalView().EdgeScroll() : kNoTacticalScreen;
+    if (scrolled == kNoTacticalScreen) {
         NetPumpOnce();
-    } else if (NetGame().TacticalEdgeScroll()) {
-        NetGame().BlitView();
+    } else if (scrolled) {
+        TacticalView().BlitView();
     }
     QNDPlayReadWhileWaiting(was);
 }
 
-void PanelStep() { NetGame().RunControlPanel(); }
+void PanelStep() { TacticalView().RunControlPanel(); }
 
 bool SendTo(int32_t slot, const std::vector<uint8_t>& p) {
     if (SlotGone(slot)) return false;

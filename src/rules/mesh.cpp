@@ -10,7 +10,7 @@
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "sound/ambient.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/mine_roll.h"
 #include "map/queries.h"
 #include "map/switches.h"
@@ -34,8 +34,9 @@
 #include "rules/mission.h"
 #include "rules/mission_slots.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/stats.h"
+#include "rules/tactical_screen.h"
 #include "rules/teams.h"
 #include "rules/transfers.h"
 #include "rules/turns.h"
@@ -406,7 +407,7 @@ int16_t StartMultiplayerMission() {
     if (own > 0) NetLink().NetWaitStatePassed(int16_t(own - 1));
     for (int16_t n = 1; n <= 8; ++n) {
         const int16_t index = PLATOON_FindNthSelected(n);
-        if (index >= 0) TransferPlatoonToMsnCharMulti(index);
+        if (index >= 0) TransferPlatoonToMsnChar(index, true);
     }
     // Machines that do not hold the same mission do not start it.
     if (NetLink().NetPassMissionState() == 0) return -1;
@@ -449,7 +450,7 @@ void BringInReinforcement(int16_t rosterIndex, int16_t playerControlled, int16_t
     UpdateLocalTeamVisibility();
     RulesCombat().ModifyCharAnim(slot);
     AssignCharacterVoice(slot);
-    GameFlow().TacticalRefreshView(1);
+    TacticalView().RefreshView(1);
 }
 
 void RunReinforcements() {

@@ -17,7 +17,7 @@
 #include "records/soldier.h"
 #include "rules/data_text.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "platform/platform.h"
 
 StatRangeRecord g_StatRangeTable[kStatNations][kStatRows];

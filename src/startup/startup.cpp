@@ -10,7 +10,7 @@
 #include "core/display.h"
 #include "core/filedialog.h"
 #include "core/files.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "core/identity.h"
 #include "core/shell.h"
 #include "core/log.h"
@@ -57,7 +57,7 @@ void EndOnTerminationSignal(int sig) {
 
 }  // namespace
 
-void InstallCoreHooks() {
+void InstallCoreInterfaces() {
     g_ProgramExitSeat.Use(&g_startupExit);
     g_WindowScreenSeat.Use(&g_windowScreen);
     g_SoundDeviceSeat.Use(&g_soundDevice);
@@ -146,7 +146,7 @@ void CoreStartup(Instance instance, Instance prevInstance) {
     CoreResetClocks();
     CoreRegisterWindowClass(instance, prevInstance);
     g_Instance = instance;
-    InstallCoreHooks();
+    InstallCoreInterfaces();
     CoreInitInstance(instance, prevInstance, 1);
 
     uint32_t interval = g_PlatformId == 2 ? 50 : 10;

@@ -24,7 +24,7 @@ void SetProgramInfo(const ProgramInfo& info);
 // Installs what the core reaches above it: the exit routine, the graphics'
 // window screen, the sound engine's device and the program's own shell
 // (ProgramShell).
-void InstallCoreHooks();
+void InstallCoreInterfaces();
 const ProgramInfo& GetProgramInfo();
 
 // Outside steps of the start-up and exit sequences, called through this table

@@ -8,7 +8,7 @@
 #include "records/game_state.h"
 #include "records/refusal.h"
 #include "records/soldier_codec.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace aitest {
 namespace {

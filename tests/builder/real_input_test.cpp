@@ -22,6 +22,7 @@
 #include "builder/menu_model.h"
 #include "builder/outfit_window.h"
 #include "builder/palettes.h"
+#include "builder/wiring.h"
 #include "core/shell.h"
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
@@ -142,7 +143,7 @@ protected:
     void SetUp() override {
         BuilderTest::SetUp();
         Start();
-        InstallBuilderHooks();   // as the program's main routine does
+        InstallBuilderInterfaces();   // as the program's main routine does
         // A dialog the user could not finish is closed by the stand-in
         // user; the close must not end the test program.
         SetBuilderExitForTests([] { ADD_FAILURE() << "the builder was asked to exit"; });

@@ -19,7 +19,7 @@
 #include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "startup/startup.h"
 #include "support/test_support.h"
 
@@ -36,9 +36,9 @@ class BuilderWiring : public BuilderTest {
 protected:
     void SetUp() override {
         BuilderTest::SetUp();
-        InstallCoreHooks();
+        InstallCoreInterfaces();
         Start();
-        InstallBuilderHooks();
+        InstallBuilderInterfaces();
     }
 };
 

@@ -24,7 +24,7 @@
 #include "map/cells.h"
 #include "map/queries.h"
 #include "rules/event_sounds.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "sound_watch.h"
 #include "map/map.h"
 #include "map/object_sets.h"

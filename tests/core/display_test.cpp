@@ -10,7 +10,7 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/files.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "platform/wait_source.h"
 #include "support/fixture.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

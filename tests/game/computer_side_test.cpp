@@ -40,7 +40,7 @@
 #include "map/characters.h"
 #include "combat/prim_common.h"
 #include "map/edit.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 #include "map/view.h"
 #include "menu/menu.h"

@@ -37,7 +37,7 @@
 #include "startup/startup.h"
 #include "records/soldier.h"
 #include "records/team.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "program_child.h"
 #include "support/child_process.h"
 #include "support/fixture.h"

@@ -58,7 +58,7 @@ protected:
     void SetUp() override {
         TacticalScreen::SetUp();
         // The game's own wiring.
-        InstallGameHooks();
+        InstallGameInterfaces();
         g_GameMode = kModeCampaign;
     }
     void TearDown() override {

@@ -61,7 +61,7 @@
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "mkdata/mkdata.h"
 #include "net/connect_screen.h"
 #include "net/lobby.h"

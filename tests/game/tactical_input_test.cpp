@@ -12,7 +12,7 @@
 #include "combat/sight.h"
 #include "core/shell.h"
 #include "core/texts.h"
-#include "game/tactical_hooks.h"
+#include "game/tactical_redraw.h"
 #include "game/wiring.h"
 #include "map/cell_dialog.h"
 #include "map/mine_settings.h"

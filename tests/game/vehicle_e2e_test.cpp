@@ -24,7 +24,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "startup/startup.h"
 #include "support/child_process.h"
 #include "support/installs.h"

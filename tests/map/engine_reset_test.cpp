@@ -14,7 +14,7 @@
 #include "sample_root.h"
 #include "test_support.h"
 #include "records/game_tables.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 #include "support/installs.h"
 
 using namespace maptest;

@@ -15,7 +15,7 @@
 #include "display/display.h"
 #include "display/ports.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/renderer.h"
 #include "map/view.h"

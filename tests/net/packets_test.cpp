@@ -26,7 +26,7 @@
 #include "records/soldier_codec.h"
 #include "records/team.h"
 #include "rules/stats.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 #include "support/net_doubles.h"
 
 namespace {
@@ -791,11 +791,11 @@ uint8_t* SysMessage(uint8_t* m, int32_t type, int32_t id, const char* name) {
 
 TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     // What reaches the panel.
-    auto watchPanel = [] { testsupport::RecordNetGameCalls({"HandleChatMacro", "SetPanelInputEnabled"}); };
+    auto watchPanel = [] { testsupport::RecordTacticalViewCalls({"ChatLine", "SetPanelInputEnabled"}); };
     auto seen = [] {
         std::vector<std::string> out;
         for (const std::string& c : testsupport::Calls())
-            if (c.rfind("HandleChatMacro", 0) == 0 || c.rfind("SetPanelInputEnabled", 0) == 0) out.push_back(c);
+            if (c.rfind("ChatLine", 0) == 0 || c.rfind("SetPanelInputEnabled", 0) == 0) out.push_back(c);
         return out;
     };
     watchPanel();
@@ -826,8 +826,8 @@ TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 77, "Nobody"), kNetSysMessageSize, 0, 0);
     NetChatHandler(chat, kChatMessageSize, 3, 0);
-    EXPECT_EQ(seen(), (std::vector<std::string>{"HandleChatMacro:text 266", "SetPanelInputEnabled:1",
-                                                "HandleChatMacro:hi"}));
+    EXPECT_EQ(seen(), (std::vector<std::string>{"ChatLine:text 266,-1", "SetPanelInputEnabled:1",
+                                                "ChatLine:hi,-1"}));
     EXPECT_EQ(g_NetPlayerSlot[2].dropped, 1);
     EXPECT_EQ(g_NetPlayerSlot[2].playerId, 0);
 

@@ -17,7 +17,7 @@
 #include "map/characters.h"
 #include "map/edit.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/queries.h"
 #include "map/switches.h"
@@ -107,7 +107,7 @@ Workshop::Workshop() {
     // The reduced-size blitters' tables, as the builder's start-up fills
     // them: the renderer draws the maps' pictures at its smallest zoom.
     InitSpriteTables();
-    InstallBuilderHooks();
+    InstallBuilderInterfaces();
     g_MapProgramSeat.Use(&g_workshopMapProgram);
     std::string equip = "equip.def";
     if (!MakeDataPath(&equip, 3) || ReadInEquipDefs(equip.c_str()) != 1) return;

@@ -1,9 +1,9 @@
-// The builder's versions of the hook routines that shared code calls by name.
+// The builder's versions of the routines that shared code calls by name.
 #include "builder/builder.h"
 #include "builder/commands.h"
 #include "builder/wiring.h"
 #include "builder/palettes.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "core/log.h"
 #include "platform/platform.h"
 #include "records/game_tables.h"
@@ -30,7 +30,7 @@ IShell& ProgramShell() {
 }
 
 void RunGame() {
-    InstallBuilderHooks();
+    InstallBuilderInterfaces();
     RefreshDisplay();
 }
 void GameShutdown() { BuilderShutdown(); }

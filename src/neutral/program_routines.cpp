@@ -6,7 +6,7 @@
 //
 // Adding a routine that shared code calls by name: declare it where its
 // callers see it, add its neutral version here, and give each program its own.
-#include "core/hooks.h"
+#include "core/program_routines.h"
 
 #define KEZ_DEFAULT __attribute__((weak))
 

@@ -1,7 +1,7 @@
 // A soldier's damage points, and what they do to a character linked to him.
 #include <gtest/gtest.h>
 
-#include "game/gameflow.h"
+#include "combat/wounds.h"
 #include "map/characters.h"
 #include "records/soldier.h"
 #include "support/fixture.h"

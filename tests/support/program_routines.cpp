@@ -1,6 +1,7 @@
-// Test versions of the hook routines: they record their calls.
+// The library tests' versions of the routines called by name: they record
+// their calls.
 #include "core/core.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "core/shell.h"
 #include "test_support.h"
 

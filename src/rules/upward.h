@@ -1,8 +1,9 @@
 // What the game data and rules reach above them, as four interfaces: combat
 // (the grids, sight and animations the soldiers' bodies live in), the
 // computer opponent (its soldiers' events and member lists), the network
-// link (the mission start's seed, barriers and state passing) and the game's
-// flow (the view, its dialogs, the turn loop). The game installs combat's,
+// link (the mission start's seed, barriers and state passing, a step's
+// result) and the game's flow (its dialogs, the load's view, the turn loop).
+// The tactical screen they reach is in rules/tactical_screen.h. The game installs combat's,
 // the opponent's, the network's and its own; the scenario builder installs
 // its own game flow and keeps the headless rest (no animation restart, no
 // sight, no sounds, a lone host); tests install recorders.
@@ -112,6 +113,10 @@ public:
     // after it: 1 when every machine holds the same mission; 0 when they do
     // not, and the network game has ended after its box.
     virtual int16_t NetPassMissionState() = 0;
+    // A step's result: sent by the machine owning the current side, awaited
+    // by every other.
+    virtual void NetSendStepResult(int32_t value) = 0;
+    virtual int32_t NetWaitStepResult() = 0;
 
 protected:
     ~INetLink() = default;
@@ -125,6 +130,9 @@ public:
     int16_t NetSeedArrived() override { return 1; }
     void NetWaitStatePassed(int16_t) override {}
     int16_t NetPassMissionState() override { return 1; }
+    // (nothing arrives)
+    void NetSendStepResult(int32_t) override {}
+    int32_t NetWaitStepResult() override { return 0; }
 };
 
 extern ImplSeat<INetLink> g_NetLinkSeat;
@@ -133,8 +141,6 @@ inline INetLink& NetLink() { return g_NetLinkSeat.Get(); }
 // ---- The game's flow -------------------------------------------------------
 class IGameFlow {
 public:
-    // Redraws the whole tactical view (and copies it to the screen with blit).
-    virtual void TacticalRefreshView(int16_t blit) = 0;
     // The in-game message dialog.
     virtual int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) = 0;
     // The two-choice dialog with a text; the answer.
@@ -163,7 +169,6 @@ protected:
 // Nothing done, nothing shown or answered; mission texts not required.
 class HeadlessGameFlow : public IGameFlow {
 public:
-    void TacticalRefreshView(int16_t) override {}
     int16_t ShowGameDialog(const char*, int16_t, int16_t) override { return 0; }
     int16_t RunDialog1(int16_t, int16_t, int16_t, const char*) override { return 0; }
     void FitViewAfterLoad() override {}

@@ -24,13 +24,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "combat/combat_hooks.h"
 #include "core/shell.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "menu/game_dialog.h"
 #include "net/net.h"
 #include "records/soldier.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
+#include "rules/tactical_screen.h"
 #include "startup/options.h"
 #include "support/test_support.h"
 
@@ -255,11 +255,12 @@ KEZ_RECORDER(ComputerOpponent, IComputerOpponent, HeadlessComputerOpponent, g_Co
     X(void, NetBarrier, (), ())                                                                         \
     X(int16_t, NetSeedArrived, (), ())                                                                  \
     X(void, NetWaitStatePassed, (int16_t slot), (slot))                                                 \
-    X(int16_t, NetPassMissionState, (), ())
+    X(int16_t, NetPassMissionState, (), ())                                                             \
+    X(void, NetSendStepResult, (int32_t value), (value))                                                \
+    X(int32_t, NetWaitStepResult, (), ())
 KEZ_RECORDER(NetLink, INetLink, HeadlessNetLink, g_NetLinkSeat, KEZ_NET_LINK_METHODS)
 
 #define KEZ_GAME_FLOW_METHODS(X)                                                                        \
-    X(void, TacticalRefreshView, (int16_t blit), (blit))                                                \
     X(int16_t, ShowGameDialog, (const char* text, int16_t type, int16_t tactical), (text, type, tactical)) \
     X(int16_t, RunDialog1, (int16_t a, int16_t b, int16_t c, const char* text), (a, b, c, text))        \
     X(void, FitViewAfterLoad, (), ())                                                                   \
@@ -271,6 +272,7 @@ KEZ_RECORDER(GameFlow, IGameFlow, HeadlessGameFlow, g_GameFlowSeat, KEZ_GAME_FLO
 
 #define KEZ_TACTICAL_VIEW_METHODS(X)                                                                    \
     X(void, RefreshView, (int16_t blit), (blit))                                                        \
+    X(void, BlitView, (), ())                                                                           \
     X(void, ScrollView, (int16_t dx, int16_t dy), (dx, dy))                                             \
     X(int16_t, EdgeScroll, (), ())                                                                      \
     X(void, CopyPanelOver, (int16_t x, int16_t y, int16_t w, int16_t h), (x, y, w, h))                  \
@@ -288,22 +290,16 @@ KEZ_RECORDER(GameFlow, IGameFlow, HeadlessGameFlow, g_GameFlowSeat, KEZ_GAME_FLO
     X(void, RefreshPanelActionPoints, (), ())                                                           \
     X(void, RefreshPanelAmmo, (), ())                                                                   \
     X(void, RefreshPanelWeapon, (), ())                                                                 \
-    X(void, ChatLine, (const char* text), (text))                                                       \
-    X(int16_t, HasUsableGrenade, (int16_t soldier), (soldier))                                          \
-    X(int16_t, OpenExchange, (int16_t a, int16_t b), (a, b))                                            \
-    X(int16_t, StepExchange, (), ())                                                                    \
-    X(void, NetSendStepResult, (int32_t value), (value))                                                \
-    X(int32_t, NetWaitStepResult, (), ())
+    X(void, ChatLine, (const char* text, int16_t colour), (text, colour))                               \
+    X(void, RunControlPanel, (), ())
 KEZ_RECORDER(TacticalView, ITacticalView, HeadlessTacticalView, g_TacticalViewSeat, KEZ_TACTICAL_VIEW_METHODS)
 
-#define KEZ_NET_GAME_METHODS(X)                                                                         \
-    X(int32_t, TacticalEdgeScroll, (), ())                                                              \
-    X(void, BlitView, (), ())                                                                           \
-    X(void, RunControlPanel, (), ())                                                                    \
-    X(void, Man2Man_PlaceCanister, (int32_t item, int32_t x, int32_t y, int32_t l), (item, x, y, l))    \
-    X(void, HandleChatMacro, (const char* line), (line))                                                \
-    X(void, SetPanelInputEnabled, (int32_t on), (on))
-KEZ_RECORDER(NetGame, INetGame, HeadlessNetGame, g_NetGameSeat, KEZ_NET_GAME_METHODS)
+#define KEZ_EXCHANGE_SCREEN_METHODS(X)                                                                  \
+    X(int16_t, OpenExchange, (int16_t a, int16_t b), (a, b))                                            \
+    X(int16_t, StepExchange, (), ())                                                                    \
+    X(void, PlaceCanister, (int32_t item, int32_t x, int32_t y, int32_t l), (item, x, y, l))
+KEZ_RECORDER(ExchangeScreen, IExchangeScreen, HeadlessExchangeScreen, g_ExchangeScreenSeat,
+             KEZ_EXCHANGE_SCREEN_METHODS)
 
 #undef KEZ_RECORDER
 #undef KEZ_RECORDED_NAME

@@ -1,13 +1,14 @@
 // Routines that shared code calls by name and each program defines in its
-// own folder (the game in src/game, the builder in src/builder, tests in
-// tests/support). The interfaces through which the core reaches the layers
-// above it are in core/shell.h.
+// own folder (the game in src/game/routines, the builder in
+// src/builder/routines.cpp, the library tests in tests/support; the neutral
+// ones in src/neutral). The layer test lists each with why. The interfaces
+// through which the core reaches the layers above it are in core/shell.h.
 #pragma once
 #include <cstdint>
 
 #include "platform/messages.h"
 
-// ---- Hook routines, one version per program --------------------------------
+// ---- One version per program -------------------------------------------------
 int32_t GameWindowCreated();
 // Offered every message first. Non-zero: handled; then *useDefault asks for
 // the default window procedure, else *result is the message result.
