@@ -1,8 +1,9 @@
 // The mixer: one second of seven looping channels (the game's channel count
 // and buffer size) against memcpy of the same input bytes, at unity gain and
-// at a game volume; and the resampling path (an 11,025 Hz 8-bit source)
+// at a game volume; and the converting path (the band-limited resampler) for
+// an 11,025 Hz 8-bit source, a 16,000 Hz one and a 44,100 Hz stereo one
 // against the same-rate path (a 22,050 Hz 16-bit source) for one second of
-// output each, and a rate with no shortcut likewise.
+// output each.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -71,12 +72,14 @@ void AgainstSameRate(benchmark::State& state, plat::AudioFormat format) {
 }
 
 void BM_ResampledAgainstSameRate(benchmark::State& state) { AgainstSameRate(state, {11025, 8, 1}); }
-// A rate with no shortcut: the general interpolating path.
 void BM_GeneralRateAgainstSameRate(benchmark::State& state) { AgainstSameRate(state, {16000, 16, 1}); }
+// The rate and layout most sound files are made in.
+void BM_Stereo44100AgainstSameRate(benchmark::State& state) { AgainstSameRate(state, {44100, 16, 2}); }
 
 BENCHMARK(BM_MixSevenChannelsUnity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixSevenChannelsVolume50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResampledAgainstSameRate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeneralRateAgainstSameRate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stereo44100AgainstSameRate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

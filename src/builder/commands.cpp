@@ -87,11 +87,14 @@ bool SaveTo(const std::string& path) {
 }
 
 // The save dialog; true when a path came back and the map was written
-// there. *cancelled tells a cancelled dialog from a failed write.
+// there. *cancelled tells a cancelled dialog from a failed write. It offers
+// the map in the builder by its own name and folder (an untitled map none),
+// never the name of another file saved before: two Enters would write this
+// map over that one.
 bool SaveAsDialog(bool* cancelled) {
     UseMapFilter();
     *cancelled = false;
-    if (!SaveFileDialog(g_MainWindow)) {
+    if (!SaveFileDialogFor(g_MainWindow, g_doc.named ? g_doc.path : std::string())) {
         *cancelled = true;
         return false;
     }

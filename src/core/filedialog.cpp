@@ -131,6 +131,11 @@ int32_t ConvertFileFilter(int32_t, char* buffer, int32_t bufferSize) {
 int32_t OpenFileDialog(plat::Wnd) { return ShowKeepingFolder(false, "Open", &g_openName); }
 int32_t SaveFileDialog(plat::Wnd) { return ShowKeepingFolder(true, "SAVE AS", &g_saveName); }
 
+int32_t SaveFileDialogFor(plat::Wnd, const std::string& path) {
+    std::string name = path;
+    return ShowKeepingFolder(true, "SAVE AS", &name);
+}
+
 int32_t OpenFileDialogInDir(plat::Wnd, char* filter, char* folder, int32_t length) {
     return ShowInDir(false, filter, folder, length);
 }

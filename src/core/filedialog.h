@@ -40,6 +40,10 @@ int32_t ConvertFileFilter(int32_t ignored, char* buffer, int32_t bufferSize);
 // folder, and asks before it replaces a file.
 int32_t OpenFileDialog(plat::Wnd owner);
 int32_t SaveFileDialog(plat::Wnd owner);
+// The save dialog offering the file `path` names: its folder and its name
+// (an empty path: an empty name, in the folder of the file chosen last).
+// The name the plain save dialog offers next is left as it was.
+int32_t SaveFileDialogFor(plat::Wnd owner, const std::string& path);
 // The same, starting in `folder`; the filter is stored and its dialog form
 // written back over `filter`; the chosen path goes into `folder` (length
 // bytes with the terminator) and g_FileDialogPath. 0 when cancelled or when

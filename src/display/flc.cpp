@@ -232,7 +232,13 @@ bool PlayOneFrame() {
     if (!ReadExactly(file, head, kFlcFrameHeaderSize)) return false;
     uint32_t frameSize = LE32(head);
     if (LE16(head + 4) != kFlcFrameMagic || frameSize < uint32_t(kFlcFrameHeaderSize)) return false;
-    uint32_t left = frameSize - kFlcFrameHeaderSize;
+    // What the frame's size leaves for its chunks. A LITERAL chunk holds 2
+    // bytes more than its size field says (the paint program that writes
+    // cels counts it so: its data is size - 4 bytes), and a frame's size may
+    // count those bytes or not: grace is what the LITERAL chunks so far may
+    // have taken beyond it.
+    int64_t left = int64_t(frameSize) - kFlcFrameHeaderSize;
+    int64_t grace = 0;
     uint16_t chunks = LE16(head + 6);
     ResetBox();
     for (uint32_t i = 0; i < chunks; ++i) {
@@ -240,15 +246,20 @@ bool PlayOneFrame() {
         if (!ReadExactly(file, ch, kFlcChunkHeaderSize)) return false;
         uint32_t size = LE32(ch);
         uint16_t type = LE16(ch + 4);
-        if (size < uint32_t(kFlcChunkHeaderSize) || size > left) return false;
-        left -= size;
-        uint32_t bytes = size - kFlcChunkHeaderSize;
-        if (!FlcChunkName(type) || bytes > uint32_t(g_Flc.chunkCapacity)) return false;
+        int64_t held = size;
+        if (type == kFlcLiteral) {
+            held += kFlcLiteralSizeShortfall;
+            grace += kFlcLiteralSizeShortfall;
+        }
+        if (held < kFlcChunkHeaderSize || held > left + grace) return false;
+        left -= held;
+        int64_t bytes = held - kFlcChunkHeaderSize;
+        if (!FlcChunkName(type) || bytes > g_Flc.chunkCapacity) return false;
         if (!ReadExactly(file, g_Flc.chunkBuffer, int32_t(bytes))) return false;
         if (!FlcDecodeChunk(type, g_Flc.chunkBuffer, int32_t(bytes))) return false;
     }
     // Whatever the frame holds beyond its chunks is passed over.
-    return left == 0 || (left <= uint32_t(INT32_MAX) && CoreFileSeek(file, int32_t(left), 3));
+    return left <= 0 || (left <= INT32_MAX && CoreFileSeek(file, int32_t(left), 3));
 }
 
 // The chunk buffer for the frames of one call.

@@ -12,6 +12,8 @@ struct Port;
 constexpr int32_t kFlcHeaderSize = 128;
 constexpr int32_t kFlcFrameHeaderSize = 16;
 constexpr int32_t kFlcChunkHeaderSize = 6;
+// A LITERAL chunk holds this many bytes more than its size field says.
+constexpr int32_t kFlcLiteralSizeShortfall = 2;
 constexpr uint16_t kFlcMagic = 0xAF12;
 constexpr uint16_t kFlcFrameMagic = 0xF1FA;
 

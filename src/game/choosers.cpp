@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/arch.h"
 #include "core/core.h"
 #include "core/crt_rand.h"
 #include "core/dataroot.h"
+#include "core/files.h"
 #include "core/texts.h"
 #include "display/palette.h"
 #include "display/ports.h"
@@ -39,6 +41,10 @@ constexpr int16_t kDriveRemovable = 2;
 
 int16_t g_chosenMap = 0;
 int16_t g_scenarioPick = 0;
+// The maps (found-file positions) whose mission text was said to be
+// unreadable on this visit of the custom chooser: said once a map, however
+// often the player clicks it.
+std::vector<int16_t> g_textRefused;
 
 std::string BaseName(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -120,6 +126,19 @@ std::string FitDescriptionTitle(std::string name) {
 }
 }  // namespace
 
+namespace {
+// A map without a readable mission text cannot be chosen: the player is
+// told which file stands in the way and why, once a map a visit.
+void SayMissionTextRefused(int16_t position, const std::string& mapPath) {
+    if (std::find(g_textRefused.begin(), g_textRefused.end(), position) != g_textRefused.end()) return;
+    g_textRefused.push_back(position);
+    const std::string text = "The mission text of the map " + plat::ShownFileName(BaseName(mapPath)) +
+                             " cannot be read.\n" + ArchShownPath(TextPathOf(mapPath)) + ": " + CoreOpenFailure() +
+                             ".\nThe map cannot be played without it: choose another.";
+    ShowErrorBox("Custom Mission", text.c_str());
+}
+}  // namespace
+
 int16_t ShowCustomMapDescription(int16_t row) {
     MenuSetAttr(kDescList, 0, kMenuAttrShown, 0);
     MenuSetAttr(kDescList, 0, kMenuAttrShown, 1);
@@ -131,7 +150,10 @@ int16_t ShowCustomMapDescription(int16_t row) {
     MenuListGetAttr(kMapList, entry, kListAttrData, &position);
     std::string path;
     if (position < 1 || !GetFoundFile(&path, position)) return 0;
-    if (ReadMissionText(TextPathOf(path).c_str()) < 0) return 0;
+    if (ReadMissionText(TextPathOf(path).c_str()) < 0) {
+        SayMissionTextRefused(position, path);
+        return 0;
+    }
     MenuWrapSetLeftMargin(1);
     MenuWrapSetRightMargin(1);
     std::string format, info;
@@ -173,6 +195,7 @@ int16_t CustomMissionScreen(std::string* path) {
     MenuWrapSetLeftMargin(1);
     MenuWrapSetRightMargin(1);
     g_chosenMap = 0;
+    g_textRefused.clear();
     ListCustomMaps();
     UpdateDescScroll();
     MenuListFillRows(kMapList, kMapRows);
@@ -301,5 +324,6 @@ void RunSingleScenarioMenu() {
 void ChoosersResetForTests() {
     g_chosenMap = 0;
     g_scenarioPick = 0;
+    g_textRefused.clear();
 }
 KEZ_REGISTER_TEST_RESET(g_choosersResetRegistered, Game, &ChoosersResetForTests);

@@ -2,6 +2,9 @@
 // screens that show text from the data files in a scrolling list.
 #include "game/encyclopedia.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/core.h"
 #include "core/log.h"
 #include "core/texts.h"
@@ -25,6 +28,55 @@ constexpr int32_t kLineSize = 1024;
 
 EncyclopediaState g_state;
 
+// The file's lines (those ReadConfigLine keeps), read once when the screen
+// opens: paging shows entries from them, so a file that cannot be used is
+// said once a screen, not at every entry. Not opened: nothing is shown.
+struct EncyclopediaText {
+    bool opened = false;
+    std::vector<std::string> lines;
+};
+EncyclopediaText g_text;
+constexpr size_t kLinesPerEntry = 3;
+
+// Entry e as the system reads it: three lines at a time from the start;
+// where the lines end, those read last stay.
+bool EntryFromLines(const std::vector<std::string>& lines, int16_t entry, std::string* heading,
+                    std::string* description) {
+    if (entry < 0) return false;
+    const size_t end = std::min(lines.size(), (size_t(entry) + 1) * kLinesPerEntry);
+    for (size_t k = 0; k < end; ++k) {
+        if (k % kLinesPerEntry == 0 && heading) *heading = lines[k];
+        if (k % kLinesPerEntry == 1 && description) *description = lines[k];
+    }
+    return end > 0;
+}
+
+// Reads the lines of at most the 60 entries; a file that does not open, or
+// holds fewer entries, is said in one box: the file, why, and what the
+// screen shows instead.
+void ReadEncyclopediaText() {
+    g_text = EncyclopediaText{};
+    std::string refusal, shown;
+    std::FILE* f = OpenDataText("onlineen.dat", &refusal, &shown);
+    if (!f) {
+        LOG_ERR(("WARNING: Could open Weapons Encyclopedia.\n" + refusal + ".\nThe encyclopedia shows no text.").c_str());
+        return;
+    }
+    char line[kLineSize];
+    while (g_text.lines.size() < kEncyclopediaEntries * kLinesPerEntry && ReadConfigLine(line, kLineSize, f))
+        g_text.lines.push_back(line);
+    std::fclose(f);
+    g_text.opened = true;
+    const size_t whole = g_text.lines.size() / kLinesPerEntry;
+    if (whole < size_t(kEncyclopediaEntries)) {
+        const std::string why = "it holds " + std::to_string(whole) + " of the " +
+                                std::to_string(kEncyclopediaEntries) + " entries";
+        LOG_ERR(("WARNING: Weapons Encyclopedia incomplete.\n" + shown + ": " + why +
+                 ".\nAn entry it lacks shows the last one read.")
+                    .c_str());
+    }
+}
+
 int16_t Wrap(int32_t index, int16_t last) {
     const int32_t n = last + 1;
     int32_t r = index % n;
@@ -39,17 +91,10 @@ void UpdateTextArrows() {
 }
 
 void ShowEntry(int16_t section) {
-    if (section < 1 || section > 3) return;
-    std::string refusal;
-    std::FILE* f = OpenDataText("onlineen.dat", &refusal);
-    if (!f) {
-        LOG_ERR(("WARNING: Could open Weapons Encyclopedia.\n" + refusal + ".").c_str());
-        return;
-    }
+    if (section < 1 || section > 3 || !g_text.opened) return;
     const int16_t e = EncyclopediaEntryOf(section, g_state.index[section - 1]);
     std::string heading, description;
-    ReadEncyclopediaEntry(f, e, &heading, &description);
-    std::fclose(f);
+    EntryFromLines(g_text.lines, e, &heading, &description);
     MenuListRemove(-1, -1);
     MenuListAddWrapped(kTextMenu, 1, kTextRows, -1, 1, heading.c_str(), 1);
     MenuListAddWrapped(kTextMenu, 1, kTextRows, -1, 0, description.c_str(), 1);
@@ -147,21 +192,18 @@ int16_t EncyclopediaSelectFirst(int16_t definition, int16_t category) {
 }
 
 bool ReadEncyclopediaEntry(std::FILE* file, int16_t entry, std::string* heading, std::string* description) {
-    if (!file) return false;
+    if (!file || entry < 0) return false;
     char line[kLineSize];
-    bool any = false;
-    for (int16_t e = 0; e <= entry; ++e) {
-        for (int k = 0; k < 3; ++k) {
-            if (!ReadConfigLine(line, kLineSize, file)) return any;
-            any = true;
-            if (k == 0 && heading) *heading = line;
-            if (k == 1 && description) *description = line;
-        }
-    }
-    return any;
+    std::vector<std::string> lines;
+    const size_t wanted = (size_t(entry) + 1) * kLinesPerEntry;
+    while (lines.size() < wanted && ReadConfigLine(line, kLineSize, file)) lines.push_back(line);
+    return EntryFromLines(lines, entry, heading, description);
 }
 
-void EncyclopediaResetForTests() { g_state = EncyclopediaState{}; }
+void EncyclopediaResetForTests() {
+    g_state = EncyclopediaState{};
+    g_text = EncyclopediaText{};
+}
 KEZ_REGISTER_TEST_RESET(g_encyclopediaResetRegistered, Game, &EncyclopediaResetForTests);
 
 int16_t RunWeaponsEncyclopedia(int16_t definition, int16_t category, int16_t keepPalette) {
@@ -176,6 +218,7 @@ int16_t RunWeaponsEncyclopedia(int16_t definition, int16_t category, int16_t kee
         return 0;
     }
     MenuSetAttr(kTextMenu, kPicture, kAttrSpriteArea, 1);
+    ReadEncyclopediaText();
     const int16_t section = EncyclopediaSelectFirst(definition, category);
     ShowEntry(section);
     int16_t menu = 0, item = 0;

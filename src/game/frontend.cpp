@@ -220,10 +220,10 @@ int16_t ChooseNextMission() {
             ResetFrontEnd();
             return 0;
         }
-        // A restart plays the special mission again only while it is the
-        // one being played; once it is over (state 2) the restart is the
-        // stage's own mission, which the squad has been chosen for again.
-        if (IsSpecialStage(stage) && ((g_ShellState == kShellRestart && g_SpecialMissionState == 1) ||
+        // A restart at a special stage plays its special mission first,
+        // also once it is over (state 2): the squad starts it again with
+        // the kit it had when the special mission was first chosen.
+        if (IsSpecialStage(stage) && ((g_ShellState == kShellRestart && g_SpecialMissionState != 0) ||
                                       (g_SpecialMissionState == 0 && g_MissionWon == 1))) {
             SetSpecialMissionState(1);
             name = CampaignMapName(SpecialMapIndex(stage));

@@ -109,7 +109,6 @@ extern int16_t g_CursorFollowMode;
 extern int16_t g_TestEffect;
 extern int32_t g_CheatNumber;
 extern char g_CheatText[256];
-extern int32_t g_VictoryMessages;     // the victory check's progress messages
 
 // ---- The popup and direction menus -------------------------------------------------------------
 int16_t PopupMenuRun();

@@ -238,7 +238,8 @@ std::vector<SlotInfo> ListSavedSlots() {
     // (a box for each would stand between the player and the list).
     std::string notListed;
     for (const plat::DirEntry& e : entries) {
-        if (e.directory) continue;
+        // A folder of a slot's name is named too, with why: it takes the
+        // slot's number, and the player looks for his game under it.
         const int32_t n = ParseSlotFileName(e.name);
         if (n == 0) continue;
         // Two names for one number ("kezs3.sap" beside "KEZS3.SAP") list once.

@@ -34,11 +34,12 @@ void ClearScreenInput() {
     CoreInput.lastChar = 0;
 }
 
-std::FILE* OpenDataText(const char* name, std::string* refusal) {
+std::FILE* OpenDataText(const char* name, std::string* refusal, std::string* shown) {
     DataFile data(name, kDataFolder);
     std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f && data.found()) data.Refuse(CoreOpenFailure());
     if (!f && refusal) *refusal = data.Refusal();
+    if (shown) *shown = data.shown();
     return f;
 }
 

@@ -21,7 +21,7 @@ bool OneShotClicked(int16_t* pressedMenu, int16_t* pressedItem);
 void ClearScreenInput();
 // Opens a text file of the Data folder; null when it is not there.
 // refusal (when given) receives "<the file as it lies>: <why>" when it does
-// not open.
-std::FILE* OpenDataText(const char* name, std::string* refusal = nullptr);
+// not open; shown (when given) the file as it lies, opened or not.
+std::FILE* OpenDataText(const char* name, std::string* refusal = nullptr, std::string* shown = nullptr);
 // Shows or hides an item: its on flag and whether it answers the mouse.
 void ShowItem(int16_t menu, int16_t item, bool on);

@@ -138,11 +138,11 @@ void GameShellPass() {
         case kShellRestart:
             flow::ClearScreenStack();
             ClearScreenToDisplay();
-            // The special mission being played starts again at once; the
-            // stage's own mission, also once its special mission is over,
-            // with its briefing.
+            // A mission of a stage with a special mission, the special one
+            // or the stage's own after it, starts again with the special
+            // mission (the next-mission choice); any other with its briefing.
             if (g_SavedGameMode == kModeCustom) flow::PushScreen(kScreenCustomStart);
-            else if (g_SpecialMissionState != 1) flow::PushScreen(kScreenMissionStart);
+            else if (g_SpecialMissionState == 0) flow::PushScreen(kScreenMissionStart);
             else flow::PushScreen(kScreenNextMissionChoice);
             g_GameMode = g_SavedGameMode;
             flow::RunFrontEnd();

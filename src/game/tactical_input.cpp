@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "combat/anim_slots.h"
 #include "combat/primitives.h"
 #include "core/core.h"
 #include "core/texts.h"
@@ -17,6 +18,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/minimap.h"
+#include "map/renderer.h"
 #include "map/view.h"
 #include "menu/menu.h"
 #include "net/net.h"
@@ -25,6 +27,7 @@
 #include "rules/equipment.h"
 #include "rules/predicates.h"
 #include "platform/platform.h"
+#include "sprite/sprite.h"
 
 TacticalInputBlock g_TacticalInput;
 int16_t g_RightTracker = 0, g_LeftTracker = 0;
@@ -126,10 +129,55 @@ void SelectSoldier(TeamRecord& t, int16_t soldier) {
     BlitView();
 }
 
+// The soldier the side may select whose figure, as the map draws it, has
+// a pixel at the view point; of figures over one another the one drawn
+// last. -1 when the point is on none. A standing soldier's figure rises
+// over the cells behind his own: what a player clicks is the man, and the
+// cell under the pointer there is empty ground.
+int16_t SelectableFigureAt(int32_t px, int32_t py) {
+    // With the characters' display option off the map draws none.
+    if (!((DisplayOptions >> 2) & 1)) return -1;
+    int16_t found = -1;
+    int32_t foundKey = -1;
+    const int32_t zoom = g_Projection.zoom > 0 ? g_Projection.zoom : 1;
+    for (int16_t n = 0; n < kMissionSlots; ++n) {
+        int16_t x = 0, y = 0, level = 0;
+        if (!IsSoldierSelectable(n, int16_t(CurrentSide), 0) || GetCharacterPlacementType(n) != kPlacementOnMap ||
+            !GetRegCharCell(n, &x, &y, &level))
+            continue;
+        // The map draws a soldier whose cell's occupied bit is set, on the
+        // levels the view shows.
+        const Sprite* frame = GetSoldierSlotFrame(n);
+        if (!frame || !IsCellOccupied(x, y, level) || level > g_ViewState.view.topLevel) continue;
+        int32_t sx = 0, sy = 0;
+        CellToView(x, y, level, &sx, &sy);
+        const int32_t fx = sx + (frame->x - 210) / zoom;
+        int32_t fy = sy - g_Projection.level + CharacterLift(x, y, level) + (frame->y - 321) / zoom;
+        if (zoom >= 3) --fy;
+        if (px < fx || py < fy || !SpritePixelDrawn(frame, (px - fx) * zoom, (py - fy) * zoom)) continue;
+        const int32_t key = CellDrawKey(x, y, level);
+        if (key > foundKey) found = n, foundKey = key;
+    }
+    return found;
+}
+
 // A left click on a cell with no order chosen.
 void ClickWithoutOrder(TeamRecord& t, int16_t x, int16_t y, int16_t level) {
     int16_t clicked = t.targetSoldier;
     if (clicked >= 0 && !IsCellOccupied(x, y, level)) clicked = -1;
+    // A click on empty ground that lands on a figure of the side's own is a
+    // click on that soldier, standing in his own cell.
+    if (clicked < 0) {
+        const ViewBlock& v = g_ViewState.view;
+        const int16_t figure = SelectableFigureAt(g_TacticalInput.x - v.left, g_TacticalInput.y - v.top);
+        if (figure >= 0 && GetRegCharCell(figure, &x, &y, &level)) {
+            clicked = figure;
+            t.targetSoldier = figure;
+            t.targetX = x;
+            t.targetY = y;
+            t.targetZ = level;
+        }
+    }
     if (clicked >= 0) {
         if (IsSoldierSelectable(clicked, CurrentSide, 1)) {
             SelectSoldier(t, clicked);
@@ -528,7 +576,6 @@ void ResetTacticalForTests() {
     g_CheatNumber = 0;
     g_CheatText[0] = 0;
     g_EventLogOn = 0;
-    g_VictoryMessages = 0;
     g_PopupButtonDown = 0;
     g_EdgeScrollHold = EdgeScrollHold{};
     g_BusyRightClick = BusyRightClick{};

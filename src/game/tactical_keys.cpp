@@ -30,6 +30,7 @@
 #include "platform/dialog.h"
 #include "records/team.h"
 #include "rules/rules.h"
+#include "rules/victory.h"
 
 int32_t g_ConsoleLocked = 1;
 int32_t g_DebugKeys = 0;
@@ -38,7 +39,6 @@ int16_t g_TestEffect = 52;
 int32_t g_CheatNumber = 0;
 char g_CheatText[256] = {};
 int32_t g_EventLogOn = 0;
-int32_t g_VictoryMessages = 0;
 
 // The debug key "f": the cursor cell's fire state recomputed from its tiles,
 // as a flame sets it.
@@ -207,9 +207,9 @@ bool RunConsole(TeamRecord* t, const int16_t cursor[3]) {
         t->action = is("AP") ? ACTION_DEBUG_AP : ACTION_DEBUG_AMMO;
         return true;
     } else if (is("VMSGSON")) {
-        g_VictoryMessages = 1;
+        VictoryReport = 1;
     } else if (is("VMSGSOFF")) {
-        g_VictoryMessages = 0;
+        VictoryReport = 0;
     } else if (is("WORK")) {
         ShowPort(&ScreenPort);
     } else if (is("BUTTON")) {

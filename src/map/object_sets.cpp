@@ -5,6 +5,8 @@
 #include "map/object_sets.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "core/dataroot.h"
 #include "core/files.h"
@@ -14,6 +16,7 @@
 #include "map/upward.h"
 #include "map/sprite_access.h"
 #include "map/tiles.h"
+#include "platform/box_hold.h"
 #include "platform/platform.h"
 #include "sprite/areas.h"
 #include "sprite/save_list.h"
@@ -31,6 +34,10 @@ int16_t g_canisterSet = -1;
 int16_t g_tokenSet = -1;
 int16_t g_peopleSet = -1;
 int16_t g_turretSet = -1;
+// What the loads have said this run (caption and text): the sets are read
+// again at every map and saved game opened, and one damaged set shared by
+// them would be said each time.
+std::set<std::string> g_said;
 
 void ProgressOpen() {
     MapProgram().ProgressOpen("", 1000);
@@ -87,9 +94,7 @@ SpriteSet LoadedMiscAreaSet(int16_t a) {
     return SpriteSet{miscareas[a], g_MiscAreaSpriteCount[a]};
 }
 
-}  // namespace
-
-void ReadInMissionFlcs(const std::string& mapName) {
+void LoadMissionSets(const std::string& mapName) {
     ProgressOpen();
     ResetObjectAreas();
     DrawSaveListReset();
@@ -168,6 +173,17 @@ void ReadInMissionFlcs(const std::string& mapName) {
     ProgressClose();
 }
 
+}  // namespace
+
+void ReadInMissionFlcs(const std::string& mapName) {
+    // What the loaders say is held; a file refused is said once a run, as
+    // each load refuses it again.
+    plat::HoldOkBoxes();
+    LoadMissionSets(mapName);
+    for (const plat::BoxRecord& b : plat::TakeHeldOkBoxes())
+        if (g_said.insert(b.caption + "\n" + b.text).second) plat::MessageBox(b.text, b.caption, b.flags);
+}
+
 int16_t GetSurfaceSetCount() { return g_groupCounts[0]; }
 int16_t GetLeftSetCount() { return g_groupCounts[1]; }
 int16_t GetRightSetCount() { return g_groupCounts[2]; }
@@ -182,5 +198,6 @@ int16_t TileSetImageCount(int16_t set) { return int16_t(ObjAreaSet(set).count); 
 void ResetObjectSetsForTests() {
     for (int16_t& c : g_groupCounts) c = 0;
     g_canisterSet = g_tokenSet = g_peopleSet = g_turretSet = -1;
+    g_said.clear();
 }
 KEZ_REGISTER_TEST_RESET(g_objectSetsResetRegistered, Map, &ResetObjectSetsForTests);

@@ -106,6 +106,14 @@ bool AudioFormatForQuality(int32_t code, AudioFormat* out) {
     return false;
 }
 
+bool WaveExtensibleIsPcm(uint16_t containerBits, const uint8_t* extension, size_t bytes) {
+    // KSDATAFORMAT_SUBTYPE_PCM: 00000001-0000-0010-8000-00AA00389B71.
+    static const uint8_t kPcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    if (!extension || bytes < kWaveExtensibleBytes) return false;
+    const uint16_t validBits = uint16_t(extension[0] | extension[1] << 8);
+    return validBits <= containerBits && std::memcmp(extension + 6, kPcm, sizeof kPcm) == 0;
+}
+
 // ---- Buffers ----------------------------------------------------------------
 
 namespace {
@@ -171,6 +179,13 @@ struct AudioBufferState {
     uint32_t frequency = 0;         // 0: the format's rate
     uint64_t step = kUnitStep;
     std::vector<AudioNotify> notes;
+    // At a rate other than the output's the frames go through the converter,
+    // which takes them from feed on (ahead of the cursor by what its filter
+    // looks ahead); stale: it holds frames of before a start, a seek or the
+    // same-rate path, and starts again from the cursor.
+    std::unique_ptr<SampleConverter> conv;
+    uint32_t feed = 0;
+    bool convStale = true;
 };
 
 namespace {
@@ -193,100 +208,56 @@ KEZ_MIX_LOOP void Saturate(const int32_t* __restrict acc, int16_t* __restrict ou
     for (int i = 0; i < n; ++i) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
 }
 
-template <int Bits, int Channels>
-KEZ_MIX_LOOP void HalfRatePairs(const uint8_t* src, int pairs, int32_t gain, int32_t* __restrict acc) {
-    constexpr int kAlign = Bits / 8 * Channels;
-    const int16_t g = int16_t(std::min(gain, 32767));
-    for (int j = 0; j < pairs; ++j) {
-        const int32_t s0 = Fetch<Bits, Channels>(src + j * kAlign);
-        const int32_t s1 = Fetch<Bits, Channels>(src + (j + 1) * kAlign);
-        const int32_t mid = s0 + (((s1 - s0) * 16384) >> 15);
-        if (gain >= 32768) {
-            acc[2 * j] += s0;
-            acc[2 * j + 1] += mid;
-        } else {
-            acc[2 * j] += (int32_t(int16_t(s0)) * g) >> 15;
-            acc[2 * j + 1] += (int32_t(int16_t(mid)) * g) >> 15;
+// The converter's input: the buffer's frames from the feed on, wrapping to
+// the first in a loop; after the end of a one-shot buffer, silence (the
+// cursor ends it when it gets there).
+uint32_t FeedFrames(void* context, uint8_t* out, uint32_t frames) {
+    AudioBufferState& b = *static_cast<AudioBufferState*>(context);
+    if (b.feed >= b.frames) {
+        if (!b.looping) {
+            std::memset(out, b.format.bits == 8 ? 0x80 : 0, size_t(frames) * b.align);
+            return frames;
         }
+        b.feed = 0;
     }
+    const uint32_t n = std::min(frames, b.frames - b.feed);
+    std::memcpy(out, b.data.data() + size_t(b.feed) * b.align, size_t(n) * b.align);
+    b.feed += n;
+    return n;
 }
 
-// Mixes frames at another rate: linear interpolation between neighbouring
-// frames, in integers. Stops early at the end of a one-shot buffer. The
-// number of output frames made.
-template <int Bits, int Channels>
-int MixResampled(AudioBufferState& b, int n, int32_t* acc, uint64_t* advanced) {
-    constexpr int kAlign = Bits / 8 * Channels;
-    const uint8_t* src = b.data.data();
+// Mixes frames at another rate through the buffer's converter (16-bit mono
+// at the output rate into scratch). Stops early at the end of a one-shot
+// buffer. The number of output frames made.
+int MixConverted(AudioBufferState& b, int n, int32_t* acc, uint8_t* scratch, uint64_t* advanced) {
+    if (b.convStale) {
+        b.conv->Reset();
+        b.feed = uint32_t(b.pos >> 32);
+        b.convStale = false;
+    }
     const uint64_t end = uint64_t(b.frames) << 32;
-    const uint64_t lastPair = uint64_t(b.frames - 1) << 32;   // from here on, frame idx + 1 is past the end
+    int m = n;
+    if (!b.looping) m = int(std::min<uint64_t>(uint64_t(n), b.pos >= end ? 0 : (end - b.pos + b.step - 1) / b.step));
+    if (m <= 0) return 0;
+    const uint32_t got = b.conv->Read(scratch, uint32_t(m), FeedFrames, &b);
     const int16_t g = int16_t(std::min(b.gain, 32767));
     const bool unity = b.gain >= 32768;
-    int i = 0;
-    // Half the output rate (11,025 Hz sources) from a whole frame: each frame
-    // gives itself and the midpoint to the next, frame by frame.
-    if (b.step == kUnitStep / 2 && (b.pos & 0xFFFFFFFFu) == 0 && b.pos < lastPair) {
-        const uint32_t first = uint32_t(b.pos >> 32);
-        const int pairs = int(std::min<uint64_t>(uint64_t(n / 2), b.frames - 1 - first));
-        HalfRatePairs<Bits, Channels>(src + size_t(first) * kAlign, pairs, b.gain, acc);
-        i = 2 * pairs;
-        *advanced += uint64_t(pairs);
-        b.pos += uint64_t(pairs) << 32;
+    for (uint32_t i = 0; i < got; ++i) {
+        const int32_t v = int16_t(uint16_t(scratch[2 * i] | scratch[2 * i + 1] << 8));
+        acc[i] += unity ? v : (v * g) >> 15;
     }
-    // The bulk: both neighbours inside the buffer, no end in sight.
-    if (i < n && b.pos < lastPair) {
-        const uint64_t fit = (lastPair - 1 - b.pos) / b.step + 1;
-        const int run = int(std::min<uint64_t>(fit, uint64_t(n)));
-        uint64_t pos = b.pos;
-        for (; i < run; ++i) {
-            const uint8_t* p = src + size_t(pos >> 32) * kAlign;
-            const int32_t s0 = Fetch<Bits, Channels>(p);
-            const int32_t s1 = Fetch<Bits, Channels>(p + kAlign);
-            const int32_t frac15 = int32_t(uint32_t(pos) >> 17);
-            const int32_t s = s0 + (((s1 - s0) * frac15) >> 15);
-            acc[i] += unity ? s : (s * g) >> 15;
-            pos += b.step;
-        }
-        *advanced += (pos >> 32) - (b.pos >> 32);
-        b.pos = pos;
-    }
-    while (i < n) {
-        if (b.pos >= end) {
-            if (!b.looping) break;
-            b.pos %= end;
-        }
-        uint32_t idx = uint32_t(b.pos >> 32);
-        uint32_t frac15 = uint32_t(b.pos & 0xFFFFFFFFu) >> 17;
-        int32_t s0 = Fetch<Bits, Channels>(src + size_t(idx) * kAlign);
-        int32_t s = s0;
-        if (frac15) {
-            uint32_t next = idx + 1;
-            int32_t s1 = s0;
-            if (next < b.frames)
-                s1 = Fetch<Bits, Channels>(src + size_t(next) * kAlign);
-            else if (b.looping)
-                s1 = Fetch<Bits, Channels>(src);
-            s = s0 + (((s1 - s0) * int32_t(frac15)) >> 15);
-        }
-        acc[i++] += (s * b.gain) >> 15;
-        uint64_t before = b.pos >> 32;
-        b.pos += b.step;
-        *advanced += (b.pos >> 32) - before;
-    }
-    return i;
+    const uint64_t before = b.pos >> 32;
+    b.pos += uint64_t(m) * b.step;
+    *advanced += (b.pos >> 32) - before;
+    if (b.looping && b.pos >= end) b.pos %= end;
+    return m;
 }
 
 using SameRateFn = void (*)(const uint8_t*, int, int32_t, int32_t*);
-using ResampleFn = int (*)(AudioBufferState&, int, int32_t*, uint64_t*);
 
 SameRateFn SameRateFor(const AudioFormat& f) {
     if (f.bits == 8) return f.channels == 1 ? MixSameRate<8, 1> : MixSameRate<8, 2>;
     return f.channels == 1 ? MixSameRate<16, 1> : MixSameRate<16, 2>;
-}
-
-ResampleFn ResampleFor(const AudioFormat& f) {
-    if (f.bits == 8) return f.channels == 1 ? MixResampled<8, 1> : MixResampled<8, 2>;
-    return f.channels == 1 ? MixResampled<16, 1> : MixResampled<16, 2>;
 }
 
 void FireStop(const AudioBufferState& b) {
@@ -307,14 +278,18 @@ void FirePassed(const AudioBufferState& b, uint32_t start, uint64_t advanced) {
     }
 }
 
-// Mixes up to n output frames of one playing buffer into acc.
-void MixBuffer(AudioBufferState& b, int n, int32_t* acc) {
+// Mixes up to n output frames of one playing buffer into acc; scratch
+// holds a block of converted frames.
+void MixBuffer(AudioBufferState& b, int n, int32_t* acc, uint8_t* scratch) {
     const uint32_t start = uint32_t(b.pos >> 32);
     uint64_t advanced = 0;
     int done = 0;
     bool ended = false;
     while (done < n) {
-        if (b.step == kUnitStep && (b.pos & 0xFFFFFFFFu) == 0) {
+        if (b.step == kUnitStep || !b.conv) {
+            // From a whole frame (a rate that was another may have left a part).
+            b.pos &= ~uint64_t(0xFFFFFFFFu);
+            b.convStale = true;
             uint32_t idx = uint32_t(b.pos >> 32);
             int run = int(std::min<uint64_t>(uint64_t(n - done), b.frames - idx));
             if (b.gain != 0) SameRateFor(b.format)(b.data.data() + size_t(idx) * b.align, run, b.gain, acc + done);
@@ -322,7 +297,7 @@ void MixBuffer(AudioBufferState& b, int n, int32_t* acc) {
             advanced += uint64_t(run);
             b.pos += uint64_t(run) << 32;
         } else {
-            done += ResampleFor(b.format)(b, n - done, acc + done, &advanced);
+            done += MixConverted(b, n - done, acc + done, scratch, &advanced);
         }
         if ((b.pos >> 32) >= b.frames) {
             if (!b.looping) {
@@ -336,6 +311,7 @@ void MixBuffer(AudioBufferState& b, int n, int32_t* acc) {
     if (ended) {
         b.playing = false;
         b.pos = 0;
+        b.convStale = true;
         FireStop(b);
     }
 }
@@ -392,6 +368,7 @@ AudioResult AudioBuffer::Play(bool looping) {
     std::lock_guard<std::mutex> lock(mixer_->mutex_);
     AudioBufferState& b = *state_;
     if (b.lost) return AudioResult::BufferLost;
+    if (!b.playing) b.convStale = true;
     b.playing = true;
     b.looping = looping;
     return AudioResult::Ok;
@@ -426,6 +403,7 @@ AudioResult AudioBuffer::SetCurrentPosition(uint32_t offset) {
     AudioBufferState& b = *state_;
     if (offset >= b.size) return AudioResult::InvalidParam;
     b.pos = uint64_t(offset / b.align) << 32;
+    b.convStale = true;
     return AudioResult::Ok;
 }
 
@@ -450,9 +428,15 @@ AudioResult AudioBuffer::GetVolume(int32_t* hundredthsDb) const {
 AudioResult AudioBuffer::SetFrequency(uint32_t hz) {
     if (!(state_->caps & kAudioCapFrequency)) return AudioResult::ControlUnavailable;
     if (hz != 0 && (hz < kAudioFrequencyMin || hz > kAudioFrequencyMax)) return AudioResult::InvalidParam;
+    const uint32_t rate = hz ? hz : state_->format.rate;
     std::lock_guard<std::mutex> lock(mixer_->mutex_);
-    state_->frequency = hz;
-    state_->step = StepFor(hz ? hz : state_->format.rate);
+    AudioBufferState& b = *state_;
+    // The converter goes on at the new rate, filter and all, unless it was
+    // not in use.
+    if (rate != kAudioOutputRate && (!b.conv || !b.conv->SetInputRate(rate))) return AudioResult::OutOfMemory;
+    if (b.step == kUnitStep) b.convStale = true;
+    b.frequency = hz;
+    b.step = StepFor(rate);
     return AudioResult::Ok;
 }
 
@@ -500,6 +484,7 @@ AudioResult AudioBuffer::Restore() {
     AudioBufferState& b = *state_;
     if (b.lost) {
         b.lost = false;
+        b.convStale = true;
         std::fill(b.data.begin(), b.data.end(), uint8_t(b.format.bits == 8 ? 0x80 : 0));
     }
     return AudioResult::Ok;
@@ -517,11 +502,11 @@ struct MovieTrack {
     std::vector<int16_t> queue;   // output-format samples; those before head are played
     size_t head = 0;
     int32_t gain = 32768;
-    // The converter: the last input sample, and the next output's place in
-    // input frames (32.32; 1.0 is the first new sample, 0 the last old one).
+    // The track's rate and channels as last queued, and its converter to the
+    // output's rate (none at the output's rate).
     int rate = 0, channels = 0;
-    int32_t prev = 0;
-    uint64_t pos = kUnitStep;
+    std::unique_ptr<SampleConverter> conv;
+    std::vector<uint8_t> mono, made;   // a call's frames as 16-bit mono, and their conversion
 };
 
 namespace {
@@ -535,48 +520,42 @@ int32_t MonoFrame(const int16_t* s, int channels, size_t frame) {
     return sum / channels;
 }
 
-void ResetConverter(MovieTrack& t) {
-    t.rate = 0;
-    t.channels = 0;
-    t.prev = 0;
-    t.pos = kUnitStep;
+void AppendSamples(const std::vector<uint8_t>& bytes, std::vector<int16_t>* out) {
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) out->push_back(int16_t(uint16_t(bytes[i] | bytes[i + 1] << 8)));
 }
 
 }  // namespace
 
 void AudioMixer::Queue(int track, const int16_t* samples, size_t frames, int channels, int rate) {
     if (track < 0 || track >= kSmackTracks || !samples || channels < 1 || channels > 8 ||
-        rate < int(kAudioFrequencyMin) || rate > int(kAudioFrequencyMax))
+        rate < int(kAudioFrequencyMin) || rate > int(kAudioFrequencyMax) || frames > kAudioMaxBufferBytes)
         return;
     std::lock_guard<std::mutex> lock(mutex_);
     MovieTrack& t = *movie_[size_t(track)];
     if (rate != t.rate || channels != t.channels) {
-        ResetConverter(t);
         t.rate = rate;
         t.channels = channels;
+        t.conv.reset();
+        if (uint32_t(rate) != kAudioOutputRate)
+            t.conv = SampleConverter::Make(AudioFormat{uint32_t(rate), 16, 1}, AudioFormat{kAudioOutputRate, 16, 1});
     }
     if (t.head > 0) {
         t.queue.erase(t.queue.begin(), t.queue.begin() + std::ptrdiff_t(t.head));
         t.head = 0;
     }
-    const uint64_t step = StepFor(uint32_t(rate));
-    // x[0] is the previous call's last sample, x[k] input frame k - 1.
-    while (true) {
-        uint64_t idx = t.pos >> 32;
-        uint32_t frac15 = uint32_t(t.pos & 0xFFFFFFFFu) >> 17;
-        if (idx > frames) break;
-        int32_t a = idx == 0 ? t.prev : MonoFrame(samples, channels, idx - 1);
-        int32_t v = a;
-        if (frac15) {
-            if (idx + 1 > frames) break;
-            int32_t b = MonoFrame(samples, channels, idx);
-            v = a + (((b - a) * int32_t(frac15)) >> 15);
-        }
-        t.queue.push_back(int16_t(v));
-        t.pos += step;
+    t.mono.clear();
+    for (size_t k = 0; k < frames; ++k) {
+        const auto v = uint16_t(int16_t(MonoFrame(samples, channels, k)));
+        t.mono.push_back(uint8_t(v & 0xFF));
+        t.mono.push_back(uint8_t(v >> 8));
     }
-    t.pos -= uint64_t(frames) << 32;
-    if (frames) t.prev = MonoFrame(samples, channels, frames - 1);
+    if (uint32_t(rate) == kAudioOutputRate) {
+        AppendSamples(t.mono, &t.queue);
+    } else if (t.conv) {
+        t.made.clear();
+        t.conv->Push(t.mono.data(), uint32_t(frames), &t.made);
+        AppendSamples(t.made, &t.queue);
+    }
     const size_t cap = size_t(kMovieQueueSeconds) * kAudioOutputRate;
     if (t.queue.size() > cap) t.queue.erase(t.queue.begin(), t.queue.end() - std::ptrdiff_t(cap));
 }
@@ -593,7 +572,7 @@ void AudioMixer::Stop(int track) {
     MovieTrack& t = *movie_[size_t(track)];
     t.queue.clear();
     t.head = 0;
-    ResetConverter(t);
+    if (t.conv) t.conv->Reset();
 }
 
 size_t AudioMixer::MovieQueued(int track) {
@@ -616,7 +595,7 @@ void AudioMixer::MixMovieTracksLocked(int32_t* acc, int frames) {
 
 // ---- The mixer ----------------------------------------------------------------
 
-AudioMixer::AudioMixer() : acc_(kMixBlock) {
+AudioMixer::AudioMixer() : acc_(kMixBlock), convOut_(size_t(kMixBlock) * 2) {
     for (int t = 0; t < kSmackTracks; ++t) movie_.push_back(std::make_unique<MovieTrack>());
 }
 
@@ -651,6 +630,12 @@ AudioResult AudioMixer::CreateBuffer(const AudioFormat& format, uint32_t bytes, 
     b->step = StepFor(format.rate);
     b->data.assign(bytes, uint8_t(format.bits == 8 ? 0x80 : 0));
     b->staging.assign(bytes, 0);
+    // A buffer that may play at another rate than the output's has its
+    // converter from the start: the mixer never makes one while it mixes.
+    if (format.rate != kAudioOutputRate || (caps & kAudioCapFrequency)) {
+        b->conv = SampleConverter::Make(format, AudioFormat{kAudioOutputRate, 16, 1});
+        if (!b->conv) return AudioResult::OutOfMemory;
+    }
     b->handle.reset(new AudioBuffer(this, b.get()));
     AudioBuffer* handle = b->handle.get();
     std::lock_guard<std::mutex> lock(mutex_);
@@ -683,7 +668,7 @@ void AudioMixer::Render(int16_t* out, int frames) {
         const int n = std::min(frames, kMixBlock);
         std::fill(acc, acc + n, 0);
         for (std::unique_ptr<AudioBufferState>& bp : buffers_)
-            if (bp->playing) MixBuffer(*bp, n, acc);
+            if (bp->playing) MixBuffer(*bp, n, acc, convOut_.data());
         for (std::unique_ptr<AudioSongState>& sp : songs_)
             if (sp->playing) MixSongLocked(*sp, acc, n);
         MixMovieTracksLocked(acc, n);

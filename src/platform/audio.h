@@ -84,6 +84,83 @@ struct AudioFormat {
 // stereo; 0 and 4095 as 1). False for a code outside that table.
 bool AudioFormatForQuality(int32_t code, AudioFormat* out);
 
+// WAVE files: the format tag of PCM samples, and that of the extensible
+// format record, whose sub-format names the coding (ffmpeg writes PCM so at
+// rates above 48 kHz, and above 16 bits or 2 channels).
+constexpr uint16_t kWaveTagPcm = 1;
+constexpr uint16_t kWaveTagExtensible = 0xFFFE;
+// The extensible record's bytes after its extra count: valid bits, channel
+// mask and the sub-format's GUID.
+constexpr size_t kWaveExtensibleBytes = 22;
+// True when those bytes say plain PCM of no more valid bits than the
+// container's (0: not said).
+bool WaveExtensibleIsPcm(uint16_t containerBits, const uint8_t* extension, size_t bytes);
+
+// ---- Conversion ---------------------------------------------------------------
+// Converts PCM frames from one format to another (8 or 16 bits, mono or
+// stereo). Between rates it goes through a band-limited resampler
+// (libsamplerate's sinc converter): what lies above half the lower rate is
+// taken out, not folded down into what can be heard. At one rate only the
+// sample format and the channels change. Output frame k stands at input
+// time k x (input rate / output rate): the output has no delay, the
+// resampler reads its input ahead. Not shared between threads.
+class SampleConverter {
+public:
+    // Where Read takes its input: up to `frames` whole frames of the input
+    // format written at out; the number written, 0 once the input has ended.
+    using Fill = uint32_t (*)(void* context, uint8_t* out, uint32_t frames);
+
+    // Null for a format a buffer does not take, rates further apart than
+    // the resampler reaches (256 times), or no memory.
+    static std::unique_ptr<SampleConverter> Make(const AudioFormat& from, const AudioFormat& to);
+    ~SampleConverter();
+    SampleConverter(const SampleConverter&) = delete;
+    SampleConverter& operator=(const SampleConverter&) = delete;
+
+    const AudioFormat& From() const { return from_; }
+    const AudioFormat& To() const { return to_; }
+    // The input's rate from now on (a buffer's frequency): false when the
+    // resampler does not reach it, or when the converter was made for one
+    // rate (there is no resampler then).
+    bool SetInputRate(uint32_t hz);
+
+    // Pull: writes up to `frames` output frames at out (bytes of the output
+    // format), taking input from fill as the resampler needs it; fewer only
+    // once the input has ended and what the filter held has come out.
+    uint32_t Read(uint8_t* out, uint32_t frames, Fill fill, void* context);
+    // Push: converts `frames` input frames and appends the output they make
+    // (the filter keeps back what it needs to look ahead) to out.
+    void Push(const uint8_t* in, uint32_t frames, std::vector<uint8_t>* out);
+    // Forgets every frame taken: the next output starts from new input.
+    void Reset();
+
+private:
+    SampleConverter() = default;
+    // The float frames of the resampler (the output's channels when they
+    // are fewer) from bytes of the input format.
+    void ToFloat(const uint8_t* in, uint32_t frames, float* out) const;
+    void FromFloat(const float* in, uint32_t frames, uint8_t* out) const;
+    // One pass of the resampler over the held input; the frames made.
+    uint32_t Process(uint8_t* out, uint32_t frames, bool ended);
+
+    AudioFormat from_, to_;
+    int work_ = 1;                  // channels the resampler works on
+    void* state_ = nullptr;         // libsamplerate's; null at one rate
+    double ratio_ = 1;              // output rate / input rate
+    std::vector<uint8_t> raw_;      // what a fill wrote
+    std::vector<float> held_;       // input not yet taken by the resampler
+    uint32_t heldStart_ = 0, heldFrames_ = 0;
+    std::vector<float> made_;       // one pass's output
+    bool ended_ = false;            // the fill said the input has ended
+};
+
+// A whole block of frames (`bytes` of the input format) converted into out,
+// the filter's tail included; false when no converter can be had or the
+// output would reach `limit` bytes.
+bool ConvertSamples(const AudioFormat& from, const uint8_t* in, uint32_t bytes, const AudioFormat& to, uint32_t limit,
+                    std::vector<uint8_t>* out);
+
+// ---- Buffers (continued) ----------------------------------------------------
 // Capabilities asked for at creation.
 constexpr uint32_t kAudioCapVolume = 0x1;
 constexpr uint32_t kAudioCapFrequency = 0x2;
@@ -308,6 +385,7 @@ private:
     std::vector<std::unique_ptr<AudioSongState>> songs_;
     std::unique_ptr<SongSynth> spareSynth_;   // a released song's, for the next
     std::vector<int32_t> acc_;   // the accumulator, sized at creation
+    std::vector<uint8_t> convOut_;   // a block of a converter's output
 };
 
 // Opens the audio device (or a manual mixer); null when sound cannot be had

@@ -10,7 +10,8 @@ namespace plat {
 // While held, boxes with only an OK button raised on the main thread are not
 // shown, scripted or logged: they are answered OK and kept for the caller,
 // who says them in a box of its own or shows them afterwards. Questions are
-// always asked. Taking them ends the hold.
+// always asked. Taking them ends the hold. Holds nest: taking ends the one
+// begun last, and what its caller then shows goes to the hold around it.
 void HoldOkBoxes();
 std::vector<BoxRecord> TakeHeldOkBoxes();
 

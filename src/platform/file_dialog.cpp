@@ -214,7 +214,13 @@ int Dialog::ConfirmFrame() {
     ImVec2 centre(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2);
     ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     if (ImGui::BeginPopupModal("Confirm", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove)) {
-        ImGui::TextUnformatted(fs::path(pendingPath).filename().string().c_str());
+        // The whole path: files of one name lie in many folders, and the
+        // answer decides which one is lost.
+        const float wrap = std::max(200.0f, std::min(560.0f, ImGui::GetIO().DisplaySize.x - 48));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+        ImGui::TextUnformatted(pendingPath.c_str());
+        ImGui::PopTextWrapPos();
+        DialogMarkItem("question:" + pendingPath);
         ImGui::TextUnformatted("already exists. Replace it?");
         ImGui::Spacing();
         bool yes = ImGui::Button("Yes", ImVec2(80, 0));

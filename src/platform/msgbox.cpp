@@ -13,8 +13,8 @@
 #include "platform/box_hold.h"
 #include "platform/box_text.h"
 #include "platform/dialog.h"
+#include "platform/fork_guard.h"
 #include "platform/platform.h"
-#include <SDL.h>
 #include "platform/shell.h"
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
@@ -27,8 +27,9 @@ std::mutex g_boxMutex;
 std::deque<int> g_script;
 std::vector<BoxRecord> g_log;
 std::vector<unsigned> g_beeps;
-bool g_holding = false;   // main thread only
-std::vector<BoxRecord> g_held;
+// The holds under way, innermost last, each with what it holds (main
+// thread only).
+std::vector<std::vector<BoxRecord>> g_holds;
 constexpr size_t kLogLimit = 256;
 bool g_echo = true;   // under g_boxMutex
 
@@ -81,7 +82,13 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned fla
     data.numbuttons = n;
     data.buttons = buttons;
     int answer = -1;
-    const int shown = SDL_ShowMessageBox(&data, &answer);
+    int shown = -1;
+    {
+        // SDL shows it from a process of its own (on X11, and through a
+        // helper program elsewhere), which must end with this one.
+        forkguard::BoxChild box;
+        shown = SDL_ShowMessageBox(&data, &answer);
+    }
     // The window could not draw while the box was up: whatever the box or
     // its moves uncovered is drawn again at once.
     if (data.window) RepaintWindow();
@@ -219,8 +226,8 @@ std::string WrapBoxText(const std::string& text, size_t width) {
 }
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-    if (g_holding && IsMainThread() && (flags & 0x0F) == MB_OK) {
-        if (g_held.size() < kLogLimit) g_held.push_back(BoxRecord{text, caption, flags, IDOK});
+    if (!g_holds.empty() && IsMainThread() && (flags & 0x0F) == MB_OK) {
+        if (g_holds.back().size() < kLogLimit) g_holds.back().push_back(BoxRecord{text, caption, flags, IDOK});
         return IDOK;
     }
     FlushBeforeWait();   // the picture behind the box is the latest one
@@ -263,15 +270,14 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
 
 void HoldOkBoxes() {
     if (!IsMainThread()) return;
-    g_holding = true;
-    g_held.clear();
+    g_holds.emplace_back();
 }
 
 std::vector<BoxRecord> TakeHeldOkBoxes() {
-    if (!IsMainThread()) return {};
-    g_holding = false;
+    if (!IsMainThread() || g_holds.empty()) return {};
     std::vector<BoxRecord> out;
-    out.swap(g_held);
+    out.swap(g_holds.back());
+    g_holds.pop_back();
     return out;
 }
 
@@ -321,8 +327,7 @@ void ResetForTests() {
         g_beeps.clear();
         g_echo = true;
     }
-    g_holding = false;
-    g_held.clear();
+    g_holds.clear();
     ResetDisplayDeviceForTests();
     UseFakeClock(false);
     SetExitHandler(nullptr);

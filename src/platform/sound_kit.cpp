@@ -226,6 +226,10 @@ int32_t ReadWaveFile(const uint8_t* p, uint32_t n, Samples* out) {
             rate = Le32(chunk + 12);
             align = Le16(chunk + 20);
             bits = Le16(chunk + 22);
+            // The extensible record of PCM samples holds PCM samples.
+            if (tag == kWaveTagExtensible && inFile >= 18 + kWaveExtensibleBytes &&
+                Le16(chunk + 24) >= kWaveExtensibleBytes && WaveExtensibleIsPcm(bits, chunk + 26, inFile - 18))
+                tag = kWaveTagPcm;
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0 && !haveData) {
             out->bytes = p + body;
@@ -235,7 +239,7 @@ int32_t ReadWaveFile(const uint8_t* p, uint32_t n, Samples* out) {
         at = body + size + (size & 1);
     }
     if (!haveFormat || !haveData) return kDwsErrNotASound;
-    if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || !RateOk(rate) ||
+    if (tag != kWaveTagPcm || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || !RateOk(rate) ||
         align != channels * bits / 8)
         return kDwsErrWaveFormat;
     out->format = AudioFormat{rate, bits, channels};

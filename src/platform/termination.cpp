@@ -4,7 +4,9 @@
 // main thread, whose next look at the queue runs the program's own ending.
 // A main thread that does not get there in time (inside the window system's
 // own box, in a long step that does not look at the queue) is ended from the
-// watching thread.
+// watching thread. The window system's own box runs in a process of its own,
+// which the signal ends at once: the main thread waiting for its answer then
+// goes on to the program's own ending, and no box outlives the program.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,8 +22,8 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/fork_guard.h"
 #include "platform/platform.h"
-#include <SDL.h>
 
 namespace plat {
 
@@ -64,6 +66,7 @@ void Watch() {
         if (poll(&p, 1, -1) > 0 && g_signal.load() != 0) break;
     }
     PostMessage(kMainWindow, WM_NULL, 0, 0);
+    forkguard::EndBoxChild();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTerminationGraceMs);
     // Further signals change nothing: the ending is under way.
     for (;;) {

@@ -104,9 +104,10 @@ int OpenCompanion(const std::string& path, const std::string& text) {
 
 // The binary file and its companion, written whole under their staged
 // names, the companion first. 1, or -1 with the old files left and nothing
-// staged.
+// staged. A companion that cannot be written is told as the file toldAs
+// (the one the user chose and knows).
 int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& plain, const char* openCaption,
-                        const std::string& openText) {
+                        const std::string& openText, const std::string& toldAs) {
     const std::string companion = CompanionTextPath(path);
     if (companion.empty()) return -1;
     RecoverFileSet({companion, path});
@@ -145,16 +146,20 @@ int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& pla
         }
     }
     if (!textClosed) {
-        LogErr(("Could not write " + ArchShownPath(companion) + ": " + textError).c_str(), __FILE__, __LINE__);
+        // Nothing was saved: the files there before (if any) stand as they were.
+        LogErr(("Could not save " + ArchShownPath(toldAs) + ": " + textError + ". The previous files are kept.").c_str(),
+               __FILE__, __LINE__);
     }
     if (result != 1) RecoverFileSet({companion, path});   // the text staged alone goes
     return result;
 }
 
 // The binary file and its companion. 1, or -1 with the old files left.
+// Every failure is told as the binary file: the companion goes with it
+// unseen (a map's mission text).
 int16_t WriteFilePair(const std::string& path, const std::vector<uint8_t>& plain, const char* openCaption,
                       const std::string& openText) {
-    if (WriteStagedPair(path, plain, openCaption, openText) != 1) return -1;
+    if (WriteStagedPair(path, plain, openCaption, openText, path) != 1) return -1;
     if (!CommitFileSet({CompanionTextPath(path), path})) {
         LogErr(("Could not move " + ArchShownPath(path) + " into place: " + plat::FileErrorText()).c_str(), __FILE__,
                __LINE__);
@@ -537,7 +542,9 @@ int16_t SaveGAMEStaged(const char* path) {
     MapProgram().ClearPathMarks();
     std::vector<uint8_t>& plain = SaveBuffer();
     EncodeSaveFile(&plain);
-    const int16_t result = WriteStagedPair(p, plain, "Error Saving", "Cannot write to File " + ArchShownPath(p));
+    // Each file of a saved game's slot is told by its own name.
+    const int16_t result =
+        WriteStagedPair(p, plain, "Error Saving", "Cannot write to File " + ArchShownPath(p), CompanionTextPath(p));
     PlayAmbientByTime();
     return result;
 }

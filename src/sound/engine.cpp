@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/crt_rand.h"
 #include "core/dataroot.h"
@@ -304,22 +306,33 @@ int32_t CSoundEngine::LoadWavFileIntoBuffer(const char* path) {
     std::unique_ptr<uint8_t[]> samples;
     const uint32_t r = LoadWaveFile(path, &bytes, &format, &samples);
     const std::unique_ptr<WaveFormat> owned(format);
-    if (r != 0 || bytes >= maxWaveSize_) return 0;
-    // The samples go to a channel as they are: of another format they would
-    // play as noise.
-    plat::AudioFormat channel;
-    if (!plat::AudioFormatForQuality(qualityCode_, &channel) || format->formatTag != kWaveFormatPcm ||
-        format->samplesPerSec != channel.rate || format->bitsPerSample != channel.bits ||
-        format->channels != channel.channels) {
-        LOG_MSG((std::string("Wave format differs from the channels': ") + path).c_str());
+    if (r != 0) return 0;
+    plat::AudioFormat channel, file;
+    std::string why;
+    if (!plat::AudioFormatForQuality(qualityCode_, &channel)) return 0;
+    if (!WaveSampleFormat(*format, &file, &why)) {
+        LOG_MSG((std::string("Wave file not played: ") + path + " holds " + why).c_str());
         return 0;
     }
+    // Samples of another format are converted to the channels' first.
+    std::vector<uint8_t> converted;
+    const uint8_t* data = samples.get();
+    bytes -= bytes % file.BlockAlign();
+    if (file.rate != channel.rate || file.bits != channel.bits || file.channels != channel.channels) {
+        if (!plat::ConvertSamples(file, data, bytes, channel, maxWaveSize_, &converted)) {
+            LOG_MSG((std::string("Wave file not played: ") + path + " does not fit a channel's buffer").c_str());
+            return 0;
+        }
+        data = converted.data();
+        bytes = uint32_t(converted.size());
+    }
+    if (bytes >= maxWaveSize_) return 0;
     // Whole frames only: the sound is placed at the end of the channel's
     // buffer, where a part frame would put every frame off its boundary.
     bytes -= bytes % channel.BlockAlign();
     if (bytes == 0) return 0;
     const int32_t b = PickCacheBuffer();
-    std::memcpy(cache_[b].data, samples.get(), bytes);
+    std::memcpy(cache_[b].data, data, bytes);
     lastFileBuffer_ = b;
     lastFileBytes_ = bytes;
     return 1;

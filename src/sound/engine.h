@@ -8,6 +8,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -86,6 +87,9 @@ struct SoundChannel {
     int32_t endOfData = 0;
     int32_t endFlag = 0;
     int32_t loop = 0;
+    // A file whose samples are not in the channels' format goes through a
+    // converter (null for one that is).
+    std::unique_ptr<plat::SampleConverter> converter;
 };
 
 struct CacheBuffer {

@@ -3,6 +3,7 @@
 // and stopped once the play cursor has passed the end of its data.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/dataroot.h"
 #include "core/log.h"
@@ -10,10 +11,58 @@
 
 namespace {
 constexpr int32_t kWavFolder = 9;
+
+bool SameFormat(const plat::AudioFormat& a, const plat::AudioFormat& b) {
+    return a.rate == b.rate && a.bits == b.bits && a.channels == b.channels;
 }
+
+// Positions the stream at its first sample, its sample bytes cut to whole
+// frames: a loop then starts every pass on a frame's first byte.
+bool BeginStreamData(SoundChannel& ch) {
+    if (BeginWaveData(ch.wave, &ch.data, ch.riff) != 0) return false;
+    const uint32_t align = std::max<uint32_t>(ch.waveFormat->blockAlign, 1);
+    ch.data.size -= ch.data.size % align;
+    return true;
+}
+
+// Reads up to `bytes` of the file's samples, rewinding for the passes a
+// looped stream has left; fewer when the data has ended.
+uint32_t ReadWaveBytes(SoundChannel& ch, uint8_t* out, uint32_t bytes) {
+    uint32_t filled = 0;
+    bool rewound = false;
+    while (filled < bytes) {
+        uint32_t got = 0;
+        ReadWaveData(ch.wave, bytes - filled, out + filled, &ch.data, &got);
+        filled += got;
+        if (filled == bytes || !ch.loop) break;
+        // A pass that yields nothing would loop for ever: the data has ended.
+        if (got == 0 && rewound) {
+            ch.loop = 0;
+            break;
+        }
+        // Every rewind counts as a pass, the first fill's too.
+        if (ch.repeat > 0 && --ch.repeat == 1) ch.loop = 0;
+        if (!BeginStreamData(ch)) {
+            ch.loop = 0;
+            break;
+        }
+        rewound = true;
+    }
+    return filled;
+}
+
+// The converter's input: whole frames of the file.
+uint32_t FileFrames(void* context, uint8_t* out, uint32_t frames) {
+    SoundChannel& ch = *static_cast<SoundChannel*>(context);
+    const uint32_t align = ch.converter->From().BlockAlign();
+    return ReadWaveBytes(ch, out, frames * align) / align;
+}
+
+}  // namespace
 
 void CDSnd::CloseStream(SoundChannel& ch) {
     if (ch.wave || ch.waveFormat) CloseWaveRead(&ch.wave, &ch.waveFormat);
+    ch.converter.reset();
 }
 
 int32_t CDSnd::PlayStreamingSound(int32_t index, int32_t c, int32_t, int32_t repeat) {
@@ -35,20 +84,23 @@ int32_t CDSnd::PlayStreamingSound(int32_t index, int32_t c, int32_t, int32_t rep
         lastError_ = kCsGeneric;
         return 0;
     }
-    const WaveFormat& f = *ch.waveFormat;
-    if (f.formatTag != kWaveFormatPcm) {
+    // Samples of another rate, size or channel count than the channel's are
+    // converted as they are read.
+    plat::AudioFormat file;
+    std::string why;
+    if (!WaveSampleFormat(*ch.waveFormat, &file, &why)) {
+        LOG_MSG(("Stream not played: " + path + " holds " + why).c_str());
         CloseStream(ch);
         lastError_ = kCsGeneric;
         return 0;
     }
-    // Bytes of another format would play as noise.
-    if (f.samplesPerSec != format_.rate || f.bitsPerSample != format_.bits || f.channels != format_.channels) {
-        LOG_MSG(("Stream format differs from the channel's: " + path).c_str());
+    if (!SameFormat(file, format_) && !(ch.converter = plat::SampleConverter::Make(file, format_))) {
+        LOG_MSG(("Stream not played: no converter for " + path).c_str());
         CloseStream(ch);
         lastError_ = kCsGeneric;
         return 0;
     }
-    if (BeginWaveData(ch.wave, &ch.data, ch.riff) != 0) {
+    if (!BeginStreamData(ch)) {
         CloseStream(ch);
         lastError_ = kCsGeneric;
         return 0;
@@ -75,28 +127,15 @@ int32_t CDSnd::PlayStreamingSound(int32_t index, int32_t c, int32_t, int32_t rep
 }
 
 uint32_t CDSnd::ReadStream(SoundChannel& ch, uint8_t* out, uint32_t bytes) {
-    uint32_t filled = 0;
-    bool rewound = false;
-    while (filled < bytes) {
-        uint32_t got = 0;
-        ReadWaveData(ch.wave, bytes - filled, out + filled, &ch.data, &got);
-        filled += got;
-        ch.dataWritten += got;
-        if (filled == bytes || !ch.loop) break;
-        // A pass that yields nothing would loop for ever: the data has ended.
-        if (got == 0 && rewound) {
-            ch.loop = 0;
-            break;
-        }
-        // Every rewind counts as a pass, the first fill's too.
-        if (ch.repeat > 0 && --ch.repeat == 1) ch.loop = 0;
-        if (BeginWaveData(ch.wave, &ch.data, ch.riff) != 0) {
-            ch.loop = 0;
-            break;
-        }
-        rewound = true;
+    uint32_t got;
+    if (ch.converter) {
+        const uint32_t align = format_.BlockAlign();
+        got = ch.converter->Read(out, bytes / align, FileFrames, &ch) * align;
+    } else {
+        got = ReadWaveBytes(ch, out, bytes);
     }
-    return filled;
+    ch.dataWritten += got;
+    return got;
 }
 
 int32_t CDSnd::FillStreamBuffer(int32_t c) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/audio.h"
 #include "platform/files.h"
 
 namespace {
@@ -241,6 +242,32 @@ uint32_t FailRead(WaveFile** file, WaveFormat** format, uint32_t code) {
 
 }  // namespace
 
+bool WaveFormatIsPcm(const WaveFormat& format) {
+    if (format.formatTag == kWaveFormatPcm) return true;
+    return format.formatTag == plat::kWaveTagExtensible &&
+           plat::WaveExtensibleIsPcm(format.bitsPerSample, format.extra.data(),
+                                     std::min<size_t>(format.extraSize, format.extra.size()));
+}
+
+bool WaveSampleFormat(const WaveFormat& format, plat::AudioFormat* out, std::string* why) {
+    const uint16_t bits = format.bitsPerSample, channels = format.channels;
+    if (!WaveFormatIsPcm(format))
+        *why = "not PCM samples (format " + std::to_string(format.formatTag) + ")";
+    else if (bits != 8 && bits != 16)
+        *why = std::to_string(bits) + "-bit samples";
+    else if (channels != 1 && channels != 2)
+        *why = std::to_string(channels) + " channels";
+    else if (format.samplesPerSec < plat::kAudioFrequencyMin || format.samplesPerSec > plat::kAudioFrequencyMax)
+        *why = "a rate of " + std::to_string(format.samplesPerSec) + " Hz";
+    else if (format.blockAlign != channels * bits / 8)
+        *why = "frames of " + std::to_string(format.blockAlign) + " bytes";
+    else {
+        *out = plat::AudioFormat{format.samplesPerSec, bits, channels};
+        return true;
+    }
+    return false;
+}
+
 WaveFormat PcmWaveFormat(uint32_t rate, uint16_t bits, uint16_t channels) {
     WaveFormat f;
     f.formatTag = kWaveFormatPcm;
@@ -271,9 +298,12 @@ uint32_t OpenWaveForRead(const std::string& path, WaveFile** file, WaveFormat** 
     uint8_t rec[16];
     if (f->Read(rec, 16) != 16) return FailRead(file, format, kWaveErrShortRead);
     uint16_t extra = 0;
-    if (Get16(rec) != kWaveFormatPcm) {
+    // A format chunk of 16 bytes has no extra count, whatever its format
+    // (tools write IEEE float files so): the caller sees the format and
+    // refuses what it cannot play.
+    if (Get16(rec) != kWaveFormatPcm && fmt.size >= 18) {
         uint8_t count[2];
-        if (fmt.size < 18 || f->Read(count, 2) != 2) return FailRead(file, format, kWaveErrShortRead);
+        if (f->Read(count, 2) != 2) return FailRead(file, format, kWaveErrShortRead);
         extra = Get16(count);
         if (extra > fmt.size - 18) return FailRead(file, format, kWaveErrNotWave);
     }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
+
 // Result codes: 0 success, else one of these.
 constexpr uint32_t kWaveErrOutOfMemory = 0xE000;
 constexpr uint32_t kWaveErrCannotOpen = 0xE100;
@@ -96,5 +98,13 @@ int32_t CopyWaveChunk(WaveFile* in, WaveFile* out, const WaveChunk& chunk);
 uint32_t SaveWaveFile(const std::string& path, uint32_t bytes, uint32_t sampleCount, const WaveFormat& format,
                       const uint8_t* samples);
 
+// True for PCM samples: the PCM format, or the extensible format record
+// whose sub-format is PCM.
+bool WaveFormatIsPcm(const WaveFormat& format);
+// The mixer's format of a file's samples: true for PCM samples of 8 or 16
+// bits, one or two channels, a rate a buffer takes and a block of one
+// sample a channel; else false and why (the file is sound the back ends
+// cannot play, not a damaged file).
+bool WaveSampleFormat(const WaveFormat& format, plat::AudioFormat* out, std::string* why);
 // The PCM format record of a rate, bit depth and channel count.
 WaveFormat PcmWaveFormat(uint32_t rate, uint16_t bits, uint16_t channels);

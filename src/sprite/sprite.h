@@ -74,6 +74,11 @@ bool SpriteRowStarts(const uint8_t* rows, int32_t rowBytes, int32_t height, uint
 // success *used (when given) is the number of row bytes taken.
 bool SpriteRowsValid(const uint8_t* rows, int64_t bytes, int32_t width, int32_t height, int64_t* used = nullptr);
 
+// Whether a draw of the sprite puts a pixel at (x, y) of its box: false for
+// a point outside the box and for a skipped (clear) pixel. The sprite's rows
+// are those of a validated record.
+bool SpritePixelDrawn(const Sprite* sprite, int32_t x, int32_t y);
+
 // Parses one record as stored in a file (`size` bytes: the 24-byte header
 // and the rows) and checks it whole. Returns nullptr when it is sound, else
 // a short reason.

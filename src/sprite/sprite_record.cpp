@@ -10,6 +10,15 @@ int64_t Pad8(int64_t n) { return (n + 7) & ~int64_t(7); }
 constexpr int32_t kRowStartsLimit = 65535;
 // Every row holds a run (at least two bytes) and its 0.
 constexpr int64_t kLeastRowBytes = 3;
+
+// The bytes of the row that follows the one starting at `row`.
+const uint8_t* NextRow(const uint8_t* row) {
+    for (;;) {
+        const uint8_t c = *row++;
+        if (c == 0) return row;
+        row += c > 0x80 ? (c & 0x7F) : 1;
+    }
+}
 }  // namespace
 
 int64_t SpriteRecordMemSize(uint32_t fileSize) {
@@ -40,13 +49,38 @@ bool SpriteRowStarts(const uint8_t* rows, int32_t rowBytes, int32_t height, uint
     for (int32_t r = 0; r < height; ++r) {
         if (at > kRowStartsLimit) return false;
         starts[r] = uint16_t(at);
-        for (;;) {
-            const uint8_t c = rows[at++];
-            if (c == 0) break;
-            at += c > 0x80 ? (c & 0x7F) : 1;
-        }
+        at = int32_t(NextRow(rows + at) - rows);
     }
     return true;
+}
+
+bool SpritePixelDrawn(const Sprite* sprite, int32_t x, int32_t y) {
+    if (!sprite || !sprite->rows || x < 0 || y < 0 || x >= sprite->width || y >= sprite->height) return false;
+    const uint8_t* p = sprite->rows;
+    if (sprite->rowStarts)
+        p += sprite->rowStarts[y];
+    else
+        for (int32_t r = 0; r < y; ++r) p = NextRow(p);
+    // Control bytes: 0 ends the row, 0x80 and a count skips, above 0x80 that
+    // many pixels follow, below it one pixel repeated that many times.
+    for (int32_t column = 0;;) {
+        const uint8_t c = *p++;
+        if (c == 0) return false;
+        int32_t n = 0;
+        bool drawn = true;
+        if (c == 0x80) {
+            n = *p++;
+            drawn = false;
+        } else if (c > 0x80) {
+            n = c & 0x7F;
+            p += n;
+        } else {
+            n = c;
+            ++p;
+        }
+        if (x < column + n) return drawn;
+        column += n;
+    }
 }
 
 bool SpriteRowsValid(const uint8_t* rows, int64_t bytes, int32_t width, int32_t height, int64_t* used) {

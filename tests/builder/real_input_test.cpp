@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "builder/builder.h"
 #include "builder/frame.h"
@@ -47,7 +49,9 @@
 #include "rules/rules.h"
 #include "support/child_process.h"
 #include "support/dialog_user.h"
+#include "support/damaged_root.h"
 #include "support/menu_points.h"
+#include "support/read_only_folder.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 
@@ -1210,6 +1214,42 @@ TEST_F(RealInput, ATokenBoundToADeletedCharacterGoesBackToItsCell) {
     RemoveCharacterFromMap(m);
 }
 
+// Shift+E and a click lay a German officer; the map popup's Edit >
+// Character/Other Start shows his nationality and, in the Rank box, his
+// rank's title from the German group of the rank list.
+TEST_F(RealInput, TheGermanOfficersRankBoxShowsHisRank) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    int16_t x = 0, y = 0;
+    CellUnder(400, 330, &x, &y);
+    Keys('E', nullptr, false, true);
+    KeyPasses();
+    ClickAt(400, 330);
+    const int16_t n = FindCharacterAtCell(x, y, 0);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(GetCharNation(n), 1);
+    EXPECT_EQ(GetCharRank(n), 9);
+    std::string nation, rank;
+    const auto shown = [](int32_t id) {
+        const BuilderDialog* d = ShownBuilderDialog();
+        if (!d) return std::string("(no dialog)");
+        for (const DlgControl& c : d->controls)
+            if (c.id == id) return c.sel >= 0 && size_t(c.sel) < c.items.size() ? c.items[size_t(c.sel)] : std::string();
+        return std::string("(no box)");
+    };
+    for (const char* step : {"menu:popup/Edit", "cmd:40368"}) ClickWhenShown(&user_, step);
+    user_.Then([] { return testsupport::Visible("1047"); }, [&] {
+        nation = shown(1045);
+        rank = shown(1047);
+        testsupport::Click("1114");
+    });
+    ClickAt(400, 330, 3);
+    RunUser();
+    EXPECT_EQ(nation, "German");
+    EXPECT_EQ(rank, "2nd Lieutenant");
+    EXPECT_EQ(GetCharNation(n), 1);
+    EXPECT_EQ(GetCharRank(n), 9) << "Done kept his rank";
+}
+
 // The same for a token bound to an item lying on the map: taking the item
 // away (the popup's Delete > Canister, the Canister dialog's list, or the
 // key that clears every item)
@@ -2258,9 +2298,8 @@ TEST_F(RealInput, ScreenShotsOfTheDropDownTheLockerAndTheMenus) {
 
 // ---- The designer's unsaved work --------------------------------------------------------------
 // The builder in its window as on a desktop: its questions are boxes drawn
-// in the window, answered with the mouse like its dialogs. Each test opens
-// the designer's copy of the sample map with File > Open first.
-class UnsavedWork : public RealInput {
+// in the window, answered with the mouse like its dialogs.
+class OnADesktop : public RealInput {
 protected:
     // The smallest display mode: every frame goes through the window's
     // renderer here, and the questions and dialogs fit it.
@@ -2275,6 +2314,37 @@ protected:
         env_.Set("KEZ_HEADLESS", "0");
         plat::ShowWindow(g_MainWindow, true);
         ASSERT_TRUE(plat::DialogsInteractive());
+    }
+    // The name typed into the file dialog that is the n-th dialog met (once
+    // its name field has the keyboard, a frame after it shows), and OK.
+    static void TypeName(testsupport::DialogUser* person, int n, const std::string& path) {
+        person->Then([person, n] { return person->DialogsMet() == n && testsupport::Visible("Name"); }, [] {});
+        person->Then([] { return true; }, [path] { plat::InjectText(path); });
+        person->Then([] { return true; }, [] { testsupport::Click("OK"); });
+    }
+    // A file command whose dialog is given a typed path; the document is
+    // then the file named.
+    void TypedIntoTheDialog(const std::function<void()>& command, const std::string& typed,
+                            const std::string& document) {
+        testsupport::DialogUser person;
+        TypeName(&person, 1, typed);
+        person.Install();
+        command();
+        KeyPasses();
+        user_.Install();
+        ASSERT_TRUE(person.Done());
+        ASSERT_EQ(GetBuilderDocument().path, document);
+    }
+    static void OpenByKey() { Keys('O', nullptr, true); }   // Ctrl+O
+    testsupport::ScopedEnv env_;
+};
+
+// Each test opens the designer's copy of the sample map with File > Open first.
+class UnsavedWork : public OnADesktop {
+protected:
+    void SetUp() override {
+        OnADesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         g_exits = 0;
         SetBuilderExitForTests([] { ++g_exits; });
         designed_ = dir.path() + "/Designed.MAP";
@@ -2293,14 +2363,7 @@ protected:
     }
     void TearDown() override {
         SetBuilderExitForTests(nullptr);
-        RealInput::TearDown();
-    }
-    // The name typed into the file dialog that is the n-th dialog met (once
-    // its name field has the keyboard, a frame after it shows), and OK.
-    static void TypeName(testsupport::DialogUser* person, int n, const std::string& path) {
-        person->Then([person, n] { return person->DialogsMet() == n && testsupport::Visible("Name"); }, [] {});
-        person->Then([] { return true; }, [path] { plat::InjectText(path); });
-        person->Then([] { return true; }, [] { testsupport::Click("OK"); });
+        OnADesktop::TearDown();
     }
     // Whether the save question was asked, as the builder's own Yes/No box.
     static bool Asked() {
@@ -2339,7 +2402,6 @@ protected:
                          [c] { testsupport::Click(c); });
     }
     static int g_exits;
-    testsupport::ScopedEnv env_;
     std::string designed_;
     int16_t mineX_ = 0, mineY_ = 0;
 };
@@ -2488,5 +2550,170 @@ std::string SinceName(const ::testing::TestParamInfo<Since>& i) {
 INSTANTIATE_TEST_SUITE_P(New, NoSaveQuestion,
                          ::testing::Values(Since::Nothing, Since::LookingAround, Since::EditSaved, Since::EditUndone),
                          SinceName);
+
+// A map saved where nothing can be written (a read-only folder): one box,
+// of the map the designer chose (not of its mission text, which he never
+// named), saying that it was not saved and that the files there before are
+// kept; they are, and nothing is left beside them. Ctrl+S of a map opened
+// from there, and Save As of a new name into it.
+TEST_F(UnsavedWork, ASaveIntoAReadOnlyFolderNamesTheMapAndKeepsTheFiles) {
+    const std::string folder = dir.path() + "/ro", cross = folder + "/Cross.MAP";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.MAP", cross);
+    std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.txt", folder + "/Cross.txt");
+    const std::string map = testsupport::ReadFile(cross), text = testsupport::ReadFile(folder + "/Cross.txt");
+    testsupport::ReadOnlyFolder readOnly(folder);
+    ASSERT_TRUE(readOnly.held()) << "the folder could not be made read-only";
+    const auto listing = [&folder] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    ASSERT_NO_FATAL_FAILURE(TypedIntoTheDialog(OpenByKey, cross, cross));
+    ASSERT_NO_FATAL_FAILURE(LayMine());
+    const struct {
+        const char* how;
+        std::string named;   // the map the box must name
+    } saves[] = {{"Ctrl+S", cross}, {"Save As", folder + "/New.MAP"}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.how);
+        plat::ClearMessageBoxLog();
+        testsupport::DialogUser person;
+        if (save.how[0] == 'S') TypeName(&person, 1, folder + "/New.map");
+        const int box = save.how[0] == 'S' ? 2 : 1;
+        person.Then([&person, box] { return person.DialogsMet() == box && testsupport::Visible("box:OK"); },
+                    [] { testsupport::Click("box:OK"); });
+        person.Install();
+        if (save.how[0] == 'S') {
+            ChooseMenu({"menu:File", "cmd:40145"});
+        } else {
+            Keys('S', nullptr, true);
+            KeyPasses();
+        }
+        user_.Install();
+        EXPECT_TRUE(person.Done());
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        EXPECT_EQ(plat::MessageBoxLog()[0].text,
+                  "Could not save " + save.named + ": Permission denied. The previous files are kept.");
+        EXPECT_EQ(listing(), before);
+        EXPECT_TRUE(testsupport::ReadFile(cross) == map);
+        EXPECT_EQ(testsupport::ReadFile(folder + "/Cross.txt"), text);
+        EXPECT_EQ(GetBuilderDocument().path, cross) << "the document is still the map opened";
+    }
+}
+
+// The file dialog's name field as it shows it, once it has had the keyboard
+// for a few frames (it takes it a frame after the dialog shows, and the name
+// offered goes in then); false until then.
+bool ReadNameField(int* activeFrames, std::string* shown) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (!testsupport::Visible("Name") || g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) return false;
+    if (++*activeFrames < 3) return false;
+    shown->clear();
+    for (int i = 0; i < g.InputTextState.CurLenW; ++i) *shown += char(g.InputTextState.TextW[i]);
+    return true;
+}
+
+// Save As offers the map in the builder by its own name and folder. After a
+// Save As of the map as alpha, the designer's map opened, a mine laid and
+// File > New answered Yes: the dialog offers the designer's map, not alpha;
+// two Enters ask about the whole path and write the designer's own files,
+// and alpha stays as saved. Exit's Yes on the new, untitled map offers no
+// name at all.
+TEST_F(UnsavedWork, SaveAsOffersTheMapInTheBuilderNotTheLastFileSaved) {
+    std::filesystem::create_directory(dir.path() + "/alpha");
+    const std::string alpha = dir.path() + "/alpha/alpha.MAP";
+    ASSERT_NO_FATAL_FAILURE(
+        TypedIntoTheDialog([] { ChooseMenu({"menu:File", "cmd:40145"}); }, dir.path() + "/alpha/alpha.map", alpha));
+    const std::string alphaMap = testsupport::ReadFile(alpha), alphaText = testsupport::ReadFile(CompanionTextPath(alpha));
+    ASSERT_NO_FATAL_FAILURE(TypedIntoTheDialog(OpenByKey, designed_, designed_));
+    ASSERT_NO_FATAL_FAILURE(LayMine());
+    const std::string designedBefore = testsupport::ReadFile(designed_);
+
+    // Ctrl+N, Yes: the dialog as it opens, then Enter and Enter.
+    std::string offered = "(not read)";
+    bool inItsFolder = false, askedAboutIt = false;
+    int active = 0;
+    testsupport::DialogUser person;
+    person.Then([] { return testsupport::Visible("box:Yes"); }, [] { testsupport::Click("box:Yes"); });
+    person.Then([&] { return person.DialogsMet() == 2 && ReadNameField(&active, &offered); }, [&] {
+        inItsFolder = testsupport::Visible("entry:Designed.MAP");
+        testsupport::Press(plat::VK_RETURN);
+    });
+    person.Then([&] { return testsupport::Visible("Yes"); }, [&] {
+        askedAboutIt = testsupport::Visible("question:" + designed_);
+        testsupport::Press(plat::VK_RETURN);
+    });
+    NewMapFrom(&person, 3);
+    person.Install();
+    Keys('N', nullptr, true);   // Ctrl+N
+    KeyPasses();
+    user_.Install();
+    EXPECT_TRUE(person.Done());
+    EXPECT_EQ(offered, "Designed.MAP");
+    EXPECT_TRUE(inItsFolder) << "the dialog did not start in the designer's map's folder";
+    EXPECT_TRUE(askedAboutIt) << "the replace question does not name the whole path";
+    EXPECT_TRUE(testsupport::ReadFile(alpha) == alphaMap) << "alpha was written over";
+    EXPECT_EQ(testsupport::ReadFile(CompanionTextPath(alpha)), alphaText);
+    EXPECT_TRUE(testsupport::ReadFile(designed_) != designedBefore) << "the designer's map was not saved";
+    EXPECT_EQ(GetBuilderDocument().title, TextLine(261)) << "the new map";
+
+    // Exit, Yes, on the untitled new map: an empty name; Cancel keeps the
+    // builder open.
+    std::string offeredAtExit = "(not read)";
+    active = 0;
+    testsupport::DialogUser leaving;
+    leaving.Then([] { return testsupport::Visible("box:Yes"); }, [] { testsupport::Click("box:Yes"); });
+    leaving.Then([&] { return leaving.DialogsMet() == 2 && ReadNameField(&active, &offeredAtExit); },
+                 [] { testsupport::Click("Cancel"); });
+    leaving.Install();
+    ChooseMenu({"menu:File", "cmd:40146"});
+    KeyPasses();
+    user_.Install();
+    EXPECT_TRUE(leaving.Done());
+    EXPECT_EQ(offeredAtExit, "");
+    EXPECT_EQ(g_exits, 0);
+    EXPECT_TRUE(testsupport::ReadFile(alpha) == alphaMap);
+}
+
+
+// ---- A damaged object set ------------------------------------------------------------------------
+// The builder started in a folder whose data root has the Tiger's object set
+// (Obj/tiger.obj, in every map's sets) cut in half.
+class DamagedObjectSet : public OnADesktop {
+protected:
+    void OpenWindow() override {
+        ASSERT_TRUE(testsupport::MakeLinkedRoot(dir.path()));
+        ASSERT_TRUE(testsupport::DamageFile(dir.path() + "/tarrow", "Obj/tiger.obj", testsupport::Damage::Half));
+        g_StartDirectory = dir.path();
+        OnADesktop::OpenWindow();
+    }
+    // The boxes so far that name the set.
+    static int TigerBoxes() {
+        int n = 0;
+        for (const plat::BoxRecord& b : plat::MessageBoxLog()) n += b.text.find("tiger.obj") != std::string::npos;
+        return n;
+    }
+};
+
+// Said once a run: at start-up, and not again at each map opened or made,
+// though every one of them loads the set again and refuses it.
+TEST_F(DamagedObjectSet, IsSaidOnceARunNotAtEveryMapOpened) {
+    ASSERT_EQ(TigerBoxes(), 1) << "start-up says why the set is refused";
+    for (const char* map : {"Sample.MAP", "Village.MAP", "Sample.MAP"}) {
+        SCOPED_TRACE(map);
+        const std::string path = dir.path() + "/tarrow/Custom_G/" + map;
+        ASSERT_NO_FATAL_FAILURE(TypedIntoTheDialog(OpenByKey, path, path));
+        EXPECT_EQ(TigerBoxes(), 1);
+    }
+    for (const char* c : {"1241", "1227:0", "1114"}) ClickWhenShown(&user_, c);
+    Keys('N', nullptr, true);   // Ctrl+N: Map Size, the set chooser
+    KeyPasses();
+    EXPECT_TRUE(user_.Done());
+    EXPECT_EQ(GetBuilderDocument().title, TextLine(261)) << "the new map";
+    EXPECT_EQ(TigerBoxes(), 1);
+}
 
 }  // namespace

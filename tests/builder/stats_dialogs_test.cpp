@@ -100,12 +100,12 @@ TEST_F(StatsDialogs, ChangingTheNationalityRefillsTheRanks) {
     RunCharacterStatsDialog();
     EXPECT_EQ(GetCharNation(n), 1);
     EXPECT_EQ(GetCharRank(n), 0) << "the German group's first rank";
-    SetBuilderDialogScript(102, {Sel(1045, 3), SelText(1047, "Sergent"), Click(1114)});
+    SetBuilderDialogScript(102, {Sel(1045, 3), SelText(1047, "Soldier"), Click(1114)});
     RunCharacterStatsDialog();
     EXPECT_EQ(GetCharNation(n), 3);
     EXPECT_EQ(GetCharRank(n), 2);
     // Ranks of another nation's group are not offered.
-    SetBuilderDialogScript(102, {SelText(1047, "Hauptmann"), Click(1114)});
+    SetBuilderDialogScript(102, {SelText(1047, "Captain"), Click(1114)});
     RunCharacterStatsDialog();
     EXPECT_EQ(GetCharRank(n), 2);
 
@@ -117,7 +117,10 @@ TEST_F(StatsDialogs, ChangingTheNationalityRefillsTheRanks) {
     FillSoldierList(&dlg);
     FillCharacterControl(&dlg, 1045, 1);
     EXPECT_EQ(dlg.controls[0].items,
-              (std::vector<std::string>{"Schuetze", "Gefreiter", "Unteroffizier", "Leutnant", "Hauptmann"}));
+              (std::vector<std::string>{"Private", "Private 1st Cl.", "Lance Corporal", "Sr. Lance Cpl.", "Corporal",
+                                        "Sergeant", "Senior Sergeant", "Sergeant Major", "Staff Sergeant",
+                                        "2nd Lieutenant", "Lieutenant", "Captain", "Major", "Lt. Colonel",
+                                        "Brigadier", "Major General", "Lt. General", "General", "Colonel General"}));
     FillCharacterControl(&dlg, 1045, 9);
     EXPECT_TRUE(dlg.controls[0].items.empty()) << "a nation without a group";
 }

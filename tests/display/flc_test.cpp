@@ -184,16 +184,48 @@ TEST_F(FlcTest, DeltaLinesAndTheBlackChunk) {
     EXPECT_EQ(plat::PresentedFrame(), std::vector<uint8_t>(640 * 480, 1));
 }
 
-TEST_F(FlcTest, TheLiteralChunkCarriesItsSizeLessTheHeader) {
-    Bytes px(64);
-    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i + 1);
-    // Two more bytes than the picture, as standard files pad: ignored.
-    Bytes data = px;
-    data.insert(data.end(), {0x55, 0x66});
-    ASSERT_TRUE(Open(OneFrame(8, 8, {Chunk(kFlcLiteral, data), Chunk(kFlcColor256, mkdata::FlcColorData(TestRGB(7)))})));
-    ASSERT_EQ(FlcPlayFrames(file, 1), 1);
-    EXPECT_EQ(Region(ScreenPort, 0, 0, 8, 8), px);
-    EXPECT_EQ(GameRGB(), TestRGB(7));   // the chunk after it is read from the right place
+// A cel as the paint program writes it: 14 x 14 (file magic 0xAF12), its
+// colours and a LITERAL chunk whose size field, 200, is 2 short of the 196
+// pixels and the 6-byte header it holds. Whether the frame's size counts
+// those 2 bytes or not, the pixels show and a chunk after the LITERAL one is
+// read from where it starts.
+TEST_F(FlcTest, ALiteralChunkHoldsTwoBytesMoreThanItsSizeField) {
+    const Bytes px = Frame(14, 14, 1);
+    const Bytes literal = Chunk(kFlcLiteral, px);
+    ASSERT_EQ(literal.size(), 202u);
+    ASSERT_EQ(literal[0] | literal[1] << 8, 200);
+    const Bytes colours = Chunk(kFlcColor256, mkdata::FlcColorData(TestRGB(7)));
+    struct Case {
+        const char* name;
+        std::vector<Bytes> chunks;
+        int frameSizeCut;   // the frame's size field less this
+    } cases[] = {
+        {"colours first", {colours, literal}, 0},
+        {"colours after", {literal, colours}, 0},
+        {"colours first, frame size of the size fields", {colours, literal}, 2},
+        {"colours after, frame size of the size fields", {literal, colours}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(ScreenPort.pixels, 0xEE, size_t(ScreenPort.pitch) * ScreenPort.rows);
+        SetGameRGB(TestRGB(3), 0);
+        Bytes bytes = OneFrame(14, 14, c.chunks);
+        bytes[128] = uint8_t(bytes[128] - c.frameSizeCut);
+        ASSERT_EQ(bytes[4] | bytes[5] << 8, 0xAF12);
+        ASSERT_TRUE(Open(bytes, "bullet.cel"));
+        ASSERT_EQ(FlcPlayFrames(file, 1), 1);
+        EXPECT_EQ(Region(ScreenPort, 0, 0, 14, 14), px);
+        EXPECT_EQ(GameRGB(), TestRGB(7));
+        EXPECT_TRUE(OutsideIs(ScreenPort, 0, 0, 14, 14, 0xEE));
+        FlcClose(file);
+        file = -1;
+    }
+    // A size field that counts the whole chunk takes 2 bytes of the next
+    // chunk's header as pixels: the frame is refused.
+    Bytes whole = literal;
+    whole[0] = 202;
+    ASSERT_TRUE(Open(OneFrame(14, 14, {whole, colours})));
+    EXPECT_EQ(FlcPlayFrames(file, 1), 0);
 }
 
 TEST_F(FlcTest, HostileAnimationsAreRefused) {
@@ -392,11 +424,13 @@ TEST_F(FlcTest, PaletteFiles) {
     EXPECT_EQ(plat::MessageBoxLog()[1].flags, plat::MB_OK | plat::MB_ICONERROR);
 }
 
-// Our animations decode the same, frame by frame, in our player and in ffmpeg's.
+// Our animations decode the same, frame by frame, in our player and in
+// ffmpeg's. ffmpeg takes a LITERAL chunk's size field for the whole chunk,
+// which the cels of the paint program do not, so no frame here is LITERAL.
 TEST_F(FlcTest, DecodesAsFfmpegDoes) {
     if (!testsupport::FfmpegAvailable()) GTEST_SKIP() << "ffmpeg is not installed";
     Write("ours.flc", mkdata::EncodeFlc(40, 30, 100,
-                                        Frames(40, 30, {Kind::ByteRun, Kind::Delta, Kind::Literal, Kind::Delta,
+                                        Frames(40, 30, {Kind::ByteRun, Kind::Delta, Kind::ByteRun, Kind::Delta,
                                                         Kind::Delta, Kind::Delta})));
     struct Case {
         std::string path;

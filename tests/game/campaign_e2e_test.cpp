@@ -106,6 +106,7 @@ struct Player {
     bool restartAsked = false;   // the panel's game menu opened for it
     bool inGameMenu = false;     // the game menu is up: its Restart comes next
     int tries = 0;               // the mission's restarts after one of the squad fell
+    std::set<std::string> specialsWon;   // the special missions won, whose replays count for nothing
     int waitTurns = 0;           // the turns the squad holds at each mission's start (KEZ_CAMPAIGN_WAIT)
     int waitedTurn = -1;         // the last of them ended
     int moveShotMission = 0;     // the last mission whose computer soldier was shot moving
@@ -526,7 +527,10 @@ void GiveOrder() {
         ClickItem(2, 5);
         return;
     }
-    if (g.tries < kTriesAfterAFall && OneOfTheSquadFell()) {
+    // At a special stage's own mission (special state 2) a restart plays
+    // the special mission again first, whose losses the squad would carry
+    // back into the stage's mission: there the squad plays on.
+    if (g.tries < kTriesAfterAFall && g_SpecialMissionState != 2 && OneOfTheSquadFell()) {
         // As a player does who sees one of his squad fall: the mission
         // again from its start, through the game menu's Restart, with the
         // objectives and the turn's orders found afresh.
@@ -1052,7 +1056,8 @@ void PlayerPass() {
 // The missions the child plays: the first three, or (KEZ_CAMPAIGN_ALL) the
 // whole campaign, its fifteen stages and the three special missions between
 // them, after which it waits for the begin menu; or (KEZ_CAMPAIGN_RESTART=n)
-// n missions, then the next one restarted once and won.
+// n missions, then the next one restarted once and won (or, restarted
+// at a special stage, the special mission it plays again first).
 constexpr int kWholeCampaign = 18;
 int RestartAfter() {
     const char* n = std::getenv("KEZ_CAMPAIGN_RESTART");
@@ -1094,8 +1099,15 @@ void InstallPlayer() {
     g_StepDoubles.CheckMissionEnd = []() -> int16_t {
         const int16_t r = g_realSteps.CheckMissionEnd();
         if (r != 0) {
+            // A special mission won again (a restart of its stage's own
+            // mission plays it first) is no mission of the run: no tables
+            // recorded, no win counted, and the stage's mission keeps the
+            // count of its restarts.
+            const bool replay =
+                r > 0 && g_SpecialMissionState == 1 && !g.specialsWon.insert(g_MissionText.title).second;
             // The tables as the mission ends, for the golden file.
-            std::printf("DIGEST %d %s\n", ++g.missionsEnded, tabledigest::Line(tabledigest::DigestTables()).c_str());
+            if (!replay)
+                std::printf("DIGEST %d %s\n", ++g.missionsEnded, tabledigest::Line(tabledigest::DigestTables()).c_str());
             std::fflush(stdout);
             const MsnChar* o = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;
             // What the squad took: each soldier's slot and damage.
@@ -1108,8 +1120,16 @@ void InstallPlayer() {
                  " squad" + squad + " computer fired " + std::to_string(g_fire.fired) + " rounds by " +
                  std::to_string(g_fire.firers.size()) + " squad took " + std::to_string(g_fire.squadTook));
             g_fire = MissionFire{};
-            g.tries = 0;
             g.waitedTurn = -1;
+            g_targetSoldier = -1;
+            g.target[0] = -1;
+            if (replay && g.restartAsked) {
+                // The replay a restart from the game menu asked for: the run's end.
+                testsupport::PrintCallsAtExit();
+                CoreExitWithCode(0);
+            }
+            if (replay) return r;
+            g.tries = 0;
             if (r > 0) ++g.missionsWon;
             if (r > 0 && g.missionsWon == kWholeCampaign) g.campaignOver = true;
             if (r < 0 || (g.missionsWon == MissionsToPlay() && !g.campaignOver)) {
@@ -1117,8 +1137,6 @@ void InstallPlayer() {
                 testsupport::PrintCallsAtExit();
                 CoreExitWithCode(r > 0 ? 0 : 4);
             }
-            g_targetSoldier = -1;
-            g.target[0] = -1;
         }
         return r;
     };
@@ -1326,25 +1344,26 @@ TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
 }
 
 // Anzio comes after Monte Cassino and the special mission that follows
-// it. Restarted from the game menu, Anzio starts again, briefing and squad
-// choice first; the special mission, which is over, is not played (and
-// paid) a second time.
-TEST_F(CampaignScript, RestartAfterTheSpecialMissionPlaysTheStagesOwnMission) {
+// it. Restarted from the game menu, Anzio starts with its special mission
+// again, straight away: no screen of the front end (briefing, squad,
+// outfitting) comes before the special mission is won again.
+TEST_F(CampaignScript, RestartOfTheStagesOwnMissionPlaysItsSpecialMissionAgainFirst) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
     int code = -1;
     const std::string text = RunChild(dir.path(), "1000", &code, false, 5);
     EXPECT_EQ(code, 0) << text;
-    const size_t special = text.find("mission Special: Radio Mast won in turn ");
+    const size_t first = text.find("mission Special: Radio Mast won in turn ");
     const size_t restart = text.find("restart from the game menu in Mission 5: Anzio:");
-    ASSERT_NE(special, std::string::npos) << text;
+    ASSERT_NE(first, std::string::npos) << text;
     ASSERT_NE(restart, std::string::npos) << text;
-    EXPECT_LT(special, restart);
-    // The mission ended after the restart is Anzio.
+    EXPECT_LT(first, restart);
+    // The mission ended after the restart is the special one.
     const std::string after = text.substr(restart);
     const size_t won = after.find(" won in turn ");
     ASSERT_NE(won, std::string::npos) << after;
     const size_t from = after.rfind("mission ", won);
-    EXPECT_EQ(after.substr(from, won - from), "mission Mission 5: Anzio") << after;
+    EXPECT_EQ(after.substr(from, won - from), "mission Special: Radio Mast") << after;
+    EXPECT_EQ(after.substr(0, won).find("screen "), std::string::npos) << after.substr(0, won);
 }
 
 }  // namespace

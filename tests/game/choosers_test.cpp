@@ -152,6 +152,35 @@ TEST_F(Choosers, CustomListSortedDescribedAndAMapWithoutItsTextNeverChosen) {
     EXPECT_TRUE(plat::FileExists(path)) << path;
 }
 
+// A map whose mission text cannot be read (a folder stands in its place, or
+// there is none) is not chosen, and the player is told which file and why,
+// once a map however often he clicks it; a good map is chosen after them.
+TEST_F(Choosers, CustomMapWhoseTextCannotBeReadIsNamedOnce) {
+    namespace fs = std::filesystem;
+    const std::string sample = testsupport::SampleRoot() + "/Custom_G/";
+    const std::string mine = dir.path() + "/drive/Custom_G/";
+    fs::create_directories(mine + "Bad.txt");
+    for (const char* map : {"Alpha.map", "Bad.map", "Gone.map"}) fs::copy_file(sample + "Sample.MAP", mine + map);
+    fs::copy_file(sample + "Sample.txt", mine + "Alpha.txt");
+    fixed_ = {dir.path() + "/drive", testsupport::ProgramFolder()};
+    plat::SetFixedDrivesForTests(&fixed_);
+    // The boxes shown so far, after each of the player's steps.
+    auto boxes = [] { g_seen.values.push_back(int16_t(plat::MessageBoxLog().size())); };
+    plat::ClearMessageBoxLog();
+    g_acts = {ClickOn(3, 2), Look(boxes), ClickOn(2, 2), DoubleOn(3, 2), ClickOn(3, 2), Look(boxes),
+              ClickOn(3, 3), Look(boxes), ClickOn(3, 1), Look(boxes), ClickOn(2, 2)};
+    std::string path;
+    EXPECT_EQ(CustomMissionScreen(&path), 1) << "Alpha, chosen last";
+    EXPECT_EQ(g_next, g_acts.size()) << "accept on a map without its text left the screen";
+    EXPECT_EQ(g_seen.values, (std::vector<int16_t>{1, 1, 2, 2}));
+    ASSERT_EQ(plat::MessageBoxLog().size(), 2u);
+    const std::string bad = plat::MessageBoxLog()[0].text, gone = plat::MessageBoxLog()[1].text;
+    EXPECT_NE(bad.find("Bad"), std::string::npos) << bad;
+    EXPECT_NE(bad.find(mine + "Bad.txt: Is a directory."), std::string::npos) << bad;
+    EXPECT_NE(gone.find(mine + "Gone.txt: No such file or directory."), std::string::npos) << gone;
+    EXPECT_EQ(path.substr(path.find_last_of('\\') + 1), "Alpha.map") << path;
+}
+
 // Accept does nothing while no map is chosen; cancel leaves the caller's
 // buffer as it was.
 TEST_F(Choosers, CustomCancelLeavesThePathAndAcceptWaitsForAChoice) {

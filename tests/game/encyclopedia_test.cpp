@@ -12,6 +12,7 @@
 #include "encyclopedia_expect.h"
 #include "item_player.h"
 #include "screens_fixture.h"
+#include "support/damaged_root.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 
@@ -191,6 +192,75 @@ TEST_F(EncyclopediaScreen, ScreenShot) {
     };
     ASSERT_EQ(RunWeaponsEncyclopedia(2, kCatFirearms, 0), 1);
     if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the picture";
+}
+
+// A damaged encyclopedia file, paged through as a player pages it: one box
+// each time the screen opens, however many entries are shown, naming the
+// file and why; a file cut short says how many of the 60 entries it holds,
+// and an entry past them shows the last one read.
+struct Damaged {
+    testsupport::Damage damage;
+    const char* why;   // what the box gives as the reason; null: the loader's own
+};
+
+class EncyclopediaDamaged : public EncyclopediaScreen {
+protected:
+    // A data root of the sample's files below a start folder of the test's
+    // own, its encyclopedia damaged.
+    std::string DamageTheFile(testsupport::Damage d) {
+        const std::string start = dir.path() + "/start" + std::to_string(++roots_);
+        EXPECT_TRUE(testsupport::MakeLinkedRoot(start));
+        EXPECT_TRUE(testsupport::DamageFile(start + "/tarrow", "Data/onlineen.dat", d));
+        g_StartDirectory = start;
+        return start + "/tarrow/Data/onlineen.dat";
+    }
+    int roots_ = 0;
+};
+
+std::string g_firstRow;
+void WatchFirstRow(int pass) {
+    if (pass != 0) return;
+    char row[256] = {};
+    MenuListGetText(3, 1, row, sizeof row);
+    g_firstRow = row;
+}
+
+TEST_F(EncyclopediaDamaged, OneBoxAScreenNamingTheFileAndWhy) {
+    using testsupport::Damage;
+    const Damaged rows[] = {{Damage::Half, "it holds "},
+                            {Damage::Empty, "it holds 0 of the 60 entries"},
+                            {Damage::Zeroed, nullptr},
+                            {Damage::Folder, "Is a directory"}};
+    for (const Damaged& r : rows) {
+        SCOPED_TRACE(testsupport::DamageName(r.damage));
+        const std::string file = DamageTheFile(r.damage);
+        plat::ClearMessageBoxLog();
+        for (int screen = 1; screen <= 2; ++screen) {
+            player.passes = 0;
+            player.clicks = {kNext, kNext, kTab3, kNext, kPrev, kTab2, kNext, kClose};
+            player.fallback = kClose;
+            ASSERT_EQ(RunWeaponsEncyclopedia(36, kCatFirearms, 1), 1);
+            ASSERT_EQ(plat::MessageBoxLog().size(), size_t(screen)) << "one box a screen";
+        }
+        const std::string said = plat::MessageBoxLog()[0].text;
+        EXPECT_NE(said.find(file + ": " + (r.why ? r.why : "")), std::string::npos) << said;
+        EXPECT_NE(said.rfind('\n'), std::string::npos) << "what the screen shows instead: " << said;
+    }
+    // Cut in half: the entries it holds are fewer than 60, and entry 59,
+    // beyond them, shows the last entry read, not an empty page.
+    DamageTheFile(testsupport::Damage::Half);
+    plat::ClearMessageBoxLog();
+    player.passes = 0;
+    player.clicks = {kClose};
+    player.watch = WatchFirstRow;
+    ASSERT_EQ(RunWeaponsEncyclopedia(12, kCatEquipment, 1), 1);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    const std::string said = plat::MessageBoxLog()[0].text;
+    const size_t at = said.find("it holds ");
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_LT(std::stoi(said.substr(at + 9)), 60) << said;
+    EXPECT_NE(said.find(" of the 60 entries."), std::string::npos) << said;
+    EXPECT_FALSE(g_firstRow.empty()) << "entry 59 shows the last entry read";
 }
 
 // ---- The information dialog -----------------------------------------------------------

@@ -328,6 +328,7 @@ const ShellCase kShellCases[] = {
     {"next campaign mission", 1, 1, 1, 6, 0, 1, 2, 1, 1, 1, 7, "ClearScreenStack,PushScreen:18,RunFrontEnd"},
     {"restart a custom mission", 3, 6, 2, 0, 0, 98, 2, 0, -1, -1, 0, "ClearScreenStack,PushScreen:15,RunFrontEnd"},
     {"restart with the special mission on offer", 3, 6, 1, 4, 1, 98, 2, 0, -1, -1, 4, "PushScreen:13"},
+    {"restart the stage's own mission after its special mission", 3, 6, 1, 4, 2, 98, 2, 0, -1, -1, 4, "PushScreen:13"},
     {"restart a regular mission", 3, 6, 1, 4, 0, 98, 2, 0, -1, -1, 4, "PushScreen:18"},
 };
 

@@ -216,6 +216,36 @@ TEST_F(FrontEnd, SpecialStagesGoStraightToTheirMission) {
     EXPECT_EQ(StageBriefingMovie(15), "");
 }
 
+// The stage's own mission restarted after its special mission (state 2)
+// plays the special mission again first, straight to the mission start,
+// with the kit the squad had when the special mission was first chosen.
+TEST_F(FrontEnd, ARestartAfterTheSpecialMissionPlaysItAgainWithTheKitRestored) {
+    g_GameMode = kModeCampaign;
+    SelectPresetSquad(1);
+    for (int16_t stage : {4, 10, 13}) {
+        SCOPED_TRACE(stage);
+        g_CampaignStage = stage;
+        g_ShellState = 0;
+        g_SpecialMissionState = 0;
+        g_MissionWon = 1;
+        PlatoonAt(2)->mesh[0][1][5] = 42;
+        ClearScreenStack();
+        ChooseNextMission();
+        ASSERT_EQ(TopScreen(), kScreenStartMission);
+        ASSERT_EQ(g_SpecialMissionState, 1);
+        // The special mission over, the stage's own chosen and outfitted.
+        SetSpecialMissionState(0);
+        ASSERT_EQ(g_SpecialMissionState, 2);
+        PlatoonAt(2)->mesh[0][1][5] = 7;
+        g_ShellState = 3;
+        ClearScreenStack();
+        ChooseNextMission();
+        EXPECT_EQ(TopScreen(), kScreenStartMission);
+        EXPECT_EQ(g_SpecialMissionState, 1);
+        EXPECT_EQ(PlatoonAt(2)->mesh[0][1][5], 42);
+    }
+}
+
 // A lobby map name with a path in it is refused: text 264, the begin menu.
 TEST_F(FrontEnd, NetworkMapNamesWithPathsAreRefused) {
     for (const char* name : {"../secret.map", "a/b.map", "c:\\x.map", "missing.map"}) {

@@ -180,9 +180,9 @@ TEST(SlotNames, PictureRowsMustDecodeToTheWidth) {
 }
 
 // Every fixture of a bad preview: not listed, and reading it with its
-// picture leaves nothing to draw. A folder or a file of another name
-// counts for nothing. The list skips them, a pipe among them, and says so
-// once.
+// picture leaves nothing to draw. A file of another name counts for
+// nothing. The list skips them, a pipe and a folder among them, and says
+// so once.
 TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
     EXPECT_EQ(HasSavedSlots(), 0);
     EXPECT_TRUE(ListedSlots().empty());
@@ -229,7 +229,7 @@ TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
     for (int n = 2; n <= 8; ++n)
         EXPECT_NE(said.find(folder + "KEZS" + std::to_string(n) + ".SAP: not a saved game's preview."), std::string::npos)
             << said;
-    EXPECT_EQ(said.find("KEZS9.SAP"), std::string::npos) << "a folder counts for nothing";
+    EXPECT_NE(said.find(folder + "KEZS9.SAP: Is a directory."), std::string::npos) << said;
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].slot, 1);
     EXPECT_EQ(listed[0].description, "Good");
@@ -701,6 +701,24 @@ TEST_F(SaveSlots, LoadScreenLoadsTheSlotClicked) {
     // The pending order aside, the state is the one saved.
     TeamAt(CurrentSide)->action = 0;
     EXPECT_EQ(SavedState(), states[2]);
+}
+
+// A slot's preview that is a folder, as the player opens the load screen:
+// the list shows the slots that read, and the one box that names the
+// unreadable ones names the folder too, with why.
+TEST_F(SaveSlots, LoadScreenNamesAPreviewThatIsAFolder) {
+    ASSERT_EQ(MakeSlot(1, "Game 1"), 1);
+    ASSERT_TRUE(plat::MakeDirectory("save_g/KEZS2.SAP"));
+    static std::vector<std::string> rows;
+    rows = {};
+    plat::ClearMessageBoxLog();
+    StartActs({Pause(10), Look([] { rows = ListTexts(3); }), ClickOn(2, 3)});
+    EXPECT_EQ(SaveLoadScreen(0, 0, 0), -1);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Game 1"}));
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    const std::string said = plat::MessageBoxLog()[0].text;
+    EXPECT_EQ(said.rfind("Saved games not listed: their previews cannot be read.\n", 0), 0u) << said;
+    EXPECT_NE(said.find(dir.path() + "/save_g/KEZS2.SAP: Is a directory."), std::string::npos) << said;
 }
 
 // On a screen larger than the loading picture, the loading screen that a

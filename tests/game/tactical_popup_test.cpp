@@ -1,7 +1,10 @@
 // The popup of orders a right click on the map opens: every right click
 // opens it, an order from it (its bottom rows too) leaves the view where it
-// was and no copy of the panel on the map, and a mission already won is
-// ended from it.
+// was and no copy of the panel on the map, a mission already won is ended
+// from it, and the turn it ends is judged by the victory check, whose
+// messages the console switches on.
+#include "platform/dialog.h"
+#include "support/dialog_user.h"
 #include "tactical_wiring_fixture.h"
 
 namespace tacticalpopup {
@@ -97,13 +100,9 @@ void AnswerGoOn(int pass) {
     screentest::g_player->fallbackAfter = (pass / 4 + 1) * 4;
 }
 
-// A mission won with the squad still on the map asks whether to go on;
-// a player who goes on can end it from the popup whenever he likes (or
-// he would be held on the map until the turn limit turns the won mission
-// into a lost one).
-TEST_F(OrdersPopup, AWonMissionPlayedOnIsEndedFromThePopup) {
-    // Nothing else to win: no condition, no turn limit; the player's nation
-    // has its soldier on the map.
+// Nothing else to win: no condition, no turn limit, no object; the player's
+// nation has soldier 3 on the map, fit and with his points.
+void NothingLeftToWin() {
     g_MissionRecord.turnLimit = 0;
     g_MissionRecord.exitCondition = 0;
     g_MissionRecord.killAllCondition = 0;
@@ -113,6 +112,14 @@ TEST_F(OrdersPopup, AWonMissionPlayedOnIsEndedFromThePopup) {
     c.damage = 0;
     c.ap = 40;
     c.mayAct = 1;
+}
+
+// A mission won with the squad still on the map asks whether to go on;
+// a player who goes on can end it from the popup whenever he likes (or
+// he would be held on the map until the turn limit turns the won mission
+// into a lost one).
+TEST_F(OrdersPopup, AWonMissionPlayedOnIsEndedFromThePopup) {
+    NothingLeftToWin();
     PlayerNationPresent() = 1;
     ShowPanel();
 
@@ -136,6 +143,107 @@ TEST_F(OrdersPopup, AWonMissionPlayedOnIsEndedFromThePopup) {
     g_TeamTable[0].action = 0;
     OpenPopupMenu();
     EXPECT_EQ(g_TeamTable[0].action, ACTION_ENDGAME);
+}
+
+// The designer's hand at the console: the key p twice, each time the
+// dialog it opens answered by the stand-in user (the unlock word, then
+// VMSGSON), then the turn ended from the popup (its main menu's row 11).
+struct ConsoleHand {
+    const testsupport::DialogUser* user = nullptr;
+    int stage = 0;
+    int popupAt = -1;   // the pass the popup was first seen up
+    int x = 0, y = 0;
+} g_console;
+
+void TypeWordsThenEndTheTurn(int pass) {
+    ConsoleHand& h = g_console;
+    if (plat::DialogOpen()) return;
+    if (h.stage == 0 && pass >= 2) {
+        PressKey('P', 0x19, "p");
+        h.stage = 1;
+    } else if (h.stage == 1 && h.user->DialogsMet() == 1) {
+        PressKey('P', 0x19, "p");
+        h.stage = 2;
+    } else if (h.stage == 2 && h.user->DialogsMet() == 2 && h.user->Done()) {
+        plat::InjectMouseMove(200, 100);
+        plat::InjectMouseButton(3, true, 200, 100, 1);
+        plat::InjectMouseButton(3, false, 200, 100, 1);
+        h.stage = 3;
+    } else if (h.stage == 3 && h.popupAt < 0 && g_panelName != g_MenuTable[1].name) {
+        h.popupAt = pass;
+        int16_t x = 0, y = 0;
+        MenuGetAttr(2, 0, kMenuAttrX, &x);
+        MenuGetAttr(2, 0, kMenuAttrY, &y);
+        h.x = x + 4 + 56;
+        h.y = y + 4 + 20 * 10 + 9;
+    } else if (h.stage == 3 && h.popupAt >= 0) {
+        if (pass == h.popupAt + 2) plat::InjectMouseMove(h.x, h.y);
+        if (pass == h.popupAt + 4) plat::InjectMouseButton(1, true, h.x, h.y, 1);
+        if (pass == h.popupAt + 6) plat::InjectMouseButton(1, false, h.x, h.y, 1);
+    }
+    // Only a hang reaches this: the turn ends on a pad key's order instead.
+    if (pass == 5000) {
+        ADD_FAILURE() << "the turn was not ended from the popup (stage " << h.stage << ")";
+        PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+    }
+}
+
+// A designer whose mission ends at once learns why: VMSGSON typed at the
+// console (after the unlock word) makes the victory check at the end of the
+// full turn show its report boxes; without the word it shows none. The
+// words go through the cheat-code dialog as keys, the turn is ended from
+// the popup, and the real turn loop runs the check.
+TEST_F(OrdersPopup, VictoryMessagesTurnedOnAtTheConsoleReportTheCheck) {
+    // No side of the player's is named present, so the check ends the
+    // mission won.
+    NothingLeftToWin();
+    OpenEquipmentAndAnimations();
+    const std::string met = TextLine(136);
+    for (const char* word : {"vmsgsoff", "vmsgson"}) {
+        SCOPED_TRACE(word);
+        g_PlayOnAfterVictory = 0;
+        g_TeamTable[0].soldier = 3;
+        g_TeamTable[0].action = 0;
+        CurrentSide = 0;
+        ShowPanel();
+        g_panelName = g_MenuTable[1].name;
+        plat::SetDialogsInteractiveForTests(true);
+        testsupport::DialogUser user;
+        // Each word into its own dialog, once that one is up.
+        int n = 0;
+        for (const std::string& typed : {std::string("opensesamefriend"), std::string(word)})
+            user.Then(
+                [&user, k = ++n, frames = 0]() mutable {
+                    // Its edit control has the keys from its second frame on.
+                    return user.DialogsMet() == k && ++frames > 2 && testsupport::Visible("edit");
+                },
+                [typed] {
+                plat::InjectText(typed);
+                testsupport::Press(plat::VK_RETURN);
+            });
+        user.Install();
+        g_console = ConsoleHand{&user};
+        player.passes = 0;
+        player.clicks.clear();
+        player.fallbackAfter = INT_MAX;
+        player.watch = TypeWordsThenEndTheTurn;
+        plat::ClearMessageBoxLog();
+        const int16_t result = MissionTurnLoop();
+        player.watch = nullptr;
+        plat::SetDialogFrameHook(nullptr);
+        plat::SetDialogsInteractiveForTests(false);
+        EXPECT_EQ(result, NationToBit(GetPlayerNation())) << "won at the first check";
+        EXPECT_EQ(g_console.stage, 3);
+        EXPECT_EQ(g_ConsoleLocked, 0);
+        int reports = 0;
+        for (const auto& box : plat::MessageBoxLog()) reports += box.caption == met;
+        EXPECT_EQ(reports, std::string(word) == "vmsgson" ? 1 : 0) << "the box that every requirement is met";
+        // The turn limit's report comes with it, on every check.
+        int limit = 0;
+        for (const auto& box : plat::MessageBoxLog()) limit += box.caption == TextLine(118);
+        EXPECT_EQ(limit, reports);
+    }
+    StopEventLog();
 }
 
 // The player's hand for an order from the popup's lowest rows: a right

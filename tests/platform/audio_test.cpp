@@ -2,6 +2,7 @@
 // notifications, locks, refusals, the event set, and movie sound.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/audio.h"
 #include "platform/movie.h"
 #include "sample_root.h"
+#include "tone_level.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ using plat::AudioMixer;
 using plat::AudioNotify;
 using plat::AudioResult;
 using plat::EventSet;
+using testsupport::Rms;
+using testsupport::ToneBytes;
 
 constexpr uint32_t kAllCaps = plat::kAudioCapVolume | plat::kAudioCapFrequency | plat::kAudioCapPan |
                               plat::kAudioCapNotify | plat::kAudioCapPrecisePosition;
@@ -87,6 +91,13 @@ std::vector<uint8_t> Bytes16(const std::vector<int16_t>& s) {
         b.push_back(uint8_t(uint16_t(v) >> 8));
     }
     return b;
+}
+
+// The output frames a one-shot buffer of `frames` frames at rate lasts: the
+// cursor's steps before it passes the end.
+int OutputFrames(uint32_t frames, uint32_t rate) {
+    const uint64_t step = (uint64_t(rate) << 32) / plat::kAudioOutputRate, end = uint64_t(frames) << 32;
+    return int((end + step - 1) / step);
 }
 
 TEST_F(AudioTest, UnityGainCopiesTheBufferExactlyThenSilence) {
@@ -193,48 +204,115 @@ std::vector<FormatCase> FormatCases() {
         // Stereo: the mean of both sides.
         {"U8Stereo", {22050, 8, 2}, {0x90, 0x70, 0xFF, 0xFF, 0x00, 0x80}, {0, 32512, -16384, 0}},
         {"S16Stereo", {22050, 16, 2}, {0x10, 0x27, 0xF0, 0xD8, 0xFF, 0x7F, 0xFF, 0x7F}, {0, 32767, 0}},
-        // Twice the output rate: every other frame.
-        {"S16At44100", {44100, 16, 1}, {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0}, {1, 3, 5, 0}},
-        // Half the output rate: each frame, then the midpoint to the next;
-        // the last frame has no next and holds.
-        {"S16At11025", {11025, 16, 1}, {0x00, 0x10, 0x00, 0x20, 0x00, 0xF0}, {4096, 6144, 8192, 2048, -4096, -4096, 0}},
-        // 11,025 Hz 8-bit, the rate of the game's lowest quality codes.
-        {"U8At11025", {11025, 8, 1}, {0x80, 0x90, 0x80, 0x70}, {0, 2048, 4096, 2048, 0, -2048, -4096, -4096, 0}},
     };
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AudioFormatTest, ::testing::ValuesIn(FormatCases()),
                          [](const ::testing::TestParamInfo<FormatCase>& i) { return std::string(i.param.name); });
 
-TEST_F(AudioTest, ResampledLoopsWrapToTheFirstFrame) {
+// Other rates go through the band-limited converter: a one-shot buffer of a
+// tone sounds that tone at its level, for its own length at the output's
+// rate, and then it has ended.
+struct RateCase {
+    const char* name;
+    AudioFormat format;
+};
+
+class AudioRateTest : public AudioTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(AudioRateTest, AToneKeepsItsPitchLevelAndLength) {
+    const AudioFormat f = GetParam().format;
+    constexpr double kHz = 1000, kLevel = 8000;
+    const uint32_t frames = f.rate / 4;
+    AudioBuffer* b = Make(f, frames * f.BlockAlign());
+    Fill(b, ToneBytes(f, frames, kHz, kLevel));
+    b->Play(false);
+    const int heard = OutputFrames(frames, f.rate);
+    const std::vector<int16_t> out = Render(heard + 600, 100);
+    EXPECT_NEAR(testsupport::ToneLevel(out.begin() + 200, out.begin() + heard - 200, kHz), kLevel, kLevel * 0.03);
+    for (double other : {2 * kHz, 3 * kHz, double(f.rate) - kHz}) {
+        if (other >= plat::kAudioOutputRate / 2) continue;
+        EXPECT_LT(testsupport::ToneLevel(out.begin() + 200, out.begin() + heard - 200, other), kLevel * 0.01) << other;
+    }
+    EXPECT_EQ(std::vector<int16_t>(out.begin() + heard, out.end()), std::vector<int16_t>(600, 0));
+    EXPECT_FALSE(b->GetStatus().playing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AudioRateTest,
+                         ::testing::Values(RateCase{"S16At44100", {44100, 16, 1}}, RateCase{"U8At11025", {11025, 8, 1}},
+                                           RateCase{"U8StereoAt11025", {11025, 8, 2}},
+                                           RateCase{"S16StereoAt48000", {48000, 16, 2}},
+                                           RateCase{"S16At8000", {8000, 16, 1}}, RateCase{"S16At16000", {16000, 16, 1}}),
+                         [](const ::testing::TestParamInfo<RateCase>& i) { return std::string(i.param.name); });
+
+// A tone above half the output's rate cannot be played: it is taken out,
+// not folded down into one that can (15 kHz at 44,100 Hz would come out as
+// 7,050 Hz at full level).
+TEST_F(AudioTest, AToneAboveHalfTheOutputRateIsTakenOut) {
     struct Case {
         uint32_t rate;
-        std::vector<int16_t> pcm, expect;
-    };
-    for (const Case& c : {Case{44100, {1, 2, 3, 4, 5, 6}, {1, 3, 5, 1, 3, 5, 1}},
-                          Case{44100, {1, 2, 3, 4, 5}, {1, 3, 5, 2, 4, 1, 3}},
-                          // The last frame's midpoint leads back to the first.
-                          Case{11025, {100, 200, 300, 400}, {100, 150, 200, 250, 300, 350, 400, 250, 100, 150}}}) {
-        AudioBuffer* b = Make({c.rate, 16, 1}, uint32_t(c.pcm.size() * 2));
-        Fill(b, Bytes16(c.pcm));
+        double hz, folded;
+    } cases[] = {{44100, 15000, 7050}, {44100, 11500, 10550}, {48000, 20000, 2050}, {32000, 14000, 8050}};
+    constexpr double kLevel = 16000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, a tone of " + std::to_string(int(c.hz)));
+        const AudioFormat f{c.rate, 16, 1};
+        const uint32_t frames = c.rate / 2;
+        AudioBuffer* b = Make(f, frames * 2);
+        Fill(b, ToneBytes(f, frames, c.hz, kLevel));
+        b->Play(false);
+        const std::vector<int16_t> out = Render(OutputFrames(frames, c.rate));
+        // Below -40 dB of the tone, whatever the pitch.
+        EXPECT_LT(Rms(out, 200, out.size() - 200), kLevel / std::sqrt(2.0) / 100);
+        EXPECT_LT(testsupport::ToneLevel(out.begin() + 200, out.end() - 200, c.folded), kLevel / 100);
+        mixer->ReleaseBuffer(b);
+    }
+}
+
+// A looping buffer at another rate goes on from its last frame to its first
+// with nothing between: the tone of whole periods goes on unbroken.
+TEST_F(AudioTest, ConvertedLoopsGoOnUnbroken) {
+    for (uint32_t rate : {44100u, 11025u}) {
+        SCOPED_TRACE(rate);
+        const AudioFormat f{rate, 16, 1};
+        const double hz = rate / 100.0;   // 100 frames a period, 7 periods a loop
+        constexpr double kLevel = 10000;
+        AudioBuffer* b = Make(f, 700 * 2);
+        Fill(b, ToneBytes(f, 700, hz, kLevel));
         b->Play(true);
-        EXPECT_EQ(Render(int(c.expect.size()), 3), c.expect) << c.rate << " " << c.pcm.size();
+        const std::vector<int16_t> out = Render(6000, 37);
+        EXPECT_NEAR(testsupport::ToneLevel(out.begin() + 200, out.end(), hz), kLevel, kLevel * 0.02);
+        // No step anywhere steeper than the tone's own.
+        const double steepest = kLevel * 2 * M_PI * hz / plat::kAudioOutputRate;
+        for (size_t i = 201; i < out.size(); ++i)
+            ASSERT_LT(std::abs(out[i] - out[i - 1]), steepest * 1.1 + 2) << i;
+        EXPECT_TRUE(b->GetStatus().playing);
         mixer->ReleaseBuffer(b);
     }
 }
 
 TEST_F(AudioTest, FrequencyChangesThePlaybackRate) {
-    AudioBuffer* b = Make({22050, 16, 1}, 12);
-    Fill(b, Bytes16({10, 20, 30, 40, 50, 60}));
+    const AudioFormat f{22050, 16, 1};
+    AudioBuffer* b = Make(f, 4410 * 2);
+    Fill(b, ToneBytes(f, 4410, 500, 8000));
     ASSERT_EQ(b->SetFrequency(44100), AudioResult::Ok);
     uint32_t hz = 0;
     b->GetFrequency(&hz);
     EXPECT_EQ(hz, 44100u);
     b->Play(false);
-    EXPECT_EQ(Render(4), (std::vector<int16_t>{10, 30, 50, 0}));
+    // Twice as fast: an octave up, in half the time.
+    std::vector<int16_t> out = Render(2205 + 300);
+    EXPECT_NEAR(testsupport::ToneLevel(out.begin() + 200, out.begin() + 2000, 1000), 8000, 8000 * 0.03);
+    EXPECT_LT(testsupport::ToneLevel(out.begin() + 200, out.begin() + 2000, 500), 80);
+    EXPECT_EQ(std::vector<int16_t>(out.begin() + 2205, out.end()), std::vector<int16_t>(300, 0));
+    // Back to the format's rate: the samples as they are.
     ASSERT_EQ(b->SetFrequency(0), AudioResult::Ok);
     b->GetFrequency(&hz);
     EXPECT_EQ(hz, 22050u);
+    Fill(b, Bytes16({10, 20, 30, 40}));
+    b->Play(false);
+    out = Render(4);
+    EXPECT_EQ(out, (std::vector<int16_t>{10, 20, 30, 40}));
 }
 
 TEST_F(AudioTest, SetPositionRoundsDownToAFrameAndPlaysFromThere) {
@@ -260,6 +338,7 @@ struct NotifyCase {
     const char* name;
     int chunkFrames;
     std::vector<std::vector<int>> firedPerChunk;
+    uint32_t rate = 22050;   // of the buffer: its cursor moves rate / 22,050 frames an output frame
 };
 
 class AudioNotifyTest : public AudioTest, public ::testing::WithParamInterface<NotifyCase> {};
@@ -267,7 +346,7 @@ class AudioNotifyTest : public AudioTest, public ::testing::WithParamInterface<N
 TEST_P(AudioNotifyTest, PositionsFireWhenTheCursorPassesThem) {
     const NotifyCase& c = GetParam();
     EventSet events(4);
-    AudioBuffer* b = Make({22050, 16, 1}, 8000);
+    AudioBuffer* b = Make({c.rate, 16, 1}, 8000);
     const AudioNotify pos[] = {{2000, &events, 0, 0}, {4000, &events, 1, 0}, {6000, &events, 2, 0},
                                {7999, &events, 3, 0}};
     ASSERT_EQ(b->SetNotificationPositions(pos, 4), AudioResult::Ok);
@@ -287,7 +366,11 @@ INSTANTIATE_TEST_SUITE_P(
         // a chunk that ends on an offset has not played it yet.
         NotifyCase{"Wrap", 1500, {{0}, {1}, {2, 3}, {0}, {1, 2}}},
         // 512 bytes, as the device asks: exactly one event per quarter.
-        NotifyCase{"Device", 256, {{}, {}, {}, {0}, {}, {}, {}, {1}, {}, {}, {}, {2}, {}, {}, {}, {3}}}),
+        NotifyCase{"Device", 256, {{}, {}, {}, {0}, {}, {}, {}, {1}, {}, {}, {}, {2}, {}, {}, {}, {3}}},
+        // At other rates the cursor keeps the buffer's time, the converter's
+        // filter whatever it reads ahead.
+        NotifyCase{"HalfRate", 2000, {{}, {0}, {1}, {2, 3}, {}, {0}}, 11025},
+        NotifyCase{"DoubleRate", 500, {{}, {0}, {1}, {2, 3}, {}, {0}}, 44100}),
     [](const ::testing::TestParamInfo<NotifyCase>& i) { return std::string(i.param.name); });
 
 TEST_F(AudioTest, SignalsOfOneEventBeforeItIsTakenCountOnce) {
@@ -503,39 +586,28 @@ struct MovieCase {
 
 class AudioMovieTest : public AudioTest, public ::testing::WithParamInterface<MovieCase> {};
 
-// A movie with a sound track played through the mixer renders the track.
+// A movie with a sound track played through the mixer renders the track: a
+// tone of 1 kHz as loud as the movie player's volume says, for as long as
+// the track; a tone above half the output's rate in the same track is taken
+// out, not folded down.
 TEST_P(AudioMovieTest, TrackRendersThroughTheMixer) {
     const MovieCase& c = GetParam();
     smkwrite::Movie movie = testsupport::PatternMovie(8, 8, 4, 50);
     movie.tracks.push_back({c.rate, c.bits, c.channels});
-    std::vector<int16_t> mono;   // the track as 16-bit mono at its own rate
-    int perFrame = int(c.rate / 20);
-    for (size_t f = 0; f < movie.frames.size(); ++f) {
-        for (int i = 0; i < perFrame; ++i) {
-            int n = int(f) * perFrame + i;
-            int16_t l = int16_t(((n * 613) % 24000) - 12000), r = int16_t(((n * 211) % 16000) - 8000);
-            if (c.bits == 8) {
-                l = int16_t(l & ~0xFF);
-                r = int16_t(r & ~0xFF);
-            }
-            for (int ch = 0; ch < c.channels; ++ch) {
-                int16_t v = ch == 0 ? l : r;
-                if (c.bits == 8) {
-                    movie.frames[f].audio[0].push_back(uint8_t((v >> 8) + 128));
-                } else {
-                    movie.frames[f].audio[0].push_back(uint8_t(uint16_t(v) & 0xFF));
-                    movie.frames[f].audio[0].push_back(uint8_t(uint16_t(v) >> 8));
-                }
-            }
-            mono.push_back(c.channels == 1 ? l : int16_t((int32_t(l) + r) >> 1));
-        }
+    constexpr double kHz = 1000, kLevel = 8000, kHigh = 15000;
+    const AudioFormat f{c.rate, uint16_t(c.bits), uint16_t(c.channels)};
+    const uint32_t perFrame = c.rate / 20, frames = perFrame * uint32_t(movie.frames.size());
+    const std::vector<uint8_t> track = ToneBytes(f, frames, kHz, kLevel, kHigh, c.rate > 2 * kHigh ? kLevel : 0);
+    for (size_t k = 0; k < movie.frames.size(); ++k) {
+        const auto at = track.begin() + std::ptrdiff_t(k * perFrame * f.BlockAlign());
+        movie.frames[k].audio[0].assign(at, at + std::ptrdiff_t(perFrame * f.BlockAlign()));
     }
     std::vector<uint8_t> file = testsupport::EncodeMovie(movie);
     plat::SmackSoundUseOutput(mixer.get());
     plat::Smack* m = plat::SmackOpenMemory(file.data(), file.size(), plat::kSmackAllTracks | plat::kSmackNeedVolume);
     ASSERT_NE(m, nullptr) << plat::SmackLastError();
     plat::SmackVolumePan(m, 0x7F, uint32_t(c.volume), 0);
-    for (size_t f = 0; f < movie.frames.size(); ++f) {
+    for (size_t k = 0; k < movie.frames.size(); ++k) {
         plat::SmackDoFrame(m);
         plat::SmackNextFrame(m);
     }
@@ -544,20 +616,17 @@ TEST_P(AudioMovieTest, TrackRendersThroughTheMixer) {
     plat::SmackClose(m);
     EXPECT_EQ(mixer->MovieQueued(0), 0u);
     EXPECT_EQ(std::vector<int16_t>(out.begin() + std::ptrdiff_t(queued), out.end()), std::vector<int16_t>(100, 0));
-    const uint64_t step = (uint64_t(c.rate) << 32) / plat::kAudioOutputRate;
-    // Every output frame lies at a step through the track's frames.
-    ASSERT_GE(queued, size_t(uint64_t(mono.size() - 1) * plat::kAudioOutputRate / c.rate));
-    for (size_t i = 0; i < queued; ++i) {
-        uint64_t p = uint64_t(i) * step;
-        size_t k = size_t(p >> 32);
-        ASSERT_LT(k, mono.size());
-        int32_t lo = std::min(mono[k], mono[std::min(k + 1, mono.size() - 1)]);
-        int32_t hi = std::max(mono[k], mono[std::min(k + 1, mono.size() - 1)]);
-        if ((p & 0xFFFFFFFFu) == 0) lo = hi = mono[k];
-        int32_t got = out[i];
-        ASSERT_GE(got, (lo * c.volume) >> 15) << i;
-        ASSERT_LE(got, (hi * c.volume) >> 15) << i;
-    }
+    // The track's length at the output's rate, less what the converter's
+    // filter holds back to look ahead (a few milliseconds).
+    const size_t length = size_t(frames) * plat::kAudioOutputRate / c.rate;
+    EXPECT_LE(queued, length + 1);
+    EXPECT_GE(queued, length - 100);
+    const double level = kLevel * c.volume / 32768;
+    EXPECT_NEAR(testsupport::ToneLevel(out.begin() + 200, out.begin() + std::ptrdiff_t(queued) - 200, kHz), level,
+                level * 0.03);
+    EXPECT_LT(testsupport::ToneLevel(out.begin() + 200, out.begin() + std::ptrdiff_t(queued) - 200,
+                                     double(c.rate) - kHigh),
+              level * 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, AudioMovieTest,

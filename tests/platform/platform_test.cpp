@@ -248,6 +248,24 @@ TEST_F(PlatformTest, HeldBoxesWaitForTheirCallerQuestionsAreAsked) {
     EXPECT_TRUE(plat::TakeHeldOkBoxes().empty());
 }
 
+// Holds nest: taking the inner one ends it alone, and what its caller then
+// shows waits in the outer one.
+TEST_F(PlatformTest, AHoldInsideAHoldGivesItsBoxesToTheOuterOne) {
+    plat::HoldOkBoxes();
+    plat::MessageBox("outer", "A", plat::MB_OK);
+    plat::HoldOkBoxes();
+    plat::MessageBox("inner", "B", plat::MB_OK);
+    const std::vector<plat::BoxRecord> inner = plat::TakeHeldOkBoxes();
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(inner[0].text, "inner");
+    plat::MessageBox("shown again", "B", plat::MB_OK);
+    const std::vector<plat::BoxRecord> outer = plat::TakeHeldOkBoxes();
+    ASSERT_EQ(outer.size(), 2u);
+    EXPECT_EQ(outer[0].text, "outer");
+    EXPECT_EQ(outer[1].text, "shown again");
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+}
+
 // A real box is as wide as its longest line: a 300-character file name is
 // broken into lines a screen holds, and nothing of it is lost.
 TEST_F(PlatformTest, BoxTextsAreBrokenIntoLinesAScreenHolds) {

@@ -231,14 +231,15 @@ TEST_F(MapFilesTest, FailedSaveLeavesThePreviousFilesWhole) {
     const int64_t text = int64_t(oldText.size());
     for (int64_t after : {int64_t(0), text / 2, text + 10}) {
         SCOPED_TRACE(after);
-        // Each failed save is told once, of the file the user knows (the
-        // text, or the map or saved game): never of its staged name.
+        // Each failed save is told once, of the file the user knows (a map
+        // as the map, a saved game's text as the text): never of its staged
+        // name.
         for (const char* file : {"keep.MAP", "keep.SAV"}) {
             plat::ClearMessageBoxLog();
             plat::FailWritesAfter(after);
             EXPECT_EQ(-1, file[5] == 'M' ? SaveMAP(file) : SaveGAME(file));
             plat::FailWritesAfter(-1);
-            const std::string named = after < text ? "keep.txt" : file;
+            const std::string named = after < text && file[5] == 'S' ? "keep.txt" : file;
             ASSERT_EQ(plat::MessageBoxLog().size(), 1u) << file;
             EXPECT_NE(plat::MessageBoxLog()[0].text.find(ArchShownPath(named) + ":"), std::string::npos)
                 << plat::MessageBoxLog()[0].text;

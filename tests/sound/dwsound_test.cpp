@@ -242,40 +242,14 @@ TEST_F(DwsTest, SequencesAndStringsRefusedBeforeAnythingPlays) {
 constexpr double kToneHz = 1000;
 constexpr double kToneAmplitude = 8000;
 
-// Half a second of the tone in the format given.
-Bytes ToneSamples(uint32_t rate, uint16_t bits, uint16_t channels) {
-    Bytes b;
-    for (uint32_t k = 0; k < rate / 2; ++k) {
-        const double v = kToneAmplitude * std::sin(2 * M_PI * kToneHz * k / rate);
-        for (uint16_t c = 0; c < channels; ++c) {
-            if (bits == 8) {
-                b.push_back(uint8_t(128 + std::lround(v / 256)));
-            } else {
-                const auto s = uint16_t(int16_t(std::lround(v)));
-                b.push_back(uint8_t(s & 0xFF));
-                b.push_back(uint8_t(s >> 8));
-            }
-        }
-    }
-    return b;
-}
-
-void WriteWave(const std::string& name, const WaveFormat& f, const Bytes& samples) {
-    std::filesystem::create_directories(DataRoot() + "/Wav");
-    ASSERT_EQ(SaveWaveFile(DataRoot() + "/Wav/" + name, uint32_t(samples.size()),
-                           uint32_t(samples.size() / std::max<uint16_t>(f.blockAlign, 1)), f, samples.data()),
-              0u);
-}
-
-struct WaveCase {
-    uint32_t rate;
-    uint16_t bits, channels;
-};
 class DwsWaveTest : public DwsTest, public ::testing::WithParamInterface<WaveCase> {};
 
+// Half a second of a tone in any PCM format, ffmpeg's extensible record of
+// PCM samples too, is heard as that tone, for that long.
 TEST_P(DwsWaveTest, AWaveFileOfAnyPcmFormatIsHeardAsItsTone) {
-    const WaveCase c = GetParam();
-    WriteWave("Tone.wav", PcmWaveFormat(c.rate, c.bits, c.channels), ToneSamples(c.rate, c.bits, c.channels));
+    const WaveFormat& w = GetParam().format;
+    const plat::AudioFormat f{w.samplesPerSec, w.bitsPerSample, w.channels};
+    WriteWaveFile("Tone.wav", w, ToneBytes(f, f.rate / 2, kToneHz, kToneAmplitude));
     ASSERT_EQ(InitKit(), 1);
     const int32_t h = CS_PlayWavFile((DataRoot() + "/Wav/Tone.wav").c_str(), 7, 1);
     ASSERT_GT(h, 0);
@@ -283,26 +257,20 @@ TEST_P(DwsWaveTest, AWaveFileOfAnyPcmFormatIsHeardAsItsTone) {
     const int half = int(plat::kAudioOutputRate / 2);
     const Samples out = KitRender(half + 2000);
     EXPECT_NEAR(testsupport::ToneLevel(out.begin() + 100, out.begin() + half - 100, kToneHz), kToneAmplitude,
-                kToneAmplitude * 0.1);   // the interpolation takes a little from a tone near the source's limit
-    EXPECT_LT(testsupport::ToneLevel(out.begin() + 100, out.begin() + half - 100, 2 * kToneHz), kToneAmplitude * 0.05);
+                kToneAmplitude * 0.03);
+    EXPECT_LT(testsupport::ToneLevel(out.begin() + 100, out.begin() + half - 100, 2 * kToneHz), kToneAmplitude * 0.01);
     EXPECT_TRUE(AllSilent(out, size_t(half) + 300));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, DwsWaveTest,
-                         ::testing::Values(WaveCase{22050, 16, 1}, WaveCase{11025, 8, 2}, WaveCase{44100, 16, 2},
-                                           WaveCase{8000, 8, 1}));
+INSTANTIATE_TEST_SUITE_P(Formats, DwsWaveTest, ::testing::ValuesIn(PcmWaveCases()), WaveCaseName);
 
 TEST_F(DwsTest, WaveFilesTheKitCannotPlayAreRefused) {
-    WaveFormat adpcm = PcmWaveFormat(22050, 16, 1);
-    adpcm.formatTag = 2;
-    WriteWave("Adpcm.wav", adpcm, Bytes(4000, 7));
-    WriteWave("Wide.wav", PcmWaveFormat(22050, 24, 1), Bytes(3000, 7));
+    std::vector<std::pair<std::string, int32_t>> cases;
+    for (const std::string& name : WriteUnplayableWaves()) cases.push_back({name, kCsGeneric});
     WriteBytes("Wav/Text.wav", Bytes(4000, 'x'));
     std::filesystem::create_directories(DataRoot() + "/Wav/Folder.wav");
+    cases.insert(cases.end(), {{"Text.wav", kCsGeneric}, {"Missing.wav", kCsBadFileName}, {"Folder.wav", kCsBadFileName}});
     ASSERT_EQ(InitKit(), 1);
-    const std::pair<const char*, int32_t> cases[] = {
-        {"Adpcm.wav", kCsGeneric}, {"Wide.wav", kCsGeneric}, {"Text.wav", kCsGeneric},
-        {"Missing.wav", kCsBadFileName}, {"Folder.wav", kCsBadFileName}};
     for (const auto& [name, error] : cases) {
         EXPECT_EQ(CS_PlayWavFile((DataRoot() + "/Wav/" + name).c_str(), 1, 1), 0) << name;
         EXPECT_EQ(CS_GetLastError(), error) << name;

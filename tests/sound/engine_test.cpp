@@ -449,25 +449,29 @@ TEST_F(EngineTest, WholeWaveFilePlaysFromTheEndOfTheBuffer) {
     EXPECT_TRUE(TakeDoneMessages().empty());   // such a sound reports no end
 }
 
-// The samples go to a channel as they are, so a file of another format
-// than the channels' is refused rather than heard as noise; one whose data
-// ends inside a frame plays its whole frames, on their boundaries.
-TEST_F(EngineTest, WholeWaveFileOfAnotherFormatIsRefused) {
+// A whole file of any PCM samples is converted to the channels' format
+// before it plays: 8-bit stereo at 11,025 Hz, 16 bits at 44,100 Hz,
+// ffmpeg's extensible record at 96,000 Hz are heard as their tone for their
+// length. Samples it cannot play are refused (ADPCM, IEEE float, 24 bits),
+// and so is a file whose conversion
+// does not fit a channel's buffer. One whose data ends inside a frame plays
+// its whole frames, on their boundaries.
+TEST_F(EngineTest, WholeWaveFileOfAnyPcmFormatIsConvertedForTheChannels) {
     struct Case {
         const char* name;
         WaveFormat format;
-    };
-    WaveFormat adpcm = PcmWaveFormat(22050, 16, 1);
-    adpcm.formatTag = 2;
-    const Case cases[] = {{"Rate.wav", PcmWaveFormat(11025, 16, 1)},
-                          {"Width.wav", PcmWaveFormat(22050, 8, 1)},
-                          {"Stereo.wav", PcmWaveFormat(22050, 16, 2)},
-                          {"Coded.wav", adpcm}};
-    const Bytes samples = ToBytes(Pattern(8, 400));
-    for (const Case& c : cases) WriteStreamFile(c.name, samples, c.format.samplesPerSec, c.format.bitsPerSample,
-                                                c.format.channels);
-    // The coded one is written with its own format record.
-    ASSERT_EQ(SaveWaveFile(DataRoot() + "/Wav/Coded.wav", uint32_t(samples.size()), 400, adpcm, samples.data()), 0u);
+        uint32_t frames;
+    } plays[] = {{"Byte.wav", PcmWaveFormat(11025, 8, 2), 1000},
+                 {"Fine.wav", PcmWaveFormat(44100, 16, 1), 3900},
+                 {"Studio.wav", ExtensibleFormat(96000, 16, 1), 3900}};
+    constexpr double kHz = 1000, kLevel = 8000;
+    std::vector<std::string> refused = WriteUnplayableWaves();
+    WriteWaveFile("Long.wav", PcmWaveFormat(11025, 8, 1), Bytes(7000, 0x90));   // 28,000 bytes converted
+    refused.push_back("Long.wav");
+    for (const Case& c : plays) {
+        const plat::AudioFormat f{c.format.samplesPerSec, c.format.bitsPerSample, c.format.channels};
+        WriteWaveFile(c.name, c.format, ToneBytes(f, c.frames, kHz, kLevel));
+    }
     Bytes odd = ToBytes(Pattern(9, 300));
     odd.push_back(0x55);
     std::filesystem::create_directories(DataRoot() + "/Odd");
@@ -475,11 +479,19 @@ TEST_F(EngineTest, WholeWaveFileOfAnotherFormatIsRefused) {
                            odd.data()),
               0u);
     ASSERT_EQ(Init(), 1);
-    for (const Case& c : cases) {
-        EXPECT_EQ(CS_PlayWavFile((DataRoot() + "/Wav/" + c.name).c_str(), 1, 1), 0) << c.name;
-        EXPECT_EQ(CS_GetLastError(), kCsGeneric) << c.name;
+    for (const std::string& name : refused) {
+        EXPECT_EQ(CS_PlayWavFile((DataRoot() + "/Wav/" + name).c_str(), 1, 1), 0) << name;
+        EXPECT_EQ(CS_GetLastError(), kCsGeneric) << name;
     }
     EXPECT_TRUE(AllSilent(Render(2000)));
+    for (const Case& c : plays) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(CS_PlayWavFile((DataRoot() + "/Wav/" + c.name).c_str(), 1, 1), 0);
+        const Samples out = Render(6000);
+        const auto heard = std::ptrdiff_t(uint64_t(c.frames) * plat::kAudioOutputRate / c.format.samplesPerSec);
+        EXPECT_NEAR(testsupport::ToneLevel(out.begin() + 100, out.begin() + heard - 100, kHz), kLevel, kLevel * 0.03);
+        EXPECT_TRUE(AllSilent(out, size_t(heard) + 100));
+    }
     ASSERT_GT(CS_PlayWavFile((DataRoot() + "/Odd/Odd.wav").c_str(), 1, 1), 0);
     const Samples out = Render(1000);
     const Samples want = Pattern(9, 300);

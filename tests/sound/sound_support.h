@@ -19,6 +19,7 @@
 #include "sound/dsound.h"
 #include "sound/sound.h"
 #include "sound/wave.h"
+#include "tone_level.h"
 
 namespace soundtest {
 
@@ -67,13 +68,85 @@ inline std::vector<mkdata::BankSound> PatternSounds(int count, size_t frames) {
     return sounds;
 }
 
+// A WAVE file in the data root's Wav folder.
+inline void WriteWaveFile(const std::string& name, const WaveFormat& f, const Bytes& samples) {
+    std::filesystem::create_directories(DataRoot() + "/Wav");
+    ASSERT_EQ(SaveWaveFile(DataRoot() + "/Wav/" + name, uint32_t(samples.size()),
+                           uint32_t(samples.size() / std::max<uint16_t>(f.blockAlign, 1)), f, samples.data()),
+              0u);
+}
+
 inline void WriteStreamFile(const std::string& name, const Bytes& samples, uint32_t rate = 22050, uint16_t bits = 16,
                             uint16_t channels = 1) {
-    std::filesystem::create_directories(DataRoot() + "/Wav");
-    const WaveFormat f = PcmWaveFormat(rate, bits, channels);
-    ASSERT_EQ(SaveWaveFile(DataRoot() + "/Wav/" + name, uint32_t(samples.size()),
-                           uint32_t(samples.size() / f.blockAlign), f, samples.data()),
-              0u);
+    WriteWaveFile(name, PcmWaveFormat(rate, bits, channels), samples);
+}
+
+// The extensible format record as ffmpeg writes it (a format chunk of 40
+// bytes, above 48 kHz for one): valid bits, the channel mask and the
+// sub-format's GUID, of PCM (1) or IEEE float (3) samples.
+inline WaveFormat ExtensibleFormat(uint32_t rate, uint16_t bits, uint16_t channels, uint8_t subFormat = 1) {
+    WaveFormat f = PcmWaveFormat(rate, bits, channels);
+    f.formatTag = plat::kWaveTagExtensible;
+    f.extra = {uint8_t(bits), 0, uint8_t(channels == 1 ? 4 : 3), 0, 0, 0, subFormat, 0, 0, 0, 0, 0,
+               0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    f.extraSize = uint16_t(f.extra.size());
+    return f;
+}
+
+// A WAVE file of 32-bit IEEE float samples (a quiet tone) whose format
+// chunk is the 16 bytes of a PCM one, with no extra count, as some tools
+// write them.
+inline Bytes FloatWaveFile(uint32_t rate, uint32_t frames) {
+    Bytes b;
+    auto put32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto text = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
+    text("RIFF");
+    put32(4 + 24 + 8 + frames * 4);
+    text("WAVE");
+    text("fmt ");
+    put32(16);
+    put32(3 | 1u << 16);   // IEEE float, one channel
+    put32(rate);
+    put32(rate * 4);
+    put32(4 | 32u << 16);  // 4 bytes a frame, 32 bits a sample
+    text("data");
+    put32(frames * 4);
+    for (uint32_t k = 0; k < frames; ++k) {
+        const float v = 0.25f * float(std::sin(2 * M_PI * 1000.0 * k / rate));
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        put32(bits);
+    }
+    return b;
+}
+
+// Formats of PCM samples as files come, other than the channels': rates,
+// sizes and channels, and ffmpeg's extensible record.
+struct WaveCase {
+    const char* name;
+    WaveFormat format;
+};
+inline std::vector<WaveCase> PcmWaveCases() {
+    return {{"U8StereoAt11025", PcmWaveFormat(11025, 8, 2)},     {"S16At44100", PcmWaveFormat(44100, 16, 1)},
+            {"S16StereoAt44100", PcmWaveFormat(44100, 16, 2)},   {"U8At22050", PcmWaveFormat(22050, 8, 1)},
+            {"S16StereoAt22050", PcmWaveFormat(22050, 16, 2)},   {"U8At8000", PcmWaveFormat(8000, 8, 1)},
+            {"ExtensibleAt96000", ExtensibleFormat(96000, 16, 1)}, {"ExtensibleStereoAt48000", ExtensibleFormat(48000, 16, 2)}};
+}
+inline std::string WaveCaseName(const ::testing::TestParamInfo<WaveCase>& i) { return i.param.name; }
+
+// Files in the Wav folder of samples no back end plays: ADPCM, IEEE float
+// (a format chunk of 16 bytes, and the extensible record), 24-bit PCM.
+// Their names.
+inline std::vector<std::string> WriteUnplayableWaves() {
+    WaveFormat adpcm = PcmWaveFormat(22050, 4, 1);
+    adpcm.formatTag = 2;
+    WriteWaveFile("Coded.wav", adpcm, Bytes(2000, 0x40));
+    WriteBytes("Wav/Float.wav", FloatWaveFile(22050, 1000));
+    WriteWaveFile("Float2.wav", ExtensibleFormat(22050, 32, 1, 3), Bytes(4000, 0));
+    WriteWaveFile("Wide.wav", PcmWaveFormat(22050, 24, 1), Bytes(3000, 0x40));
+    return {"Coded.wav", "Float.wav", "Float2.wav", "Wide.wav"};
 }
 
 inline CDSnd* Engine() { return static_cast<CDSnd*>(CS_GetEngine()); }
@@ -127,12 +200,8 @@ inline Bytes ShortSong() {
     return mkdata::MidiFile(0, 96, {t});
 }
 
-inline double Rms(const Samples& s, size_t from = 0, size_t to = SIZE_MAX) {
-    to = std::min(to, s.size());
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
-    return to > from ? std::sqrt(sum / double(to - from)) : 0;
-}
+using testsupport::Rms;
+using testsupport::ToneBytes;
 
 // A test with a fresh data root and an engine on the manual mixer.
 class SoundTest : public testsupport::FreshTest {

@@ -1,7 +1,8 @@
 // Streamed sounds on the manual mixer with the real notification thread:
 // the file's samples in order, the repeat rules (also for files shorter than
-// the buffer), the stop boundary, kills, empty, truncated and mismatched
-// files, names that leave the data root, and open files over many cycles.
+// the buffer), the stop boundary, kills, empty and truncated files, files of
+// other formats converted and of codings refused, names that leave the data
+// root, and open files over many cycles.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,12 @@ protected:
     // A bank whose first entry streams name.
     void Bank(const std::string& name) {
         WriteBank({{name, true, {}}, {"Click", false, ToBytes(Pattern(99, 100))}});
+    }
+    // A set-up engine playing the bank's stream of name once: its handle,
+    // 0 when it did not start.
+    int32_t StartStream(const std::string& name) {
+        Bank(name);
+        return Init() == 1 ? CS_PlaySound(1, 200, 1) : 0;
     }
     // Renders block by block until the sound reports its end; the frames
     // rendered then, or -1 when it did not end within limit frames.
@@ -161,26 +168,50 @@ TEST_F(StreamTest, EmptyAndTruncatedDataEndCleanly) {
     EXPECT_TRUE(AllSilent(out, 4000));
 }
 
-struct FormatCase {
-    uint32_t rate;
-    uint16_t bits, channels;
-};
-class StreamFormatTest : public StreamTest, public ::testing::WithParamInterface<FormatCase> {};
+// A stream file of any PCM samples (8 or 16 bits, mono or stereo, any rate,
+// ffmpeg's extensible record of PCM too) is converted to the channels'
+// format as it is read: its tone is heard at its level for its length, one
+// above half the output's rate is taken out rather than folded down, and
+// its end comes once.
+class StreamFormatTest : public StreamTest, public ::testing::WithParamInterface<WaveCase> {};
 
-TEST_P(StreamFormatTest, FileOfAnotherFormatIsRefused) {
-    const FormatCase c = GetParam();
-    WriteStreamFile("Odd.wav", Bytes(4000, 0x40), c.rate, c.bits, c.channels);
-    Bank("Odd.wav");
-    ASSERT_EQ(Init(), 1);
-    EXPECT_EQ(CS_PlaySound(1, 200, 1), 0);
-    EXPECT_EQ(CS_GetLastError(), kCsGeneric);
-    EXPECT_TRUE(AllSilent(Render(3000)));
-    EXPECT_GT(CS_PlaySound(2, 1, 1), 0);   // the channel stays usable
+TEST_P(StreamFormatTest, AFileOfAnyPcmFormatIsHeardAsItsTone) {
+    const WaveFormat& w = GetParam().format;
+    const plat::AudioFormat f{w.samplesPerSec, w.bitsPerSample, w.channels};
+    constexpr double kHz = 1000, kLevel = 8000, kHigh = 15000;
+    const uint32_t frames = f.rate / 5;
+    WriteWaveFile("Tone.wav", w, ToneBytes(f, frames, kHz, kLevel, kHigh, f.rate > 2 * kHigh ? kLevel : 0));
+    const int32_t h = StartStream("Tone.wav");
+    ASSERT_GT(h, 0);
+    Samples out;
+    ASSERT_GT(RenderUntilDone(h, 40000, &out), 0);
+    const auto heard = std::ptrdiff_t(frames * plat::kAudioOutputRate / f.rate);
+    EXPECT_NEAR(testsupport::ToneLevel(out.begin() + 200, out.begin() + heard - 200, kHz), kLevel, kLevel * 0.03);
+    EXPECT_LT(testsupport::ToneLevel(out.begin() + 200, out.begin() + heard - 200, plat::kAudioOutputRate - kHigh),
+              kLevel * 0.01);
+    EXPECT_TRUE(AllSilent(out, size_t(heard) + 200));
+    EXPECT_EQ(TakeDoneMessages(), (std::vector<std::pair<int32_t, int32_t>>{{h, 0}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, StreamFormatTest,
-                         ::testing::Values(FormatCase{11025, 16, 1}, FormatCase{22050, 8, 1},
-                                           FormatCase{22050, 16, 2}, FormatCase{44100, 16, 1}));
+INSTANTIATE_TEST_SUITE_P(Formats, StreamFormatTest, ::testing::ValuesIn(PcmWaveCases()), WaveCaseName);
+
+// Samples the back end cannot play are refused for what they are, and the
+// channel stays free: IEEE float (with a format chunk of 16 bytes, and in
+// the extensible record), 24-bit PCM, ADPCM.
+TEST_F(StreamTest, FilesOfSamplesTheChannelsCannotPlayAreRefused) {
+    std::vector<mkdata::BankSound> bank;
+    for (const std::string& name : WriteUnplayableWaves()) bank.push_back({name, true, {}});
+    bank.push_back({"Click", false, ToBytes(Pattern(99, 100))});
+    WriteBank(bank);
+    ASSERT_EQ(Init(), 1);
+    const int32_t click = int32_t(bank.size());
+    for (int32_t id = 1; id < click; ++id) {
+        EXPECT_EQ(CS_PlaySound(id, 200, 1), 0) << bank[size_t(id - 1)].name;
+        EXPECT_EQ(CS_GetLastError(), kCsGeneric) << bank[size_t(id - 1)].name;
+    }
+    EXPECT_TRUE(AllSilent(Render(3000)));
+    EXPECT_GT(CS_PlaySound(click, 1, 1), 0);
+}
 
 TEST_F(StreamTest, NamesOutsideTheDataRootAndMissingFilesAreRefused) {
     WriteStreamFile("Inside.wav", ToBytes(Pattern(27, 100)));

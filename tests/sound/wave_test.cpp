@@ -172,7 +172,13 @@ std::vector<BadCase> BadCases() {
              b.resize(b.size() - 6);
              return b;
          }(), kWaveErrShortRead},
-        {"NoExtraCount", Riff("WAVE", {Chunk("fmt ", nonPcm16), Chunk("data", Samples(4))}), kWaveErrShortRead},
+        {"ExtraCountCutByTheFileEnd", [&] {
+             Bytes fmt = nonPcm16;
+             Put16(&fmt, 0);
+             Bytes b = Riff("WAVE", {Chunk("fmt ", fmt)});
+             b.resize(b.size() - 2);
+             return b;
+         }(), kWaveErrShortRead},
         {"ExtraBytesMissing", Riff("WAVE", {Chunk("fmt ", extraTooLong)}), kWaveErrNotWave},
         // The RIFF chunk ends before its format chunk.
         {"FormatOutsideRiff", [] {
@@ -185,6 +191,66 @@ std::vector<BadCase> BadCases() {
 
 INSTANTIATE_TEST_SUITE_P(Files, WaveBadFileTest, ::testing::ValuesIn(BadCases()),
                          [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+// Files as the tools write them open for what they hold, and the format
+// record says whether the back ends can play it: ffmpeg's extensible record
+// of PCM samples (a format chunk of 40 bytes, then a LIST chunk), and IEEE
+// float samples whose format chunk has no extra count (16 bytes) or is
+// extensible too. None of them is a damaged file.
+TEST_F(WaveTest, FilesOfTheToolsOpenAndSayWhatTheyHold) {
+    auto extensible = [](uint16_t channels, uint32_t rate, uint16_t bits, uint16_t validBits, uint8_t subFormat) {
+        Bytes b = Fmt(0xFFFE, channels, rate, bits);
+        Put16(&b, 22);
+        Put16(&b, validBits);
+        Put32(&b, channels == 1 ? 4 : 3);
+        const Bytes guid = {subFormat, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        b.insert(b.end(), guid.begin(), guid.end());
+        return b;
+    };
+    const Bytes info = {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 4, 0, 0, 0, 'L', 'a', 'v', 'f'};
+    struct Case {
+        const char* name;
+        Bytes fmt;
+        uint16_t tag, extraSize;
+        bool pcm;
+        const char* why;   // "" when the mixer takes it
+        plat::AudioFormat format;
+    } cases[] = {
+        {"extensible PCM", extensible(1, 96000, 16, 16, 1), 0xFFFE, 22, true, "", {96000, 16, 1}},
+        {"extensible PCM of 12 valid bits", extensible(2, 48000, 16, 12, 1), 0xFFFE, 22, true, "", {48000, 16, 2}},
+        {"extensible float", extensible(1, 44100, 32, 32, 3), 0xFFFE, 22, false, "not PCM samples (format 65534)", {}},
+        {"extensible, more valid bits than the container", extensible(1, 44100, 16, 24, 1), 0xFFFE, 22, false,
+         "not PCM samples (format 65534)", {}},
+        {"float without an extra count", Fmt(3, 1, 44100, 32), 3, 0, false, "not PCM samples (format 3)", {}},
+        {"24-bit PCM", Fmt(1, 1, 44100, 24), 1, 0, true, "24-bit samples", {}},
+        {"PCM of 6 channels", Fmt(1, 6, 44100, 16), 1, 0, true, "6 channels", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes data = Samples(48);
+        Write("tool.wav", Riff("WAVE", {Chunk("fmt ", c.fmt), Chunk("LIST", info), Chunk("data", data)}));
+        Opened o;
+        ASSERT_EQ(OpenWaveForRead("tool.wav", &o.file, &o.format, &o.riff), 0u);
+        EXPECT_EQ(o.format->formatTag, c.tag);
+        EXPECT_EQ(o.format->extraSize, c.extraSize);
+        EXPECT_EQ(WaveFormatIsPcm(*o.format), c.pcm);
+        plat::AudioFormat f;
+        std::string why;
+        EXPECT_EQ(WaveSampleFormat(*o.format, &f, &why), *c.why == 0);
+        EXPECT_EQ(why, c.why);
+        if (*c.why == 0) {
+            EXPECT_EQ(f.rate, c.format.rate);
+            EXPECT_EQ(f.bits, c.format.bits);
+            EXPECT_EQ(f.channels, c.format.channels);
+        }
+        WaveChunk chunk;
+        ASSERT_EQ(BeginWaveData(o.file, &chunk, o.riff), 0u);
+        Bytes got(48);
+        uint32_t n = 0;
+        EXPECT_EQ(ReadWaveData(o.file, 48, got.data(), &chunk, &n), 0u);
+        EXPECT_EQ(got, data);
+    }
+}
 
 TEST_F(WaveTest, MissingFilesAndFoldersCannotBeOpened) {
     Opened o;

@@ -82,6 +82,27 @@ TEST(RleEncodeRow, RandomRowsRoundTripWithinTheBound) {
     }
 }
 
+// A draw puts a pixel exactly where the picture has one: each kind of run,
+// walked row by row and through the row starts the reader gives; nothing
+// outside the box.
+TEST(SpritePixelDrawn, AnswersForEveryPixelOfTheBoxAndNoneOutside) {
+    std::mt19937 rng(13);
+    for (int i = 0; i < 200; ++i) {
+        const int w = std::uniform_int_distribution<int>(1, 300)(rng), h = std::uniform_int_distribution<int>(1, 9)(rng);
+        const Picture pic = RandomPicture(rng, w, h, Kind(i % 3));
+        OwnedSprite s = MakeSprite(pic, T);
+        for (const bool starts : {false, true}) {
+            if (starts) GiveRowStarts(s);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(SpritePixelDrawn(&s.sprite, x, y), pic.at(x, y) != kClear) << x << "," << y;
+            for (const auto& [x, y] : {std::pair<int, int>{-1, 0}, {0, -1}, {w, 0}, {0, h}})
+                EXPECT_FALSE(SpritePixelDrawn(&s.sprite, x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(SpritePixelDrawn(nullptr, 0, 0));
+}
+
 TEST(RleEncodeBox, RectanglesRoundTripAndRefuseBadBoxes) {
     std::mt19937 rng(11);
     const int W = 97, H = 61;

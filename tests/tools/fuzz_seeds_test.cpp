@@ -267,6 +267,8 @@ const SeedCase kCases[] = {
     {"fuzz_wave/pcm16_mono", WaveTaken, true},
     {"fuzz_wave/pcm8_stereo_with_list_and_disp", WaveTaken, true},
     {"fuzz_wave/adpcm_with_extra_bytes", WaveTaken, true},
+    {"fuzz_wave/extensible_pcm16_96000", WaveTaken, true},
+    {"fuzz_wave/float_without_extra_count", WaveTaken, true},
     {"fuzz_wave/fmt_cut_short", WaveTaken, false},
     {"fuzz_midi_file/sample_song", MidiFileTaken, true},
     {"fuzz_midi_file/time_code_and_running_status", MidiFileTaken, true},

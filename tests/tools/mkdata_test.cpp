@@ -62,6 +62,7 @@
 #include "rules/equipment.h"
 #include "rules/mapfiles.h"
 #include "rules/mission.h"
+#include "rules/mission_start.h"
 #include "rules/platoon.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
@@ -753,6 +754,93 @@ TEST_F(MkdataCheck, EveryFileLoadsWithItsLoader) {
         EXPECT_EQ(line.find("was cut"), std::string::npos) << line;
 }
 
+// The soldier lists a designer chooses from, read back through the
+// programs' own readers, agree with the roster and the ranks the game
+// knows: the builder's rank list holds, nation by nation, the titles the
+// statistics give that nation's ranks, as many as the roster's words name;
+// every character the builder's tools lay gets a rank of his nation's
+// group; and each reinforcement dialog's character types are the soldiers
+// of that nation's reinforcement squad of the roster, one for every record
+// a mission's reinforcement entry can name by its index in the squad.
+TEST_F(MkdataCheck, TheBuildersSoldierListsAgreeWithTheRosterAndTheRanks) {
+    // The build's Data folder is all they read.
+    const std::string root = dir.path() + "/tarrow";
+    std::filesystem::create_directories(root);
+    std::filesystem::copy_file(std::string(KEZ_SAMPLE_ROOT) + "/Tarrow.pal", root + "/Tarrow.pal");
+    std::filesystem::copy(std::string(KEZ_SAMPLE_ROOT) + "/Data", root + "/Data");
+    ASSERT_EQ(ReadInStats((root + "/Data/Stats.txt").c_str()), 1);
+    ASSERT_EQ(ReadInEquipDefs((root + "/Data/equip.def").c_str()), 1);
+    PLATOON_ResetRoster();
+    ASSERT_EQ(ReadPlatoonData(), 1);
+    // A list of the table by its box, entries as read.
+    const auto list = [](int32_t box) {
+        std::vector<std::string> out;
+        const int32_t slot = FindDlgList(box);
+        if (slot >= 0)
+            for (int16_t i = 0; i < DlgListTable[slot].count; ++i) out.push_back(DlgListTable[slot].entries[i].text);
+        return out;
+    };
+    BuilderDialog none;
+
+    FillSoldierList(&none);
+    std::vector<std::vector<std::string>> groups(1);
+    for (const std::string& e : list(1047)) {
+        if (e == " ")
+            groups.emplace_back();
+        else
+            groups.back().push_back(e);
+    }
+    ASSERT_GE(groups.size(), size_t(kStatNations));
+    for (int16_t nation = 0; nation < kStatNations; ++nation) {
+        SCOPED_TRACE("nation " + std::to_string(nation));
+        const std::vector<std::string>& g = groups[size_t(nation)];
+        EXPECT_EQ(g.size(), size_t(PlatoonRankCount(int16_t(1 << nation))));
+        for (size_t r = 0; r < g.size() && r < size_t(kStatRows); ++r)
+            EXPECT_EQ(Lower(g[r]), Lower(g_StatRangeTable[nation][r].title)) << r;
+    }
+    // The characters of the builder's Character menu and the people set,
+    // each laid as the map engine lays one.
+    for (int16_t type = 8; type <= 20; ++type) {
+        ResetMsnChar(0);
+        InitSoldierByClass(0, int16_t(type * 8));
+        const int16_t nation = GetCharNation(0), rank = GetCharRank(0);
+        ASSERT_TRUE(nation >= 0 && nation < kStatNations) << "sprite type " << type;
+        EXPECT_TRUE(rank >= 0 && size_t(rank) < groups[size_t(nation)].size())
+            << "sprite type " << type << ": rank " << rank << " of nation " << nation;
+    }
+    ResetMsnChar(0);
+
+    // The reinforcement table's nation code, the roster's squad type, the list file.
+    const struct {
+        int16_t nationCode, squad;
+        const char* file;
+    } squads[] = {{1, 10, "reinfora.txt"}, {2, 11, "reinforg.txt"}, {4, 12, "reinforn.txt"}};
+    for (const auto& q : squads) {
+        SCOPED_TRACE(q.file);
+        FillReinforceList(&none, q.file);
+        const std::vector<std::string> types = list(1014);
+        int16_t members = 0;
+        for (const MsnChar& c : g_Platoon) members = int16_t(members + (c.squad == q.squad));
+        EXPECT_EQ(types.size(), size_t(members));
+        for (int16_t i = 0; i <= int16_t(types.size()); ++i) {
+            const int16_t record = ReinforcementRosterIndex(q.nationCode, i);
+            if (size_t(i) == types.size()) {
+                // The squad ends where its list does.
+                EXPECT_TRUE(record < 0 || g_Platoon[record].squad != q.squad) << "record " << record;
+                break;
+            }
+            ASSERT_GE(record, 0) << "entry " << i;
+            EXPECT_EQ(g_Platoon[record].squad, q.squad) << "entry " << i << ", record " << record;
+            const std::string name = g_Platoon[record].name;
+            const std::string& shown = types[size_t(i)];
+            EXPECT_TRUE(shown.size() > name.size() && shown.compare(shown.size() - name.size(), name.size(), name) == 0)
+                << "entry " << i << " \"" << shown << "\" names record " << record << ", " << name;
+        }
+    }
+    ResetEquipDefs();
+    for (const plat::BoxRecord& b : plat::MessageBoxLog()) ADD_FAILURE() << "the box [" << b.caption << "] " << b.text;
+}
+
 // The build's mkdata wrote the sample root in a process of its own: making
 // everything again here must give exactly those files, byte for byte.
 TEST_F(MkdataCheck, EveryRunMakesTheSameBytes) {
@@ -856,52 +944,6 @@ int16_t WrappedRows(const char* file, int16_t list, const std::string& text) {
 // the briefing, the objectives page (6) with a row group per object text.
 constexpr int16_t kBookRows = 8;
 
-// What loses a mission must be on what the game shows of it. A mission lost
-// when one soldier of the squad falls says which soldier that is (the one
-// the panel shows as the mission begins, the squad's first slot) and what
-// his fall costs, in the briefing and on the objectives page, or a new
-// player learns it only by losing him; one lost at a turn limit says the
-// limit. And the briefing that says all this still fits the book's mission
-// page, so nothing of it hides behind the page's scroll button.
-TEST_F(MissionTexts, EveryMissionSaysWhatLosesIt) {
-    ASSERT_GT(maps_.size(), 40u);
-    for (const std::string& map : maps_) {
-        SCOPED_TRACE(map);
-        ASSERT_TRUE(Load(map));
-        const std::string briefing = g_MissionText.briefing;
-        std::string objectives;
-        int16_t objectiveRows = 0, losing = 0, tokens = 0;
-        for (int16_t t = 0; t < kInfoTokens; ++t) {
-            if (GetInfoTokenRange(t) == -1) continue;
-            ++tokens;
-            const std::string text = GetMissionTokenText(t);
-            objectives += text + " ";
-            if (!text.empty()) objectiveRows = int16_t(objectiveRows + WrappedRows("LFNBook.mnu", 6, "* " + text));
-            if (GetInfoTokenMode(t) != kTokenModeCharacter || GetInfoTokenCause(t) != 2) continue;
-            ++losing;
-            EXPECT_EQ(GetInfoTokenLocation(t), 0);
-            for (const std::string& shown : {text, briefing}) {
-                EXPECT_TRUE(Says(shown, "the panel shows when the mission begins")) << shown;
-                EXPECT_TRUE(Says(shown, "the mission is lost")) << shown;
-            }
-        }
-        // A map with objects (not a map for network games) is lost with its
-        // leader, but for a special mission: it brings the whole platoon,
-        // the fallen too, so its first place may hold a soldier already dead.
-        const bool special = map.find("/Special") != std::string::npos;
-        EXPECT_EQ(losing, tokens > 0 && !special ? 1 : 0);
-        if (special) {
-            EXPECT_FALSE(Says(briefing, "the mission is lost")) << briefing;
-        }
-        if (GetTurnLimit() > 0) {
-            const std::string limit = std::to_string(GetTurnLimit()) + " turns";
-            EXPECT_TRUE(Says(briefing, limit) || Says(objectives, limit)) << briefing << "\n" << objectives;
-        }
-        EXPECT_LE(WrappedRows("LFNBook.mnu", 5, briefing), kBookRows) << briefing;
-        EXPECT_LE(objectiveRows, kBookRows) << objectives;
-    }
-}
-
 // The kinds of place a text names a map's cells by, and the words it uses
 // for them; each is found from what the builder's tools laid there.
 struct PlaceKind {
@@ -997,13 +1039,94 @@ bool NamesAsPlace(const std::string& text, const PlaceKind& k) {
     return false;
 }
 
-// Every object that wins a mission is named where it is decided: a cell to
-// reach or hold by a kind of place that stands there (the road, the
-// bridge, a building, the wire...), in the briefing and in the object's own
-// text, which the game shows when the squad gets there; a soldier by what he
-// is (an officer, the general, the pilot to bring over) in both; an item by
-// what it is. No text names a kind of place the map does not have, and none
-// asks the squad to hold a place when no object is held.
+// The words that name what object t is about: the kinds of place that
+// stand within reach of its cell, what the soldier it rides on is (an
+// officer, the general, the pilot), or the documents it lies on.
+std::vector<std::string> ObjectWords(int16_t t) {
+    int16_t x = -1, y = -1, l = -1;
+    UnpackCellIndex(g_InfoTokens[t].tokenCell, &x, &y, &l);
+    std::vector<std::string> what;
+    if (GetInfoTokenMode(t) == kTokenModeCell) {
+        const int16_t reach = int16_t(GetInfoTokenRange(t) + 3);
+        for (const PlaceKind& k : PlaceKinds())
+            if (KindNear(k, x, y, reach)) what.insert(what.end(), k.words.begin(), k.words.end());
+    } else if (GetInfoTokenMode(t) == kTokenModeCharacter) {
+        const int16_t sprite = int16_t(GetCharacterClassCode(int16_t(GetInfoTokenLocation(t))) / 8);
+        what = sprite == 19 ? std::vector<std::string>{"general"}
+               : sprite == 20 ? std::vector<std::string>{"pilot"}
+                              : std::vector<std::string>{"officer"};
+    } else {
+        what = {"documents"};
+    }
+    return what;
+}
+
+// What wins and what loses a mission must be on what the game shows of it.
+// A mission lost when one soldier of the squad falls says which soldier
+// that is (the one the panel shows as the mission begins, the squad's first
+// slot) and what his fall costs, in the briefing and on the objectives
+// page, or a new player learns it only by losing him; one lost at a turn
+// limit says the limit. His object's text is the box the mission opens with
+// (told as the player is first asked for orders), and it says what wins the
+// mission too: every object the mission needs or that wins it at once, by
+// its place or person; every German when all are to be put out of action;
+// the way off the map when the squad must leave. That box reads whole in its
+// eight rows; the briefing still fits the book's mission page, so nothing of
+// it hides behind the page's scroll button; the objectives page scrolls from
+// one object's text to the next, each of which fits the page.
+TEST_F(MissionTexts, EveryMissionSaysWhatWinsAndWhatLosesIt) {
+    ASSERT_GT(maps_.size(), 40u);
+    for (const std::string& map : maps_) {
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(Load(map));
+        const std::string briefing = g_MissionText.briefing;
+        std::string objectives, opening;
+        int16_t objectiveRows = 0, losing = 0, tokens = 0;
+        for (int16_t t = 0; t < kInfoTokens; ++t) {
+            if (GetInfoTokenRange(t) == -1) continue;
+            ++tokens;
+            const std::string text = GetMissionTokenText(t);
+            objectives += text + " ";
+            if (!text.empty()) objectiveRows = std::max<int16_t>(objectiveRows, WrappedRows("LFNBook.mnu", 6, "* " + text));
+            if (GetInfoTokenMode(t) != kTokenModeCharacter || GetInfoTokenCause(t) != 2) continue;
+            ++losing;
+            EXPECT_EQ(GetInfoTokenLocation(t), 0);
+            for (const std::string& shown : {text, briefing}) {
+                EXPECT_TRUE(Says(shown, "the panel shows when the mission begins")) << shown;
+                EXPECT_TRUE(Says(shown, "the mission is lost")) << shown;
+            }
+            opening = text;
+        }
+        if (!opening.empty()) {
+            for (int16_t t = 0; t < kInfoTokens; ++t) {
+                if (GetInfoTokenRange(t) == -1 || (GetInfoTokenCause(t) != 1 && GetInfoTokenCause(t) != 3)) continue;
+                EXPECT_TRUE(NamesAny(opening, ObjectWords(t))) << opening << "\nleaves out: " << GetMissionTokenText(t);
+            }
+            if (g_MissionRecord.killAllCondition) {
+                EXPECT_TRUE(Says(opening, "every german")) << opening;
+            }
+            if (GetExitCondition()) {
+                EXPECT_TRUE(Says(opening, "leave the map")) << opening;
+            }
+            EXPECT_LE(WrappedRows("Dialog1.mnu", 2, opening), kBookRows) << opening;
+        }
+        // A map with objects (not a map for network games) is lost with its
+        // leader, but for a special mission: it brings the whole platoon,
+        // the fallen too, so its first place may hold a soldier already dead.
+        const bool special = map.find("/Special") != std::string::npos;
+        EXPECT_EQ(losing, tokens > 0 && !special ? 1 : 0);
+        if (special) {
+            EXPECT_FALSE(Says(briefing, "the mission is lost")) << briefing;
+        }
+        if (GetTurnLimit() > 0) {
+            const std::string limit = std::to_string(GetTurnLimit()) + " turns";
+            EXPECT_TRUE(Says(briefing, limit) || Says(objectives, limit)) << briefing << "\n" << objectives;
+        }
+        EXPECT_LE(WrappedRows("LFNBook.mnu", 5, briefing), kBookRows) << briefing;
+        EXPECT_LE(objectiveRows, kBookRows) << "an object's text runs past a page: " << objectives;
+    }
+}
+
 // The screen after a lost campaign mission shows one of two pictures, the
 // second once the roster's losses count 32 or more. That count takes every
 // roster soldier not brought out through the evacuation, and early in a
@@ -1022,6 +1145,14 @@ TEST_F(MissionTexts, TheLostMissionScreenSaysOnlyThatTheMissionIsLost) {
     MenuUnload();
 }
 
+// Every object that wins a mission is named where it is decided: a cell to
+// reach or hold by a kind of place that stands there (the road, the
+// bridge, a building, the wire...), in the briefing and in the object's own
+// text, which the game shows when the squad gets there (and which then says
+// what the squad has done); a soldier by what he
+// is (an officer, the general, the pilot to bring over) in both; an item by
+// what it is. No text names a kind of place the map does not have, and none
+// asks the squad to hold a place when no object is held.
 TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
     for (const std::string& map : maps_) {
         SCOPED_TRACE(map);
@@ -1034,25 +1165,22 @@ TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
             const std::string text = GetMissionTokenText(t);
             texts.push_back(text);
             held = held || GetInfoTokenCondition(t) == 3;
+            // Shown as a soldier gets there (all but an object riding on a
+            // soldier with no range about him), it says what he has done,
+            // not the order again.
+            if (GetInfoTokenMode(t) != kTokenModeCharacter || GetInfoTokenRange(t) > 0) {
+                EXPECT_EQ(text.rfind("You have ", 0), 0u) << text;
+            }
             if (GetInfoTokenCause(t) != 3 && GetInfoTokenCause(t) != 1) continue;
             int16_t x = -1, y = -1, l = -1;
             ASSERT_EQ(UnpackCellIndex(g_InfoTokens[t].tokenCell, &x, &y, &l), 1);
-            std::vector<std::string> what;
+            const std::vector<std::string> what = ObjectWords(t);
             if (GetInfoTokenMode(t) == kTokenModeCell) {
-                const int16_t reach = int16_t(GetInfoTokenRange(t) + 3);
-                for (const PlaceKind& k : PlaceKinds()) {
-                    if (KindNear(k, x, y, reach)) what.insert(what.end(), k.words.begin(), k.words.end());
-                    // What the object's text says is there, is there.
-                    else if (NamesAsPlace(text, k)) ADD_FAILURE() << "no " << k.name << " at the cell to reach: " << text;
-                }
+                // What the object's text says is there, is there.
+                for (const PlaceKind& k : PlaceKinds())
+                    if (!KindNear(k, x, y, int16_t(GetInfoTokenRange(t) + 3)) && NamesAsPlace(text, k))
+                        ADD_FAILURE() << "no " << k.name << " at the cell to reach: " << text;
                 ASSERT_FALSE(what.empty()) << "a cell to reach at " << x << "," << y << " with no place to name it by";
-            } else if (GetInfoTokenMode(t) == kTokenModeCharacter) {
-                const int16_t sprite = int16_t(GetCharacterClassCode(int16_t(GetInfoTokenLocation(t))) / 8);
-                what = sprite == 19 ? std::vector<std::string>{"general"}
-                       : sprite == 20 ? std::vector<std::string>{"pilot"}
-                                      : std::vector<std::string>{"officer"};
-            } else {
-                what = {"documents"};
             }
             EXPECT_TRUE(NamesAny(text, what)) << text;
             EXPECT_TRUE(NamesAny(briefing, what)) << briefing;

@@ -24,14 +24,11 @@ std::string ListFile(const std::string& header, const Lists& lists) {
 
 const std::vector<std::string> kNations = {"American", "German", "Neutral", "French", "Italian"};
 
-std::vector<std::string> Squad(const char* kind) {
-    std::vector<std::string> v;
-    for (int i = 1; i <= 8; ++i) v.push_back(std::string(kind) + " " + std::to_string(i));
-    return v;
-}
-
-Lists ReinforceLists(const char* kind) {
-    return {{"Character Type", Squad(kind)},
+// A reinforcement dialog's lists; its character types are the soldiers of
+// the nation's reinforcement squad of the roster, the entry's index in the
+// squad.
+Lists ReinforceLists(const char* squad) {
+    return {{"Character Type", ReinforcementSquad(squad)},
             {"Controller", {"Computer", "Player"}},
             {"Artificial Intelligence", {"Assault", "Hunter"}},
             {"Entry Condition",
@@ -39,17 +36,14 @@ Lists ReinforceLists(const char* kind) {
               "Token fulfilled"}}};
 }
 
+// Every nation's rank titles, nation by nation, a blank entry between two
+// nations: the rank box shows the group of the soldier's nation, and his
+// rank is the index in it.
 std::vector<std::string> Ranks() {
-    const std::vector<std::vector<std::string>> groups = {
-        {"Private", "Corporal", "Sergeant", "Lieutenant", "Captain"},
-        {"Schuetze", "Gefreiter", "Unteroffizier", "Leutnant", "Hauptmann"},
-        {"Civilian"},
-        {"Soldat", "Caporal", "Sergent", "Lieutenant", "Capitaine"},
-        {"Soldato", "Caporale", "Sergente", "Tenente", "Capitano"}};
     std::vector<std::string> out;
-    for (size_t g = 0; g < groups.size(); ++g) {
-        if (g) out.push_back("[EMPTY]");
-        out.insert(out.end(), groups[g].begin(), groups[g].end());
+    for (int nation = 0; nation < int(kNations.size()); ++nation) {
+        if (nation) out.push_back("[EMPTY]");
+        for (const std::string& title : NationRankTitles(nation)) out.push_back(title);
     }
     return out;
 }
@@ -97,9 +91,9 @@ std::vector<NamedFile> BuilderListFiles() {
             ListFile("Information token lists",
                      {{"Conditions", {"[EMPTY]", "Capture/Join/Carry", "Destroy", "Hold Area", "Reach"}},
                       {"Causes", {"[EMPTY]", "Win", "Lose", "Required"}}}));
-    AddText(&out, "Data/reinfora.txt", ListFile("American reinforcements", ReinforceLists("Rifleman")));
-    AddText(&out, "Data/reinforg.txt", ListFile("German reinforcements", ReinforceLists("Schuetze")));
-    AddText(&out, "Data/reinforn.txt", ListFile("Non-player reinforcements", ReinforceLists("Partisan")));
+    AddText(&out, "Data/reinfora.txt", ListFile("American reinforcements", ReinforceLists("American_Reinforcements")));
+    AddText(&out, "Data/reinforg.txt", ListFile("German reinforcements", ReinforceLists("German_Reinforcements")));
+    AddText(&out, "Data/reinforn.txt", ListFile("Non-player reinforcements", ReinforceLists("NP_Reinforcements")));
     AddText(&out, "Data/Soldier.txt",
             ListFile("Character lists",
                      {{"Controller", {"0 Computer", "1 Player"}},

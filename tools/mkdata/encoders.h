@@ -71,9 +71,12 @@ inline Bytes EncodePcx(int width, int height, const uint8_t* pixels, const Bytes
 
 // ---- FLC ----------------------------------------------------------------------
 // A chunk: its 6-byte header (size including the header, type), then data.
+// A LITERAL chunk's size field says 2 bytes fewer than the chunk holds, as
+// the paint program that makes cels writes it.
 inline Bytes FlcChunk(uint16_t type, const Bytes& data) {
     Bytes out(6, 0);
-    PutLE32(out, 0, uint32_t(data.size() + 6));
+    const size_t shortfall = type == kFlcLiteral ? size_t(kFlcLiteralSizeShortfall) : 0;
+    PutLE32(out, 0, uint32_t(data.size() + 6 - shortfall));
     PutLE16(out, 4, type);
     Append(out, data);
     return out;

@@ -376,6 +376,20 @@ void AddWaveSeeds(std::vector<NamedFile>* out) {
     Put32(&fact, 128);
     out->push_back({"fuzz_wave/adpcm_with_extra_bytes",
                     Riff({Chunk("fmt ", FmtBody(2, 1, 8000, 38, 4, coefficients)), Chunk("fact", fact), Chunk("data", adpcm)})});
+    // ffmpeg's extensible record of PCM samples (above 48 kHz it writes no
+    // other), and IEEE float samples whose format chunk is 16 bytes, with no
+    // extra count: both open, and the sound kit plays the first.
+    Bytes extension;
+    Put16(&extension, 16);   // valid bits
+    Put32(&extension, 4);    // the front centre speaker
+    const Bytes pcmGuid = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    Append(extension, pcmGuid);
+    const Bytes lavf = {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 4, 0, 0, 0, 'L', 'a', 'v', 'f'};
+    out->push_back({"fuzz_wave/extensible_pcm16_96000",
+                    Riff({Chunk("fmt ", FmtBody(0xFFFE, 1, 96000, 2, 16, extension)), Chunk("LIST", lavf),
+                          Chunk("data", Tone(880, 48))})});
+    out->push_back({"fuzz_wave/float_without_extra_count",
+                    Riff({Chunk("fmt ", Cut(FmtBody(3, 1, 22050, 4, 32, {}), 16)), Chunk("data", Bytes(64, 0))})});
     // The fmt chunk shorter than a format record.
     out->push_back({"fuzz_wave/fmt_cut_short", Riff({Chunk("fmt ", Cut(FmtBody(kWaveFormatPcm, 1, 8000, 1, 8, {}), 12)),
                                                      Chunk("data", Bytes(16, 0x80))})});

@@ -11,6 +11,8 @@
 // same bytes).
 #include <zlib.h>
 
+#include <cstring>
+
 #include "map/characters.h"
 #include "map/cells.h"
 #include "map/edit.h"
@@ -109,6 +111,32 @@ std::string Briefing(const std::string& what, bool keepLeader = true) {
     return what + " You have " + std::to_string(kTurnLimit) + " turns." + (keepLeader ? std::string(" ") + kKeepLeader : "");
 }
 
+// What an object's text says when a soldier gets there and the game shows
+// it: what the player has done, not the order again ("Reach the pier."
+// becomes "You have reached the pier."). The plans give the orders, which
+// the box the mission opens with lists.
+std::string Done(const std::string& order) {
+    static const struct {
+        const char *order, *done, *then;
+    } kVerbs[] = {{"Reach ", "You have reached ", ""},
+                  {"Hold ", "You have reached ", ": hold it"},
+                  {"Carry off ", "You have found ", ": carry them off"}};
+    for (const auto& v : kVerbs) {
+        const size_t n = std::strlen(v.order);
+        if (order.size() > n + 1 && order.compare(0, n, v.order) == 0 && order.back() == '.')
+            return v.done + order.substr(n, order.size() - n - 1) + v.then + ".";
+    }
+    return order;
+}
+
+// An order as a clause of a longer sentence: its first letter small, no full
+// stop.
+std::string Clause(std::string order) {
+    if (!order.empty() && order.back() == '.') order.pop_back();
+    if (!order.empty() && order[0] >= 'A' && order[0] <= 'Z') order[0] = char(order[0] - 'A' + 'a');
+    return order;
+}
+
 // ---- A mission --------------------------------------------------------------------------------
 enum class Squad { Roster, Armed };
 
@@ -205,6 +233,21 @@ InfoTokenChoice Binding(int16_t mode, int16_t condition, int16_t cause, int16_t 
     return c;
 }
 
+// The box the mission opens with, the squad leader's own object, which the
+// game tells as the player is first asked for orders: what wins the
+// mission, then what loses it.
+std::string OpeningText(const Plan& p) {
+    std::vector<std::string> orders;
+    if (p.officer >= 0) orders.push_back(p.officerText);
+    if (p.reach) orders.push_back(p.reachText);
+    if (p.hold || p.join >= 0 || p.documents) orders.push_back(p.otherText);
+    if (p.secureArea) orders.push_back("Put every German out of action.");
+    if (p.leaveMap) orders.push_back("Then leave the map by its north edge with every soldier still standing.");
+    std::string out = "To win the mission:";
+    for (size_t i = 0; i < orders.size(); ++i) out += (i ? "; " : " ") + Clause(orders[i]);
+    return out + ". " + kKeepLeader;
+}
+
 bool Make(const Plan& p, std::vector<NamedFile>* out) {
     const Site& site = SiteNamed(p.site);
     Design d(site.width, site.length, p.seed);
@@ -256,22 +299,23 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
         const Spot at = PostOf(site, p.forces[size_t(p.officer)].post, &facing);
         d.Token(at.x, at.y, Binding(kTokenModeCharacter, 2, 3, 0), p.officerText);
     }
-    if (p.reach) reachToken = d.Token(site.goal.x, site.goal.y, Binding(kTokenModeCell, 4, 3, p.reachRadius), p.reachText);
+    if (p.reach)
+        reachToken = d.Token(site.goal.x, site.goal.y, Binding(kTokenModeCell, 4, 3, p.reachRadius), Done(p.reachText));
     if (p.hold) {
         const Spot at = p.holdAt.x >= 0 ? p.holdAt : site.goal;
-        d.Token(at.x, at.y, Binding(kTokenModeCell, 3, 3, p.reachRadius), p.otherText);
+        d.Token(at.x, at.y, Binding(kTokenModeCell, 3, 3, p.reachRadius), Done(p.otherText));
     }
     if (p.join >= 0) {
         int16_t facing = 0;
         const Spot at = PostOf(site, p.forces[size_t(p.join)].post, &facing);
-        d.Token(at.x, at.y, Binding(kTokenModeCharacter, 1, 3, 2), p.otherText);
+        d.Token(at.x, at.y, Binding(kTokenModeCharacter, 1, 3, 2), Done(p.otherText));
     }
     if (p.documents) {
         d.Items(site.goal.x, site.goal.y, S::Equipment, 8);
-        d.Token(site.goal.x, site.goal.y, Binding(kTokenModeItem, 1, 3, 0), p.otherText);
+        d.Token(site.goal.x, site.goal.y, Binding(kTokenModeItem, 1, 3, 0), Done(p.otherText));
     }
     if (p.leaderToken && !squadPlaces.empty())
-        d.Token(squadPlaces[0].x, squadPlaces[0].y, Binding(kTokenModeCharacter, 2, 2, 0), kKeepLeader);
+        d.Token(squadPlaces[0].x, squadPlaces[0].y, Binding(kTokenModeCharacter, 2, 2, 0), OpeningText(p));
     if (p.leaveMap) d.MissionExit({0, 0, int16_t(site.width - 1), 0});
     for (const Reinforcing& r : p.reinforcements) {
         ReinforcementChoice c = r.entry;

@@ -344,9 +344,18 @@ bool MakeEquipment(std::vector<NamedFile>* out);
 // The soldier data: "Data/Stats.txt" (statistic ranges of every nation and
 // rank), "Data/RateStat.dat" (the three rating tables), "Data/Squadavi.dat"
 // (every squad available at every campaign stage) and "Data/Platoon.dat"
-// (the roster: squads of eight in records 0-63, American reinforcements
-// 64-71, German 72-76, neutral 77-84, medics 85-88).
+// (the roster: squads of eight in records 0-63, the reinforcement squads
+// American 64-71, German 72-76 and non-player 77-88).
 bool MakeSoldierData(std::vector<NamedFile>* out);
+// The titles of nation n's ranks (0 American, 1 German, 2 Neutral, 3 French,
+// 4 Italian), rank 0 upward: those of "Stats.txt", and the builder's rank
+// list's groups.
+std::vector<std::string> NationRankTitles(int nation);
+// The soldiers of one of the roster's squads ("American_Reinforcements",
+// "German_Reinforcements", "NP_Reinforcements"), in roster order, each as
+// his rank's title and his name: the builder's character types of that
+// nation's reinforcements.
+std::vector<std::string> ReinforcementSquad(const std::string& squad);
 
 // The scenario builder's six list files in Data ("Ending.txt", "INFO.txt",
 // "reinfora.txt", "reinforg.txt", "reinforn.txt", "Soldier.txt") and two

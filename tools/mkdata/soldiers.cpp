@@ -6,6 +6,7 @@
 // and the radio) to 72: BS + INT + AG at least 32, and neither AG nor
 // BS + INT above 32, the last entry of the rating tables.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,28 +16,48 @@
 namespace mkdata {
 namespace {
 
-// Each nation's rank titles, rank 0 upward: the rows of its set, in the
-// order of the roster's rank words ("Private", ..., "2nd_Lieutenant", ...).
-// A soldier the map places goes by his title, which the control panel and
-// the record screens show as his name: words a player reads, short enough
-// for the panel's name field.
+// Each nation's ranks, rank 0 upward: the roster's rank word and the title
+// the statistics give the rank. A soldier the map places goes by his title,
+// which the control panel and the record screens show as his name: words a
+// player reads, short enough for the panel's name field.
+struct Rank {
+    const char* word;
+    const char* title;
+};
 struct NationRanks {
-    const char* keyword;
-    std::vector<const char*> titles;
+    const char* keyword;       // the statistics' set
+    const char* nationality;   // the roster's word
+    std::vector<Rank> ranks;
 };
 
 const NationRanks kNations[] = {
-    {"AMERICAN",
-     {"Private", "Corporal", "Sergeant", "Staff Sergeant", "1st Sergeant", "Master Sergeant", "2nd Lieutenant",
-      "1st Lieutenant", "Captain"}},
-    {"GERMAN",
-     {"Private", "Private 1st Cl.", "Lance Corporal", "Sr. Lance Cpl.", "Corporal", "Sergeant", "Senior Sergeant",
-      "Sergeant Major", "Staff Sergeant", "2nd Lieutenant", "Lieutenant", "Captain", "Major", "Lt. Colonel",
-      "Brigadier", "Major General", "Lt. General", "General", "Colonel General"}},
-    {"NEUTRAL", {"Civilian", "Civilian", "Civilian"}},
-    {"FRENCH", {"Resistance", "Maquisard", "Soldier"}},
-    {"ITALIAN", {"Private", "Corporal Major", "Sergeant", "2nd Lieutenant", "Lieutenant", "1st Lieutenant", "Captain"}},
+    {"AMERICAN", "American",
+     {{"Private", "Private"}, {"Corporal", "Corporal"}, {"Sergeant", "Sergeant"}, {"Staff_Sgt", "Staff Sergeant"},
+      {"1st_Sgt", "1st Sergeant"}, {"Master_Sgt", "Master Sergeant"}, {"2nd_Lieutenant", "2nd Lieutenant"},
+      {"1st_Lieutenant", "1st Lieutenant"}, {"Captain", "Captain"}}},
+    {"GERMAN", "German",
+     {{"Private", "Private"}, {"1st_Private", "Private 1st Cl."}, {"Lance_Cpl", "Lance Corporal"},
+      {"Sr._Lance_Cpl", "Sr. Lance Cpl."}, {"Corporal", "Corporal"}, {"Sergeant", "Sergeant"},
+      {"Senior_Sgt", "Senior Sergeant"}, {"Sgt_Major", "Sergeant Major"}, {"Staff_Sgt", "Staff Sergeant"},
+      {"2nd_Lieutenant", "2nd Lieutenant"}, {"Lieutenant", "Lieutenant"}, {"Captain", "Captain"}, {"Major", "Major"},
+      {"Lt_Colonel", "Lt. Colonel"}, {"Brigadier", "Brigadier"}, {"Maj_General", "Major General"},
+      {"Lt_General", "Lt. General"}, {"General", "General"}, {"Col_General", "Colonel General"}}},
+    {"NEUTRAL", "Neutral", {{"Civilian_1", "Civilian"}, {"Civilian_2", "Civilian"}, {"Civilian_3", "Civilian"}}},
+    {"FRENCH", "French", {{"Resistance", "Resistance"}, {"Marquis", "Maquisard"}, {"French_Army", "Soldier"}}},
+    {"ITALIAN", "Italian",
+     {{"Private", "Private"}, {"Cpl_Major", "Corporal Major"}, {"Sergeant", "Sergeant"},
+      {"2nd_Lieutenant", "2nd Lieutenant"}, {"Lieutenant", "Lieutenant"}, {"1st_Lieutenant", "1st Lieutenant"},
+      {"Captain", "Captain"}}},
 };
+
+// The title of a roster soldier's rank word in his nation's list.
+std::string RankTitle(const std::string& nationality, const std::string& word) {
+    for (const NationRanks& n : kNations)
+        if (nationality == n.nationality)
+            for (const Rank& r : n.ranks)
+                if (word == r.word) return r.title;
+    return word;
+}
 
 std::string Upper(std::string s) {
     for (char& c : s)
@@ -49,7 +70,7 @@ std::string StatsFile() {
     for (int n = 0; n < 5; ++n) {
         const NationRanks& nation = kNations[n];
         out += std::string(nation.keyword) + "\n";
-        for (size_t r = 0; r < nation.titles.size(); ++r) {
+        for (size_t r = 0; r < nation.ranks.size(); ++r) {
             // One step up every third rank for BS and INT, every second for
             // AG, capped at the eighth rank; civilians a little lower.
             const int step = int(r < 8 ? r : 8);
@@ -59,7 +80,7 @@ std::string StatsFile() {
             std::snprintf(line, sizeof line,
                           "BS=%d-%d INT=%d-%d AG=%d-%d ER=5-9 PT=0-0 ST=0-0 MR=5-9,8-12 ENC=30-32\n", bs, bs + 2,
                           bs, bs + 2, ag, ag + 2);
-            out += Upper(nation.titles[r]) + "\n" + line;
+            out += Upper(nation.ranks[r].title) + "\n" + line;
         }
         out += "ENDSET\n";
     }
@@ -203,11 +224,15 @@ std::vector<Soldier> Roster() {
     for (int i = 0; i < 5; ++i)
         roster.push_back({"German_Reinforcements", name(), "Ally from the other side", "German",
                           i == 0 ? "Sergeant" : "Private", "BoltAction", "Pistol", 0, "GermanInfantry", 0});
+    // The non-player squad is the last twelve records (the reinforcement
+    // table names them from record 77 on): civilian helpers, then field
+    // medics who come to the squad's aid.
     for (int i = 0; i < 8; ++i)
         roster.push_back({"NP_Reinforcements", name(), "Civilian helper", "Neutral", i % 3 == 0 ? "Civilian_2" : "Civilian_1",
                           "Pistol", "None", 0, i % 2 ? "CivilianFemale" : "CivilianMale", 0});
     for (int i = 0; i < 4; ++i)
-        roster.push_back({"Medics", name(), "Field medic", "American", "Corporal", "Pistol", "None", 1, "AmericanMedic", 0});
+        roster.push_back({"NP_Reinforcements", name(), "Field medic", "American", "Corporal", "Pistol", "None", 1,
+                          "AmericanMedic", 0});
     // Each record its own portrait, after the map places' ones.
     for (size_t r = 0; r < roster.size(); ++r) roster[r].portrait = kRosterPortraits + int(r);
     return roster;
@@ -229,6 +254,20 @@ bool AddText(std::vector<NamedFile>* out, const char* name, const std::string& t
 }
 
 }  // namespace
+
+std::vector<std::string> NationRankTitles(int nation) {
+    std::vector<std::string> out;
+    if (nation < 0 || nation >= int(std::size(kNations))) return out;
+    for (const Rank& r : kNations[nation].ranks) out.push_back(r.title);
+    return out;
+}
+
+std::vector<std::string> ReinforcementSquad(const std::string& squad) {
+    std::vector<std::string> out;
+    for (const Soldier& s : Roster())
+        if (squad == s.squad) out.push_back(RankTitle(s.nationality, s.rank) + " " + s.name);
+    return out;
+}
 
 bool MakeSoldierData(std::vector<NamedFile>* out) {
     return AddText(out, "Data/Stats.txt", StatsFile()) && AddText(out, "Data/RateStat.dat", RateStatFile()) &&
