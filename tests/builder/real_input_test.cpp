@@ -899,7 +899,6 @@ TEST_F(RealInput, OutfittingOpensWithTheLoadGaugeDrawn) {
                [] { testsupport::Click("1114"); });
     ClickAt(400, 330, 3);
     RunUser();
-    g_TestPumpPass = keepTime;
     EXPECT_TRUE(left) << "the equipment screen did not run";
     constexpr int kGaugeColumnColour = 251;
     EXPECT_EQ(column, kGaugeColumnColour);

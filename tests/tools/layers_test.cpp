@@ -480,7 +480,7 @@ TEST_F(Layers, NoSourceIncludesAFolderItsLibraryDoesNotLink) {
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         const std::string folder =
             std::filesystem::relative(entry.path(), KEZ_SOURCE_ROOT).begin()->string();
-        // The neutral hook routines only name what the libraries above declare.
+        // The neutral program routines (src/neutral) only name what the libraries above declare.
         const auto own = libraryOf_.find(folder);
         if (own == libraryOf_.end()) continue;
         ++files;
