@@ -407,7 +407,7 @@ int16_t StartMultiplayerMission() {
     if (own > 0) NetLink().NetWaitStatePassed(int16_t(own - 1));
     for (int16_t n = 1; n <= 8; ++n) {
         const int16_t index = PLATOON_FindNthSelected(n);
-        if (index >= 0) TransferPlatoonToMsnChar(index, true);
+        if (index >= 0) TransferPlatoonToMsnCharMulti(index);
     }
     // Machines that do not hold the same mission do not start it.
     if (NetLink().NetPassMissionState() == 0) return -1;

@@ -87,7 +87,11 @@ int16_t PLATOON_MapSpriteForUniform(int16_t spriteType, int16_t choice) {
     }
 }
 
-int16_t TransferPlatoonToMsnChar(int16_t index, bool network) {
+namespace {
+
+// The one transfer of both game kinds; network: this machine's player's range
+// and uniform.
+int16_t TransferIntoReservedSlot(int16_t index, bool network) {
     MsnChar* record = PlatoonAt(index);
     const int16_t own = int16_t(g_NetOwnSlot);
     if (!record || (network && (own < 0 || own > 3))) return -1;
@@ -113,6 +117,11 @@ int16_t TransferPlatoonToMsnChar(int16_t index, bool network) {
     const int16_t placed = SetPlacementFacing(slot);
     return network ? int16_t(1) : placed;
 }
+
+}  // namespace
+
+int16_t TransferPlatoonToMsnChar(int16_t index) { return TransferIntoReservedSlot(index, false); }
+int16_t TransferPlatoonToMsnCharMulti(int16_t index) { return TransferIntoReservedSlot(index, true); }
 
 int16_t TransferPlatoonCharToFreeSlot(int16_t index) {
     if (!PlatoonAt(index)) return -1;

@@ -8,6 +8,8 @@
 #include "rules/rules.h"
 
 // TransferPlatoonToMsnChar and TransferMsnCharToPlatoon: rules/rules.h.
+// The same in a network game, as rules/rules.h says: 1 or -1.
+int16_t TransferPlatoonToMsnCharMulti(int16_t index);
 // Into the first free placement slot, as a reinforcement with full
 // magazines and loaded firearms: the slot, or -1.
 int16_t TransferPlatoonCharToFreeSlot(int16_t index);

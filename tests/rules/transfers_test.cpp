@@ -114,8 +114,8 @@ TEST_F(MissionTest, NetworkPlayerFillsHisOwnRangeInHisUniform) {
     for (int16_t s = 0; s < 32; ++s) g_PlayerRosterFlags[s] = 1;
     g_Platoon[6].spriteType = 3;
     g_Platoon[7].spriteType = 7;
-    EXPECT_EQ(TransferPlatoonToMsnChar(6, true), 1);
-    EXPECT_EQ(TransferPlatoonToMsnChar(7, true), 1);
+    EXPECT_EQ(TransferPlatoonToMsnCharMulti(6), 1);
+    EXPECT_EQ(TransferPlatoonToMsnCharMulti(7), 1);
     EXPECT_EQ(g_MsnChar[16].rosterLink, 6);
     EXPECT_EQ(g_MsnChar[16].spriteType, 11);
     EXPECT_EQ(g_MsnChar[17].spriteType, 10);
@@ -123,11 +123,11 @@ TEST_F(MissionTest, NetworkPlayerFillsHisOwnRangeInHisUniform) {
 
     for (int16_t own : {-1, 4, 9}) {
         g_NetOwnSlot = own;
-        EXPECT_EQ(TransferPlatoonToMsnChar(8, true), -1) << own;
+        EXPECT_EQ(TransferPlatoonToMsnCharMulti(8), -1) << own;
     }
     g_NetOwnSlot = 3;
     for (int16_t s = 24; s < 32; ++s) g_PlayerRosterFlags[s] = 0;
-    EXPECT_EQ(TransferPlatoonToMsnChar(8, true), -1);
+    EXPECT_EQ(TransferPlatoonToMsnCharMulti(8), -1);
     EXPECT_EQ(CountBoxes("Map not good for Multiplayer scenario"), 1);
 }
 
