@@ -143,7 +143,7 @@ BENCHMARK(WanderNothingReachable)->Arg(0)->Arg(1)->ArgNames({"boxed_in"})->Unit(
 }  // namespace
 
 #include "combat/sight.h"
-#include "game/tactical_hooks.h"
+#include "game/tactical_redraw.h"
 #include "platform/platform.h"
 #include "records/action_code.h"
 

@@ -7,7 +7,7 @@
 #include "combat/stop_bits.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 #include "records/soldier.h"
 

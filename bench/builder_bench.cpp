@@ -29,7 +29,7 @@
 #include "map/edit.h"
 #include "map/engine_reset.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/renderer.h"
 #include "map/undo.h"

@@ -26,7 +26,7 @@
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 #include "map/view.h"
 #include "records/soldier.h"

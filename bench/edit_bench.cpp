@@ -11,7 +11,7 @@
 #include "map/cells.h"
 #include "map/edit.h"
 #include "map/engine_reset.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 #include "map/undo.h"
 #include "map/view.h"

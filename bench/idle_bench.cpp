@@ -18,7 +18,6 @@
 
 #include "bench_support.h"
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "core/texts.h"
 #include "display/flc.h"

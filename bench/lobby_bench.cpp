@@ -22,7 +22,6 @@
 #include "bench_peer.h"
 #include "bench_support.h"
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "core/texts.h"
 #include "menu/menu.h"

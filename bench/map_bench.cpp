@@ -12,7 +12,7 @@
 
 #include "bench_support.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/queries.h"
 #include "map/tiles.h"
 

@@ -10,7 +10,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/map_rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/mission_start.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/victory.h"
 
 namespace {

@@ -23,7 +23,6 @@
 
 #include "bench_peer.h"
 #include "bench_support.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "mkdata/mkdata.h"
 #include "net/net.h"

@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "bench_support.h"
-#include "core/hooks.h"
-#include "display/random.h"
+#include "core/chance.h"
 #include "game/gameflow.h"
 
 namespace {

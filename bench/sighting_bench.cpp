@@ -8,7 +8,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

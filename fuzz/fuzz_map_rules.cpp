@@ -17,7 +17,7 @@
 #include "rules/event_sounds.h"
 #include "rules/map_rules.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/turns.h"
 
 namespace {

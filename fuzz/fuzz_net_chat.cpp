@@ -1,6 +1,6 @@
 // Chat lines and system notices from peers, through the handlers the
 // session's pump calls: chat in a mission goes to the control panel's chat
-// list (the game's own HandleChatMacro, hooked as the game hooks it), chat
+// list (the game's own HandleChatMacro, installed as the game installs it), chat
 // in the lobby to the lobby's chat windows, and system notices (a player
 // created or destroyed, with the peer's name; the session lost; a new host)
 // both from the pump and through the receive queue with sender 0, in a

@@ -60,21 +60,21 @@ std::vector<uint8_t> OwnSide() {
 }
 
 // The remote events run the real appliers (under the sanitizers); the one
-// that still goes through the game is checked here.
-class CheckingGame final : public HeadlessNetGame {
+// that still goes through the game's exchange screen is checked here.
+class CheckingExchange final : public HeadlessExchangeScreen {
 public:
-    void Man2Man_PlaceCanister(int32_t i, int32_t x, int32_t y, int32_t l) override {
+    void PlaceCanister(int32_t i, int32_t x, int32_t y, int32_t l) override {
         Need(i >= 0 && i < 1700 && !OwnItem(i) && Cell(x, y, l));
     }
 };
-CheckingGame g_checkingGame;
+CheckingExchange g_checkingExchange;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
     fuzzsupport::QuietOutput();
-    g_NetGameSeat.Use(&g_checkingGame);
+    g_ExchangeScreenSeat.Use(&g_checkingExchange);
     return 0;
 }
 

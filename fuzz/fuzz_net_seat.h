@@ -14,17 +14,18 @@
 #include "net/net.h"
 #include "net/qnlm.h"
 #include "net/qnnet.h"
+#include "rules/tactical_screen.h"
 
 namespace fuzznet {
 
 // The chat lines reach the control panel's message list, as in the game.
-class ChattingGame final : public HeadlessNetGame {
+class ChattingView final : public HeadlessTacticalView {
 public:
-    void HandleChatMacro(const char* line) override { ::HandleChatMacro(600, 5, line, -1, 0); }
+    void ChatLine(const char* line, int16_t colour) override { ::HandleChatMacro(600, 5, line, colour, 0); }
 };
 inline void InstallChattingGame() {
-    static ChattingGame game;
-    g_NetGameSeat.Use(&game);
+    static ChattingView view;
+    g_TacticalViewSeat.Use(&view);
 }
 
 inline void Need(bool ok) {

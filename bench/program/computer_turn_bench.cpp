@@ -31,10 +31,10 @@
 #include <unistd.h>
 
 #include "ai/ai.h"
+#include "core/chance.h"
 #include "core/core.h"
 #include "core/crt_rand.h"
 #include "core/dataroot.h"
-#include "core/hooks.h"
 #include "core/log.h"
 #include "core/shell.h"
 #include "game/frontend.h"
@@ -114,7 +114,7 @@ bool StartGame() {
     CoreStartup(nullptr, nullptr);
     g_StartupSteps.PresetCursors(nullptr);
     g_StartupSteps.Load_Asc2Map("Asc2Map");
-    InstallGameHooks();
+    InstallGameInterfaces();
     if (!RunStartupSequence()) return false;
     started = 1;
     return true;

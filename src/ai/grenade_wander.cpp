@@ -7,7 +7,7 @@
 #include "combat/hit_table.h"
 #include "combat/path.h"
 #include "combat/sight.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "map/cells.h"
 #include "records/items.h"
 #include "rules/equipment.h"

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "records/game_state.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 int32_t g_AIVisibleEnemies[kMissionSlots];
 int32_t g_AIVisibleEnemyCount = 0;

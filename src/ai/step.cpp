@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "ai/ai.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "map/characters.h"
 #include "records/items.h"
 #include "rules/mesh.h"

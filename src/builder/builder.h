@@ -1,4 +1,5 @@
-// The scenario builder's own routines behind its hook routines.
+// The scenario builder's own routines behind the routines it defines by name
+// (routines.cpp).
 #pragma once
 #include <cstdint>
 
@@ -10,8 +11,4 @@ int32_t BuilderMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr
 int32_t BuilderDisplayModeChanged(int32_t mode);
 void RefreshDisplay();
 void BuilderShutdown();
-// The rules' and the builder's implementations of the map engine's
-// interfaces, and the builder's shell (RunGame installs them before the
-// first map is made).
-void InstallBuilderHooks();
 

@@ -9,7 +9,7 @@
 #include "display/ports.h"
 #include "map/cells.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/minimap.h"
 #include "map/view.h"
 #include "platform/dialog.h"

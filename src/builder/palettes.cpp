@@ -16,7 +16,6 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/ports.h"
-#include "display/random.h"
 #include "map/cells.h"
 #include "map/data_files.h"
 #include "map/edit.h"
@@ -621,8 +620,6 @@ int16_t GetBrushVariant(int16_t n, int16_t* set, int16_t* index, int16_t* tool) 
     return 1;
 }
 
-int16_t BuilderRandom(int16_t n) { return RandomRange(n); }
-void BuilderRandomSetTag(const char*) {}
 
 // ---- Procedures -----------------------------------------------------------------------------
 intptr_t TileWindowProc(uint32_t msg, uintptr_t wparam, intptr_t lparam) {

@@ -56,10 +56,6 @@ int16_t GetBrushVariantCount();
 // Entry n of that list: 1 and its values, or 0 with the outputs unchanged.
 int16_t GetBrushVariant(int16_t n, int16_t* set, int16_t* index, int16_t* tool);
 
-// The builder's Random and RandomSetTag: the run-time library's generator.
-int16_t BuilderRandom(int16_t n);
-void BuilderRandomSetTag(const char* name);
-
 // ---- The windows ------------------------------------------------------------------------
 struct PaletteWindowState {
     bool exists = false;

@@ -1,4 +1,5 @@
-// What start-up needs to know of the builder beyond its hook routines.
+// What start-up needs to know of the builder beyond the routines it defines
+// by name.
 #pragma once
 #include "startup/startup.h"
 

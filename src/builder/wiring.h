@@ -1,11 +1,12 @@
 // The builder's implementations of the interfaces the libraries below it own:
-// its shell around the core (start-up installs it: ProgramShell) and the
-// builder around the map engine. InstallBuilderHooks installs them with the
-// rules' own; the builder keeps the headless rest (no combat, no computer
-// opponent, no network, the rules' game flow without a game).
+// its shell around the core (start-up installs it: ProgramShell), the
+// builder around the map engine and the game's flow as the builder has it.
+// InstallBuilderInterfaces installs them with the rules' own; the builder
+// keeps the headless rest (no combat, no computer opponent, no network).
 #pragma once
 #include "core/shell.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
+#include "rules/upward.h"
 
 class BuilderShell : public IShell {
 public:
@@ -37,6 +38,17 @@ public:
     void UpdateAmbientSound() override;
 };
 
+// The game's flow without a game: the menu system's own message dialog and
+// the view fitted to the window after a load; the rest as the headless flow
+// answers it (no tactical view, dialog of two choices, turn loop or guns; a
+// map opened without its texts after the message, which the designer can
+// write again).
+class BuilderGameFlow final : public HeadlessGameFlow {
+public:
+    int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) override;
+    void FitViewAfterLoad() override;
+};
+
 // A new or loaded map's game data: every table a map carries emptied, the
 // records' own reset, the weapons locker's pools emptied.
 void ResetBuilderGameData();
@@ -44,3 +56,7 @@ void ResetBuilderGameData();
 // and the frame's start-up, which reaches the progress dialog, the status
 // bar, the menus and the brushes through it).
 void InstallBuilderMapProgram();
+// The rules' and the builder's implementations of the interfaces below it,
+// and the builder's shell (RunGame installs them before the first map is
+// made).
+void InstallBuilderInterfaces();

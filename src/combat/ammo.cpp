@@ -3,11 +3,11 @@
 
 #include "combat/anim_slots.h"
 #include "combat/blast.h"
-#include "combat/combat_hooks.h"
+#include "rules/tactical_screen.h"
 #include "combat/hit_areas.h"
 #include "combat/blast.h"
+#include "core/chance.h"
 #include "rules/event_sounds.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "display/ports.h"
 #include "map/cells.h"

@@ -19,6 +19,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/event_sounds.h"
+#include "rules/tactical_screen.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite.h"
 #include "startup/options.h"
@@ -28,6 +29,32 @@ namespace {
 // An animation that never becomes idle ends after this many engine passes.
 constexpr int32_t kMaxIdlePasses = 10000;
 uint32_t g_NextFrameTime = 0;
+
+// A frame was shown: the next is due one pacing step from now.
+void PaceNextFrame() { g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing); }
+
+// The pace of a played animation's frames: a frame off the view is not
+// paced; one in it waits until its time, and each one shown sets the time
+// of the next. The pump's idle wait is told when the next frame is due.
+class FramePace {
+public:
+    FramePace() { pump_.DueNow(); }
+    void Unpaced() { pump_.DueNow(); }
+    // True while the next frame's time has not come (the pass only idles).
+    bool Waiting() {
+        if (int32_t(plat::GetTime() - g_NextFrameTime) >= 0) return false;
+        CoreNullHook();
+        pump_.DueAt(g_NextFrameTime);
+        return true;
+    }
+    void Shown() {
+        PaceNextFrame();
+        pump_.DueAt(g_NextFrameTime);
+    }
+
+private:
+    CorePumpPacing pump_;
+};
 
 void PlaceAtCell(int16_t slot) {
     int32_t sx = 0, sy = 0;
@@ -136,14 +163,13 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
     const int16_t zoom = std::max<int16_t>(1, GetZoomScale());
     // The loop's passes wait for the next frame time, not for a tick (and
     // the first for nothing: whether its frame is paced is not yet known).
-    CorePumpPacing pacing;
-    pacing.DueNow();
+    FramePace pace;
     for (int32_t passes = 0; !AnimEngineGetIdleState(slot); ++passes) {
         if (passes >= kMaxIdlePasses * 100) {
             AnimEngineSetIdleState(slot, 1, 0);
             break;
         }
-        const bool scrolled = TacticalView().EdgeScroll();
+        const bool scrolled = TacticalView().EdgeScroll() > 0;
         if (scrolled) following = false;
         CorePumpMessage();
         if (CoreInput.leftPressed || CoreInput.rightPressed) result = 1;
@@ -166,14 +192,10 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
             // Off the view the frames are not paced.
             if (scrolled || g_ViewRefreshRequest) BlitView();
             AnimEngineUpdate();
-            pacing.DueNow();
+            pace.Unpaced();
             continue;
         }
-        if (int32_t(plat::GetTime() - g_NextFrameTime) < 0) {
-            CoreNullHook();
-            pacing.DueAt(g_NextFrameTime);
-            continue;
-        }
+        if (pace.Waiting()) continue;
         const int32_t frame = AnimEngineGetCurrFrame(slot);
         if ((Walking(c->animAction) || c->animAction == 2) && frame % 4 == 0) {
             // Every 8th frame the one foot, every other 4th the other; the
@@ -202,8 +224,7 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
         RleEraseScaled(MapPort(), sprite, vx, vy, FrameScaleIndex());
         s->rectX = fx, s->rectY = fy, s->rectW = w, s->rectH = h;
         AnimEngineUpdate();
-        g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing);
-        pacing.DueAt(g_NextFrameTime);
+        pace.Shown();
     }
     PlaceAtCell(slot);
     ClipRect = saved;
@@ -352,8 +373,7 @@ void AnimateVehicle(int16_t vehicle, int16_t direction, int16_t reverse) {
     AnimEngineAddIdxEntry(slot, 1, &group, 51, VehicleAnimKey(vehicle), AnimDirectionKey(direction),
                           reverse == 0 ? 19 : 18, 1);
     auto redraw = [&] { RedrawAroundSprite(int16_t(x + 1), int16_t(y + 1), z, int16_t(x - 1), int16_t(y - 1), z); };
-    CorePumpPacing pacing;
-    pacing.DueNow();
+    FramePace pace;
     for (int32_t passes = 0; !AnimEngineGetIdleState(slot); ++passes) {
         if (passes >= kMaxIdlePasses * 100) {
             AnimEngineSetIdleState(slot, 1, 0);
@@ -369,22 +389,17 @@ void AnimateVehicle(int16_t vehicle, int16_t direction, int16_t reverse) {
         }
         if (!FrameInView(f)) {
             AnimEngineUpdate();
-            pacing.DueNow();
+            pace.Unpaced();
             continue;
         }
-        if (int32_t(plat::GetTime() - g_NextFrameTime) < 0) {
-            CoreNullHook();
-            pacing.DueAt(g_NextFrameTime);
-            continue;
-        }
+        if (pace.Waiting()) continue;
         DrawPresentErase(*s, f, redraw);
         AnimEngineUpdate();
-        g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing);
-        pacing.DueAt(g_NextFrameTime);
+        pace.Shown();
     }
     WaitFrameTime();
     StepSlotFrame(slot);
-    g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing);
+    PaceNextFrame();
     ClipRect = saved;
 }
 

@@ -19,6 +19,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/rules.h"
+#include "rules/tactical_screen.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite.h"
 
@@ -33,10 +34,6 @@ int16_t g_RememberedLevel = 6;
 // must not hang the game.
 constexpr int32_t kMaxWaitPasses = 1000000;
 constexpr int32_t kMaxQueueSteps = 10000;
-
-void RefreshViewHook(int16_t blit) {
-    TacticalView().RefreshView(blit);
-}
 
 using FramePlace = SlotFramePlace;
 
@@ -116,7 +113,7 @@ void RedrawWallsAlong(int16_t x1, int16_t y1, int16_t z1, int16_t x2, int16_t y2
 void ShakeView(int16_t dx, int16_t dy) {
     if (g_ViewRefreshRequest) {
         g_ViewRefreshRequest = 0;
-        RefreshViewHook(1);
+        TacticalView().RefreshView(1);
     }
     int16_t a = RandomRange(int16_t(2 * dx));
     int16_t b = RandomRange(int16_t(2 * dy));
@@ -126,7 +123,7 @@ void ShakeView(int16_t dx, int16_t dy) {
 }
 
 int16_t StepAnimQueue() {
-    const bool scrolled = TacticalView().EdgeScroll();
+    const bool scrolled = TacticalView().EdgeScroll() > 0;
     const uint32_t now = plat::GetTime();
     if (int32_t(now - g_NextQueueStep) < 0) return 2;
 
@@ -209,7 +206,7 @@ void RunAnimQueue(int16_t single) {
     }
     if (g_ViewRefreshRequest) {
         g_ViewRefreshRequest = 0;
-        RefreshViewHook(1);
+        TacticalView().RefreshView(1);
     }
     if (n == 0) return;
     SortAnimQueue();

@@ -2,7 +2,7 @@
 // aiming, firing and the idle fidget, each played entry by entry.
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "display/ports.h"
 #include "records/soldier.h"
 #include "rules/predicates.h"

@@ -15,6 +15,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/rules.h"
+#include "rules/tactical_screen.h"
 #include "sprite/sprite.h"
 #include "startup/options.h"
 

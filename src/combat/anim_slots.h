@@ -3,8 +3,8 @@
 // and the queue that plays several slots together in draw order.
 #pragma once
 #include <cstdint>
-#include "combat/combat_hooks.h"     // the tactical view
-#include "map/map_hooks.h"           // g_ViewRefreshRequest
+#include "rules/tactical_screen.h"     // the tactical view
+#include "map/upward.h"           // g_ViewRefreshRequest
 #include "records/options_block.h"   // g_AnimPacing
 #include "rules/event_sounds.h"    // footsteps and item sounds
 #include "rules/mission_start.h"   // MissionTurnCount

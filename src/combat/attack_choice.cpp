@@ -14,7 +14,7 @@
 #include "combat/sight.h"
 #include "combat/step_tests.h"
 #include "combat/traces.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -26,7 +26,7 @@
 #include "rules/equipment.h"
 #include "rules/event_sounds.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "combat/sight.h"
 #include "combat/traces.h"
 #include "combat/wounds.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/characters.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/combat_hooks.h"
+#include "rules/tactical_screen.h"
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "display/ports.h"
 #include "map/cells.h"
 #include "map/queries.h"
@@ -18,7 +18,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/stats.h"
 
 namespace {
@@ -188,7 +188,7 @@ void Target_RedrawCell(int16_t x, int16_t y, int16_t level) {
     if (TacticalView().EnsureCellVisible(x, y, level)) {
         WaitTicks(1);
     } else {
-        GameFlow().TacticalRefreshView(0);
+        TacticalView().RefreshView(0);
     }
 }
 
@@ -203,7 +203,7 @@ void Target_NotifyHitView(int16_t s) {
         WaitTicks(1);
     } else if (GetViewLevel() != before) {
         if (SeenByViewingSide(s)) SetCellOccupied(x, y, l, 1);
-        GameFlow().TacticalRefreshView(1);
+        TacticalView().RefreshView(1);
     }
 }
 
@@ -324,11 +324,9 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     const int16_t friendly = t && (t->medic || !AreEnemies(s, target)) ? 1 : 0;
     Target_NotifyHitView(s);
     if (t) {
-        const int16_t posture = c->posture;
-        if (IsFlame(def)) c->posture = kPostureStanding;
-        else if (wc == 6) c->posture = kPostureKneeling;
-        const int16_t zone = Target_GetTargetBit(s, target);
-        c->posture = posture;
+        // A flame weapon is aimed standing, a class-6 weapon kneeling.
+        const int16_t eye = IsFlame(def) ? int16_t(kPostureStanding) : wc == 6 ? int16_t(kPostureKneeling) : kOwnPosture;
+        const int16_t zone = Target_GetTargetBit(s, target, eye);
         if (zone == 0) {
             PrimShowText(kTextNoZone);
             RefreshPanel();
@@ -441,7 +439,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     }
     if (anyFlag && SeenByViewingSide(s)) {
         RedrawTeamSighting(0);
-        GameFlow().TacticalRefreshView(1);
+        TacticalView().RefreshView(1);
         WaitTicks(24);
         SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
     }
@@ -542,7 +540,7 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
             PrimVoice(rec.soldier, kVoiceDeath);
             if (!KilledInAttack[rec.soldier]) {
                 KilledInAttack[rec.soldier] = 1;
-                GameFlow().TacticalRefreshView(1);
+                TacticalView().RefreshView(1);
             }
         } else if (rec.kind >= 0 && rec.kind <= 3) {
             DestroyTileStack(rec.x, rec.y, rec.level, rec.kind, GetFirearmDR(def));
@@ -593,10 +591,8 @@ int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
     const MsnChar* t = MsnCharAt(target);
     Point3 aim = CellAimPoint(x, y, z);
     if (t) {
-        const int16_t posture = c->posture;
-        c->posture = kPostureKneeling;
-        const int16_t zone = Target_GetTargetBit(s, target);
-        c->posture = posture;
+        // Aimed kneeling.
+        const int16_t zone = Target_GetTargetBit(s, target, kPostureKneeling);
         if (zone == 0) {
             PrimShowText(kTextNoZone);
             RefreshPanel();
@@ -669,7 +665,7 @@ int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
     for (int16_t v = 0; v < 40; ++v)
         if (KilledInAttack[v]) KillSoldier(v);
     RefreshVisibility();
-    GameFlow().TacticalRefreshView(0);
+    TacticalView().RefreshView(0);
     BlitView();
     AnimateFire(s);
     ReturnToRestPose(s);

@@ -9,6 +9,7 @@
 #include "combat/hit_areas.h"
 #include "combat/hit_table.h"
 #include "combat/blast.h"
+#include "core/chance.h"
 #include "rules/event_sounds.h"
 #include "combat/popup_tests.h"
 #include "combat/prim_common.h"
@@ -17,7 +18,6 @@
 #include "combat/traces.h"
 #include "combat/wounds.h"
 #include "anim/anim.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "display/ports.h"
 #include "map/cells.h"
@@ -31,8 +31,9 @@
 #include "rules/admin.h"
 #include "rules/equipment.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/stats.h"
+#include "rules/tactical_screen.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ int16_t Target_ThrowGrenade(int16_t s, int16_t item, int16_t x, int16_t y, int16
         if (r.kind < 0 || r.kind > 3) continue;
         const int16_t destroyed = DestroyTileStack(r.x, r.y, r.level, r.kind, 1);
         PlayPendingTileSound();
-        if (destroyed > 0) GameFlow().TacticalRefreshView(1);
+        if (destroyed > 0) TacticalView().RefreshView(1);
     }
 
     const HitRecord last = HitTableGet(n - 1);

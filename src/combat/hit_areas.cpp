@@ -9,13 +9,13 @@
 #include "combat/sight.h"
 #include "combat/wounds.h"
 #include "core/arch.h"
+#include "core/chance.h"
 #include "core/dataroot.h"
 #include "core/files.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "display/msgbox.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "records/game_state.h"
 #include "records/items.h"
 #include "records/soldier.h"
@@ -165,14 +165,14 @@ int16_t Target_ReadInDmgAreas() {
     return result;
 }
 
-int16_t Target_GetTargetBit(int16_t shooter, int16_t target) {
+int16_t Target_GetTargetBit(int16_t shooter, int16_t target, int16_t eyePosture) {
     RandomSetTag("Target_GetTargetBit");
     const MsnChar* t = MsnCharAt(target);
     const MsnChar* s = MsnCharAt(shooter);
     if (!t || !s) return 0;
     if (s->aimShot) {
         int16_t n = 0;
-        return GetVisibleBodyTop(shooter, target, &n) ? n : int16_t(0);
+        return GetVisibleBodyTop(shooter, target, &n, eyePosture) ? n : int16_t(0);
     }
     return int16_t(Random(t->posture) + 1);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "combat/sight.h"
+
 constexpr int kDmgAreaGroups = 3;   // standing, kneeling, prone
 constexpr int kDmgAreaZones = 4;
 constexpr int kDmgAreaRanges = 8;
@@ -31,8 +33,9 @@ int16_t Target_ReadDmgAreasFrom(std::FILE* file, const char* path);
 // Target_ReadInDmgAreas (the start-up loader) is declared in combat/combat.h.
 
 // The aim zone 1..posture of the target a shot from the shooter takes (an
-// aimed shot: the highest zone he sees, 0 when none).
-int16_t Target_GetTargetBit(int16_t shooter, int16_t target);
+// aimed shot: the highest zone he sees, 0 when none), his eye at his own
+// posture or at eyePosture.
+int16_t Target_GetTargetBit(int16_t shooter, int16_t target, int16_t eyePosture = kOwnPosture);
 // The zones a shot may take, for the estimates: their count.
 int16_t Target_ListTargetBits(int16_t shooter, int16_t target, int16_t zones[4]);
 // The hit area 0..6 of a roll in the zone table (zone index = aim zone - 1)

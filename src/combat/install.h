@@ -5,8 +5,8 @@
 // vehicle (the map engine's). Both the game and the tests that run combat
 // install them, so they run with the program's wiring.
 #pragma once
-#include "map/map_hooks.h"
-#include "rules/rules_hooks.h"
+#include "map/upward.h"
+#include "rules/upward.h"
 
 class CombatForRules : public IRulesCombat {
 public:

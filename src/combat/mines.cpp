@@ -4,7 +4,7 @@
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
 #include "combat/wounds.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "map/cells.h"
 #include "map/mine_settings.h"
 #include "records/soldier.h"

@@ -13,7 +13,7 @@
 #include "combat/hit_table.h"
 #include "combat/sight.h"
 #include "combat/traces.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "core/texts.h"
 #include "display/random.h"
 #include "map/cells.h"
@@ -25,7 +25,7 @@
 #include "records/team.h"
 #include "rules/admin.h"
 #include "rules/map_rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

@@ -29,13 +29,16 @@
 #include "records/team.h"
 #include "rules/mesh.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
+#include "rules/tactical_screen.h"
 
 namespace {
 
 constexpr int16_t kPathPool = 4000;
 constexpr int16_t kEquipmentCategory = 5;
 constexpr int16_t kDoorKey = 10;
+// A network game's reaction line in the control panel's message list.
+constexpr int16_t kReactionLineColour = 249;
 // A step costs the cell's move cost times the factor of the move mode.
 constexpr int16_t kCrawlStepFactor = 3, kWalkStepFactor = 2, kRunStepFactor = 1;
 
@@ -89,7 +92,7 @@ bool OwnsCurrentSide() {
 // as an interrupt.
 void PostInterrupt(int16_t s) {
     AIEvent e{};
-    const bool have = ComputerOpponent().TakeCharacterEvent(&e, s, 0) == 0;
+    const bool have = ComputerOpponent().TakeCharacterEvent(&e, s, 0);
     if (!have) e = AIEvent{};
     e.priority = have ? e.priority + 1 : kAIPriorityPlan;
     e.state = kAIEnemySighted;
@@ -110,7 +113,7 @@ void ShowReactionInChat() {
     std::string line;
     if (!FormatText(&line, format.c_str(), {int(turn), name.c_str()})) line = std::to_string(turn) + " " + name;
     TacticalView().SetPanelInputEnabled(1);
-    TacticalView().ChatLine(line.c_str());
+    TacticalView().ChatLine(line.c_str(), kReactionLineColour);
 }
 
 int16_t StepAction(int16_t posture, MsnChar& c) {
@@ -253,9 +256,9 @@ int16_t prim_StepCharacter(int16_t s, int16_t x, int16_t y, int16_t level) {
     }
     if (IsNetworkGame()) {
         if (OwnsCurrentSide()) {
-            TacticalView().NetSendStepResult(r);
+            NetLink().NetSendStepResult(r);
         } else {
-            r = int16_t(TacticalView().NetWaitStepResult() ? 1 : 0);
+            r = int16_t(NetLink().NetWaitStepResult() ? 1 : 0);
         }
     }
     const TeamRecord* own = TeamAt(c->team);

@@ -1,4 +1,5 @@
-#include "combat/combat_hooks.h"
+#include "rules/grenade_rules.h"
+#include "rules/tactical_screen.h"
 #include "combat/popup_tests.h"
 
 #include "combat/prim_common.h"
@@ -14,7 +15,7 @@
 #include "rules/mesh.h"
 #include "rules/mission.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/turns.h"
 
 namespace {
@@ -183,7 +184,7 @@ int16_t prim_CanSecureVehicle(int16_t s) {
     if (FindVehicleNear(c->cell[0], c->cell[1], c->cell[2], 1) < 0) return 0;
     const TeamRecord* side = TeamAt(CurrentSide);
     if (!side) return 0;
-    return TacticalView().HasUsableGrenade(side->soldier);
+    return HasUsableGrenade(side->soldier);
 }
 
 int16_t prim_CanEnterVehicle(int16_t s) {

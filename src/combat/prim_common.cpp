@@ -16,7 +16,8 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
+#include "rules/tactical_screen.h"
 #include "sound/voices.h"
 
 

@@ -7,7 +7,7 @@
 #include "combat/prim_common.h"
 #include "combat/sight.h"
 #include "combat/stance.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/mine_settings.h"
@@ -19,7 +19,8 @@
 #include "records/team.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
+#include "rules/tactical_screen.h"
 
 namespace {
 

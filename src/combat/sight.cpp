@@ -7,7 +7,7 @@
 #include "combat/combat.h"
 #include "combat/sight_lines.h"
 #include "combat/stop_bits.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "core/worker.h"
 #include "map/characters.h"
 #include "map/queries.h"
@@ -22,7 +22,6 @@ int32_t TokenAreaResult = -1;
 std::atomic<int32_t> SightBusy{0};
 uint32_t SightWaitSpins = 0;
 int16_t g_SightMover = -1;
-WorkerThread* g_SightWorkerRecord = nullptr;
 
 namespace {
 
@@ -31,11 +30,14 @@ bool g_synchronous = false;
 // pass (published to the worker by its resume).
 bool g_coneMarked = false;
 
+// Only the body heights 0..4 exist; anything else from a file is cut.
+int16_t BodyHeight(int16_t posture) {
+    return posture < 0 ? 0 : posture > kPostureStanding ? int16_t(kPostureStanding) : posture;
+}
+
 int16_t Posture(int16_t n) {
     const MsnChar* c = MsnCharAt(n);
-    if (!c) return 0;
-    // Only the body heights 0..4 exist; anything else from a file is cut.
-    return c->posture < 0 ? 0 : c->posture > kPostureStanding ? int16_t(kPostureStanding) : c->posture;
+    return c ? BodyHeight(c->posture) : int16_t(0);
 }
 int16_t Facing(int16_t n) {
     const MsnChar* c = MsnCharAt(n);
@@ -54,7 +56,8 @@ struct Eye {
     int16_t x = 0, y = 0, z = 0;
 };
 
-Eye ViewerEye(int16_t v) {
+// The viewer's eye, at his own posture or at the one given.
+Eye ViewerEye(int16_t v, int16_t posture = kOwnPosture) {
     Eye e;
     int16_t x, y, l;
     const int16_t type = GetCharacterPlacementType(v);
@@ -67,7 +70,8 @@ Eye ViewerEye(int16_t v) {
         e.inVehicle = true;
         e.z = int16_t(3 * l + 1);
     } else {
-        e.z = int16_t(3 * l + Posture(v) + (GetCellBaseClass(x, y, l) > 0 ? 1 : 0));
+        const int16_t height = posture == kOwnPosture ? Posture(v) : BodyHeight(posture);
+        e.z = int16_t(3 * l + height + (GetCellBaseClass(x, y, l) > 0 ? 1 : 0));
     }
     return e;
 }
@@ -199,9 +203,9 @@ int16_t InFacingArc(int16_t viewer, int16_t x, int16_t y, int16_t level) {
 
 int16_t CanSeeSoldier(int16_t v, int16_t t) { return SeeSoldier(ViewerOf(v), TargetOf(t), v == t); }
 
-int16_t GetVisibleBodyTop(int16_t v, int16_t t, int16_t* n) {
+int16_t GetVisibleBodyTop(int16_t v, int16_t t, int16_t* n, int16_t eyePosture) {
     int16_t tx, ty, tl;
-    const Eye e = ViewerEye(v);
+    const Eye e = ViewerEye(v, eyePosture);
     if (!e.ok || !MsnCharAt(t) || !SoldierCell(t, &tx, &ty, &tl)) return 0;
     const int16_t posture = Posture(t);
     const Body b = BodyOf(e, tx, ty, tl);
@@ -300,7 +304,7 @@ void SightWorker(WorkerThread* record) {
 void SightHandOffBegin(int16_t mover, bool handOver) {
     g_SightMover = mover;
     // A debug request shows boxes, which only the main thread may do.
-    const bool thread = handOver && !g_synchronous && g_SightWorkerRecord && !DebugRequested();
+    const bool thread = handOver && !g_synchronous && !DebugRequested();
     if (!handOver) {
         g_coneMarked = false;
         SightBusy.store(0, std::memory_order_release);
@@ -314,7 +318,7 @@ void SightHandOffBegin(int16_t mover, bool handOver) {
     if (thread) {
         RandomSetHandOver(1);
         SightBusy.store(1, std::memory_order_release);
-        if (WorkerResume(g_SightWorkerRecord)) return;
+        if (WorkerResume(&g_SightWorker)) return;
         SightBusy.store(0, std::memory_order_release);
     }
     // Run here, its draws still counted as the hand-over's.
@@ -327,8 +331,7 @@ void SightHandOffBegin(int16_t mover, bool handOver) {
 void SightHandOffEnd() {
     while (SightBusy.load(std::memory_order_acquire) != 0) {
         ++SightWaitSpins;
-        if (g_SightWorkerRecord && g_SightWorkerRecord->semaphore)
-            WorkerWait(g_SightWorkerRecord);
+        if (g_SightWorker.semaphore) WorkerWait(&g_SightWorker);
     }
     RandomSetHandOver(0);
     g_coneMarked = false;
@@ -343,7 +346,6 @@ void ResetSightForTests() {
     SightBusy.store(0);
     SightWaitSpins = 0;
     g_SightMover = -1;
-    g_SightWorkerRecord = nullptr;
     g_synchronous = false;
     g_coneMarked = false;
 }

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "rules/rules_hooks.h"   // SightMatrix, which the rules read
+#include "rules/upward.h"   // SightMatrix, which the rules read
 
 struct WorkerThread;
 
@@ -14,7 +14,11 @@ int16_t DirectionTo(int16_t ax, int16_t ay, int16_t al, int16_t bx, int16_t by, 
 
 int16_t CanSeeSoldier(int16_t viewer, int16_t target);
 int16_t InFacingArc(int16_t viewer, int16_t x, int16_t y, int16_t level);
-int16_t GetVisibleBodyTop(int16_t viewer, int16_t target, int16_t* n);
+// The viewer's eye is taken at his own posture, or at eyePosture when one is
+// given (the shooter of a weapon aimed from another posture); his record is
+// never changed for it.
+constexpr int16_t kOwnPosture = -1;
+int16_t GetVisibleBodyTop(int16_t viewer, int16_t target, int16_t* n, int16_t eyePosture = kOwnPosture);
 int16_t GetVisibleBodyMask(int16_t viewer, int16_t target, int16_t* mask);
 void RefreshSightMatrix();
 void RefreshSightRow(int16_t viewer);
@@ -35,9 +39,6 @@ extern std::atomic<int32_t> SightBusy;
 extern uint32_t SightWaitSpins;
 // The soldier whose step the pass follows.
 extern int16_t g_SightMover;
-// The worker record the hand-off resumes (the game's; null: every pass runs
-// directly).
-extern WorkerThread* g_SightWorkerRecord;
 
 // One pass: matrix, the mover's view cone (unless the hand-off marked it
 // already), the reaction checks and the side's sighting.

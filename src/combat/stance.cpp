@@ -16,6 +16,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/rules.h"
+#include "rules/tactical_screen.h"
 
 namespace {
 

@@ -27,7 +27,8 @@
 #include "rules/event_sounds.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
+#include "rules/tactical_screen.h"
 
 namespace {
 

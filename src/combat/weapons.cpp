@@ -5,7 +5,7 @@
 #include "anim/anim.h"
 #include "combat/ammo.h"
 #include "combat/anim_slots.h"
-#include "combat/combat_hooks.h"
+#include "rules/tactical_screen.h"
 #include "combat/firing.h"
 #include "combat/popup_tests.h"
 #include "combat/prim_common.h"
@@ -21,7 +21,7 @@
 #include "records/team.h"
 #include "rules/equipment.h"
 #include "rules/mesh.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

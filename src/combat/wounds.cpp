@@ -10,6 +10,7 @@
 #include "combat/sight.h"
 #include "combat/stance.h"
 #include "combat/step_tests.h"
+#include "core/chance.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"
@@ -23,9 +24,9 @@
 #include "rules/equipment.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
+#include "rules/tactical_screen.h"
 #include "rules/turns.h"
-#include "core/hooks.h"
 #include "sound/ambient.h"
 #include "sound/voices.h"
 
@@ -90,7 +91,7 @@ int16_t FinishLoser(int16_t loser, int16_t winner) {
     const int16_t result = KillSoldier(loser);
     // The last frame of his fall is still on the screen, while the map now
     // holds his body and what he dropped: the view is drawn again from it.
-    GameFlow().TacticalRefreshView(1);
+    TacticalView().RefreshView(1);
     return result;
 }
 

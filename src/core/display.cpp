@@ -1,11 +1,12 @@
 // Display settings and display-mode switching.
 #include "core/display.h"
+#include "core/identity.h"
 
 #include <cstdio>
 #include <string>
 
 #include "core/core.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "core/shell.h"
 #include "core/log.h"
 #include "core/numbers.h"
@@ -20,8 +21,6 @@ int32_t g_UseDirDraw = 0;
 int32_t g_DirDrawFullScreen = 0;
 
 namespace {
-
-bool g_builder = false;
 
 bool EqualsTrue(const std::string& s) {
     static const char kTrue[] = "TRUE";
@@ -48,7 +47,8 @@ bool ReadNumber(const char*& p, int32_t* value, int32_t lo = INT32_MIN, int32_t 
 // The end of the process for a bad display setting: before any window
 // exists, with exit code -1.
 [[noreturn]] void DisplaySettingError(const char* text) {
-    if (g_builder) {
+    // The builder's reports go through its log instead of boxes.
+    if (CoreIsBuilder()) {
         LogErr(text, __FILE__, __LINE__);
     } else {
         plat::MessageBox(text, "Error!", plat::MB_OK | plat::MB_ICONERROR);
@@ -58,8 +58,6 @@ bool ReadNumber(const char*& p, int32_t* value, int32_t lo = INT32_MIN, int32_t 
 
 }  // namespace
 
-void CoreSetBuilder(bool builder) { g_builder = builder; }
-bool CoreIsBuilder() { return g_builder; }
 
 bool DisplayModeSize(int32_t mode, int16_t* width, int16_t* height) {
     switch (mode) {
@@ -232,6 +230,5 @@ void ResetDisplayForTests() {
     g_DisplayDepth = 8;
     g_UseDirDraw = 0;
     g_DirDrawFullScreen = 0;
-    g_builder = false;
 }
 KEZ_REGISTER_TEST_RESET(g_displayResetRegistered, Core, &ResetDisplayForTests);

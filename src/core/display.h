@@ -40,9 +40,4 @@ void DisplayModeCommand(uint32_t command);
 // when it is one of the listed codes.
 void ReportDisplayChange(int32_t code);
 
-// Whether the running program is the scenario builder (its reports go
-// through LogErr instead of boxes of their own).
-void CoreSetBuilder(bool builder);
-bool CoreIsBuilder();
-
 void ResetDisplayForTests();

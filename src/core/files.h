@@ -1,5 +1,5 @@
 // File wrappers: the CoreFile family over descriptors, the WinFile family
-// with 64-bit positions, path helpers and the byte-order hooks. Every name
+// with 64-bit positions, path helpers and the byte-order routines. Every name
 // goes through the platform's resolver (any letter case, "\" or "/"); a read
 // open never creates a file, and a file written from scratch replaces the old
 // one only when every write and the close succeeded.

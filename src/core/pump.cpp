@@ -4,7 +4,7 @@
 
 #include "core/core.h"
 #include "core/display.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "core/shell.h"
 #include "platform/platform.h"
 

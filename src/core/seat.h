@@ -1,10 +1,11 @@
 // Where a lower library finds the implementation of an interface it owns and
 // a higher layer implements (the tactical view, the program's shell, the
-// network link...). The library defines one seat per interface, holding its
-// headless implementation (the neutral answers a library runs with on its
-// own); a program puts its own implementation in the seat at start, a test
-// for the span of a ScopedUse. The owning library's reset for tests puts the
-// headless one back.
+// network link...). The library defines one seat per interface, holding the
+// implementation it runs with on its own: its headless one (the neutral
+// answers), or where the library has a real answer of its own, that (the
+// core's screen reports through the log); a program puts its own
+// implementation in the seat at start, a test for the span of a ScopedUse.
+// The owning library's reset for tests puts the library's own back.
 #pragma once
 #include <type_traits>
 

@@ -2,10 +2,10 @@
 // exit routine (the start-up library's), the program around them (its
 // shell), the screen the window shows (the graphics library) and the sound
 // device whose notices arrive as window messages (the sound library).
-// Start-up installs all four for both programs (InstallCoreHooks); until
-// then, and in tests of the core alone, the headless implementations answer:
-// nothing done, nothing ready, a failed mode switch, no movie waiting,
-// reports through the log.
+// Start-up installs all four for both programs (InstallCoreInterfaces); until
+// then, and in tests of the core alone, the headless implementations answer
+// (nothing done, nothing ready, a failed mode switch, no movie waiting),
+// but for the screen: the core's own reports through the log.
 #pragma once
 #include <cstdint>
 
@@ -65,7 +65,7 @@ public:
 extern ImplSeat<IShell> g_ShellSeat;
 inline IShell& Shell() { return g_ShellSeat.Get(); }
 // The program's own shell, a routine each program defines by name: start-up
-// installs it (InstallCoreHooks).
+// installs it (InstallCoreInterfaces).
 IShell& ProgramShell();
 
 // ---- The screen the window shows -------------------------------------------
@@ -98,8 +98,7 @@ protected:
     ~IWindowScreen() = default;
 };
 
-// Without the graphics the core reports through the log and ends the
-// program for a fatal report.
+// Nothing drawn, no box shown, nothing asked (0).
 class HeadlessWindowScreen : public IWindowScreen {
 public:
     void CyclePaletteTick() override {}
@@ -110,10 +109,18 @@ public:
     void HotZoneScreenRefresh() override {}
     void DisplayModeSwitched(int16_t, int16_t) override {}
     int32_t FullScreenSetMode(int32_t, int32_t, int32_t) override { return 0; }
+    int32_t MessageBoxTyped(const char*, const char*, int16_t) override { return 0; }
+    int16_t SetErrorFileName(const char*) override { return 0; }
+};
+
+// The core's own screen until start-up installs the graphics' (and in tests
+// of the core alone): the loaders' reports through the log, a fatal one
+// ending the program.
+class LogWindowScreen final : public HeadlessWindowScreen {
+public:
     int32_t MessageBoxTyped(const char* text, const char* suffix, int16_t type) override {
         return CoreLogReport(text, suffix, type);
     }
-    int16_t SetErrorFileName(const char*) override { return 0; }
 };
 
 extern ImplSeat<IWindowScreen> g_WindowScreenSeat;

@@ -8,12 +8,12 @@
 namespace {
 HeadlessProgramExit g_headlessProgramExit;
 HeadlessShell g_headlessShell;
-HeadlessWindowScreen g_headlessWindowScreen;
+LogWindowScreen g_logWindowScreen;
 HeadlessSoundDevice g_headlessSoundDevice;
 }  // namespace
 ImplSeat<IProgramExit> g_ProgramExitSeat{g_headlessProgramExit};
 ImplSeat<IShell> g_ShellSeat{g_headlessShell};
-ImplSeat<IWindowScreen> g_WindowScreenSeat{g_headlessWindowScreen};
+ImplSeat<IWindowScreen> g_WindowScreenSeat{g_logWindowScreen};
 ImplSeat<ISoundDevice> g_SoundDeviceSeat{g_headlessSoundDevice};
 void (*g_TestPumpPass)() = nullptr;
 

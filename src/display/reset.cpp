@@ -10,7 +10,6 @@ void DisplayResetForTests() {
     PortsResetForTests();
     PaletteResetForTests();
     FatalReportResetForTests();
-    RandomResetForTests();
     MovieResetForTests();
     CoreDDResetForTests();
     CycleResetForTests();

@@ -3,7 +3,7 @@
 #include "combat/anim_slots.h"
 #include "game/encyclopedia.h"
 #include "game/mission.h"
-#include "game/tactical_hooks.h"
+#include "game/tactical_redraw.h"
 #include "game/wiring.h"
 #include "net/net.h"
 #include "records/soldier.h"

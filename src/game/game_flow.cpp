@@ -1,6 +1,6 @@
-// The game's flow as the rules reach it: the tactical view's refresh, the
-// game's dialogs, the load's view, the mission start's guns, resume flag and
-// draw counts, and a newly selected soldier shown.
+// The game's flow as the rules reach it: the game's dialogs, the load's
+// view, the mission start's guns and resume flag, and a newly selected
+// soldier shown.
 #include "combat/ammo.h"
 #include "game/encyclopedia.h"
 #include "game/gameflow.h"
@@ -9,8 +9,6 @@
 #include "menu/game_dialog.h"
 #include "rules/mapfiles.h"
 
-// The tactical screen's own view refresh keeps the control panel intact.
-void TacticalGameFlow::TacticalRefreshView(int16_t blit) { ::TacticalRefreshView(blit); }
 int16_t TacticalGameFlow::ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
     return ::ShowGameDialog(text, type, tactical);
 }
@@ -26,7 +24,6 @@ int16_t TacticalGameFlow::MissionTextRequired() { return 1; }
 // was left suspended.
 void TacticalGameFlow::LoadVehicleGuns() { ::LoadVehicleGuns(); }
 void TacticalGameFlow::ClearTurnLoopResume() { ClearMissionResumeFlag(); }
-void TacticalGameFlow::RandomResetDrawCounts() { ::RandomResetDrawCounts(); }
 // A newly selected soldier is shown: with the control panel up the view goes
 // to his level and is centred on him beside the panel.
 void TacticalGameFlow::ShowSelectedSoldier(int16_t slot) { ::ShowSelectedSoldier(slot); }

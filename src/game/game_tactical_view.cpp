@@ -1,13 +1,18 @@
-// The tactical view as soldier actions, combat and the animation queue reach
-// it: the view refreshed and scrolled the tactical screen's way, keeping the
-// control panel; the panel's fields following the actions; the exchange
-// screen; a network game's step results.
-#include "combat/combat_hooks.h"
+// The tactical screen as the rules, soldier actions, combat, the animation
+// queue and the network reach it: the view refreshed, copied and scrolled
+// the tactical screen's way, keeping the control panel; the panel's fields
+// following the actions and its steps while a network wait runs; the
+// exchange screen.
+#include "core/core.h"
+#include "display/font.h"
+#include "display/ports.h"
 #include "game/control_panel.h"
 #include "game/man2man.h"
 #include "game/mission.h"
 #include "game/wiring.h"
-#include "net/net.h"
+#include "map/view.h"
+#include "menu/menu.h"
+#include "rules/tactical_screen.h"
 
 // The animations refresh and scroll the view the tactical screen's way,
 // keeping the control panel, scroll at the screen edge, and repair the panel
@@ -17,6 +22,13 @@ void GameTacticalView::ScrollView(int16_t dx, int16_t dy) { TacticalScrollViewAn
 int16_t GameTacticalView::EdgeScroll() { return TacticalEdgeScroll(); }
 void GameTacticalView::CopyPanelOver(int16_t x, int16_t y, int16_t w, int16_t h) { CopyPanelOverFrame(x, y, w, h); }
 int16_t GameTacticalView::PanelCovers(int32_t x, int32_t y) { return PanelCoversPoint(x, y); }
+
+// The network waits' scrolled view is blitted over the whole screen, so the
+// shown panel is drawn again over it.
+void GameTacticalView::BlitView() {
+    ::BlitView();
+    if (g_PanelState == 2) RedrawInterfacePanel();
+}
 
 // Shots, hits and flames bring what happens into the view.
 int16_t GameTacticalView::EnsureCellVisible(int16_t x, int16_t y, int16_t level) {
@@ -43,17 +55,42 @@ void GameTacticalView::RefreshPanelActionPoints() { ::RefreshPanelActionPoints()
 void GameTacticalView::RefreshPanelAmmo() { ::RefreshPanelAmmo(); }
 void GameTacticalView::RefreshPanelWeapon() { ::RefreshPanelWeapon(); }
 
-// A reaction in a network game is told in the panel's message list with the
-// game turn and the reacting player's name.
-void GameTacticalView::ChatLine(const char* text) { HandleChatMacro(600, 5, text, 249, 0); }
+// The panel's message list takes the network's system messages and chat,
+// and a network game's reactions with the game turn and the reacting
+// player's name.
+void GameTacticalView::ChatLine(const char* text, int16_t colour) { HandleChatMacro(600, 5, text, colour, 0); }
 
-// The vehicle test asks the grenade menu's own rule.
-int16_t GameTacticalView::HasUsableGrenade(int16_t soldier) { return ::HasUsableGrenade(soldier); }
+// Whom a wait awaits: a line of the panel's message list in the mission; on
+// the loading picture of a mission's start (no panel yet), a line across its
+// foot as well.
+void GameTacticalView::ShowAwaited(const char* line) {
+    HandleChatMacro(600, 5, line, -1, 0);
+    if (g_PanelState == 2) return;
+    const Rect16 strip{ScreenRect.left, int16_t(ScreenRect.bottom - 20), ScreenRect.right, ScreenRect.bottom};
+    if (strip.top < ScreenRect.top) return;
+    PortFillRect(&ScreenPort, &strip, 0);
+    PortCopyRect(&ScreenPort, &DisplayPort, &strip, &strip);
+    DrawTextShown(line, int16_t(strip.left + 8), int16_t(strip.top + 4), 255, 0);
+}
 
-// The item orders run the exchange screen over the tactical view.
-int16_t GameTacticalView::OpenExchange(int16_t a, int16_t b) { return Man2Man_Open(a, b); }
-int16_t GameTacticalView::StepExchange() { return Man2Man_Step(); }
+// While a network wait runs, the control panel still answers: its menus, a
+// redraw when they changed, and the clicked command (chat included). The
+// pressed item is kept from pass to pass, as the input loop keeps it: a
+// click's release comes in a later pass than its press, and only an item
+// pressed and let go is clicked (a waiting player's chat field).
+void GameTacticalView::RunControlPanel() {
+    if (g_PanelState != 2) return;
+    if (MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &g_PanelMenu, &g_PanelItem))
+        RedrawInterfacePanel();
+    if (CoreInput.leftReleased)
+        InterfacePanelCommand(int16_t(CoreInput.mouseX), int16_t(CoreInput.mouseY), &g_PanelMenu, &g_PanelItem);
+}
 
-// A network game exchanges each step's result.
-void GameTacticalView::NetSendStepResult(int32_t value) { NetSendEventAll(11, value, 0, 0, 0, 0); }
-int32_t GameTacticalView::NetWaitStepResult() { return NetWaitReplyInLoop(); }
+// The item orders run the exchange screen over the tactical view; an item a
+// peer's exchange laid on a cell (the network layer checked every number
+// against its table) is laid here too.
+int16_t GameExchangeScreen::OpenExchange(int16_t a, int16_t b) { return Man2Man_Open(a, b); }
+int16_t GameExchangeScreen::StepExchange() { return Man2Man_Step(); }
+void GameExchangeScreen::PlaceCanister(int32_t item, int32_t x, int32_t y, int32_t level) {
+    Man2Man_PlaceCanister(item, x, y, level);
+}

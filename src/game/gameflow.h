@@ -1,6 +1,5 @@
-// Game flow as the shared core and the game's hook routines reach it:
-// start-up, the outer game-state loop, the loading screen and the game's
-// chance draws.
+// Game flow as the shared core and the game's routines called by name reach
+// it: start-up, the outer game-state loop and the loading screen.
 #pragma once
 #include <cstdint>
 #include "records/action_code.h"
@@ -13,7 +12,7 @@ struct WorkerThread;
 [[noreturn]] void GameStartup();
 // Installs every implementation the game runs with in the libraries' seats
 // (game/wiring.h; RunGame does it before start-up).
-void InstallGameHooks();
+void InstallGameInterfaces();
 // The start-up sequence up to the outer loop. 1: go on; 0: the program must
 // end (the exit code is set: 0 for a desktop too large, kExitFatal for
 // animation files, a global sprite set or a roster that cannot be read).
@@ -54,24 +53,9 @@ void ShowCheatDialog();
 void LogEventSelected(int32_t character);
 void StopEventLog();
 
-// ---- Chance draws -------------------------------------------------------------
-// Seeds both entry pairs of the game's generator and the run-time generator
-// with one value, reduced to 0..99,999,999 first.
-void SeedGameRandom(int32_t seed);
-void LogRandomSeeds(int32_t seed);
-// The draw traces, one per thread (worker first): every draw then writes
-// "count: value tag clock" to its thread's stream. Closed, nothing is
-// written and tags are not kept. 1 when both streams opened.
-int32_t RandomOpenTrace(const char* workerPath, const char* mainPath);
-void RandomCloseTrace();
-int32_t RandomMainDrawCount();
-int32_t RandomWorkerDrawCount();
-void RandomResetDrawCounts();
 // Adds damage points to a soldier (saturating at 32767); a linked character
 // is moved to his cell and killed.
 void AddCharacterDamage(int16_t soldier, int16_t points);
-// The sight worker's record; Random recognises the worker by it.
-extern WorkerThread g_SightWorker;
 
 // ---- State owned by game flow ---------------------------------------------------
 // The game mode, the difficulty level, the campaign stage and the network
@@ -87,5 +71,3 @@ extern int16_t g_MissionWon;
 extern char g_CustomMapName[256];
 extern int16_t g_StormEffectFlag;
 extern std::FILE* g_ActionLogFile;
-extern std::FILE* g_RandomLogFile;          // the main thread's draw trace
-extern std::FILE* g_RandomWorkerLogFile;    // the sight worker's draw trace

@@ -14,7 +14,7 @@
 #include "game/mission.h"
 #include "game/screen_support.h"
 #include "game/screens.h"
-#include "game/tactical_hooks.h"
+#include "game/tactical_redraw.h"
 #include "map/cells.h"
 #include "menu/menu.h"
 #include "net/net.h"

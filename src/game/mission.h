@@ -288,7 +288,6 @@ int16_t ShowHiddenMovement(int16_t on);
 int16_t RunSupportMenu();
 int16_t RunGrenadeMenu();
 int16_t RunChargeMenu();
-int16_t HasUsableGrenade(int16_t soldier);
 int16_t ResumeAmbientSound();
 
 // ---- The game data and rules' steps of the turn loop: rules/victory.h

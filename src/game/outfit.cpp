@@ -24,7 +24,7 @@
 #include "rules/outfit_shared.h"
 #include "rules/platoon.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "sound/ambient.h"
 #include "sprite/cursor.h"
 

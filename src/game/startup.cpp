@@ -6,6 +6,7 @@
 
 #include "anim/anim.h"
 #include "combat/combat.h"
+#include "core/chance.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/display.h"

@@ -24,6 +24,7 @@
 #include "records/team.h"
 #include "rules/equipment.h"
 #include "rules/event_sounds.h"
+#include "rules/grenade_rules.h"
 #include "rules/mesh.h"
 #include "rules/mission.h"
 #include "rules/predicates.h"
@@ -52,8 +53,6 @@ constexpr int16_t kModeRowsButton = 5;    // one row per kind
 constexpr int16_t kModeSingleButton = 8;  // one row per grenade
 constexpr int16_t kRowColourSingle = 253;
 constexpr int16_t kRowColourKinds = 246;
-constexpr int16_t kGrenadeDefs[kGrenadeKinds] = {0, 1, 4, 7, 5, 6, 8};
-constexpr int16_t kRifleGrenade = 7;
 
 // Charges: definitions 2 (item 1) and 3 (item 2); the timer's sprites.
 constexpr int16_t kChargeDefs[2] = {2, 3};
@@ -158,22 +157,7 @@ void StepSupportCount(int16_t menu, int16_t direction) {
 }
 
 // ---- Grenades --------------------------------------------------------------------------
-int16_t CountCarried(int16_t soldier, int16_t category, int16_t def) {
-    const int16_t n = CountCarriedItemsOfCategory(soldier, category, def);
-    return n > 0 ? n : int16_t(0);
-}
-
 bool Carries(int16_t soldier, int16_t category, int16_t def) { return CountCarried(soldier, category, def) > 0; }
-
-// The first of the launcher firearms the soldier carries decides which
-// equipment he needs with it.
-bool HasRifleGrenadeLauncher(int16_t soldier) {
-    if (Carries(soldier, kCatFirearms, 14)) return Carries(soldier, kCatEquipment, 4);
-    if (Carries(soldier, kCatFirearms, 20)) return Carries(soldier, kCatEquipment, 6);
-    if (Carries(soldier, kCatFirearms, 18) || Carries(soldier, kCatFirearms, 19))
-        return Carries(soldier, kCatEquipment, 5);
-    return false;
-}
 
 void BindGrenadeRows() {
     MenuListFillRows(kMenu, kGrenadeRows);
@@ -306,30 +290,14 @@ int16_t RunSupportMenu() {
 }
 
 // ---- Grenades --------------------------------------------------------------------------
-int16_t GrenadeKindDefinition(int16_t kind) { return kind >= 0 && kind < kGrenadeKinds ? kGrenadeDefs[kind] : int16_t(-1); }
-
-int16_t CanThrowGrenadeKind(int16_t soldier, int16_t definition) {
-    if (!MsnCharAt(soldier) || !Carries(soldier, kCatExplosives, definition)) return 0;
-    if (definition == kRifleGrenade && !HasRifleGrenadeLauncher(soldier)) return 0;
-    return 1;
-}
-
-int16_t HasUsableGrenade(int16_t soldier) {
-    const MsnChar* c = MsnCharAt(soldier);
-    if (!c || c->ap < 1 || !CanSoldierAct(soldier)) return 0;
-    for (int16_t def : kGrenadeDefs)
-        if (CanThrowGrenadeKind(soldier, def)) return 1;
-    return 0;
-}
-
 int16_t FillGrenadeList(int16_t menu, int16_t firstIcon) {
     if (!MenuListRemove(-1, -1)) return 0;
     const int16_t s = SelectedSoldier();
     int16_t counts[kGrenadeKinds] = {};
     int32_t total = 0;
     for (int16_t k = 0; k < kGrenadeKinds; ++k) {
-        if (!CanThrowGrenadeKind(s, kGrenadeDefs[k])) continue;
-        counts[k] = CountCarried(s, kCatExplosives, kGrenadeDefs[k]);
+        if (!CanThrowGrenadeKind(s, GrenadeKindDefinition(k))) continue;
+        counts[k] = CountCarried(s, kCatExplosives, GrenadeKindDefinition(k));
         total += counts[k];
     }
     if (total == 0) {
@@ -340,7 +308,7 @@ int16_t FillGrenadeList(int16_t menu, int16_t firstIcon) {
     for (int16_t k = 0; k < kGrenadeKinds; ++k) {
         if (counts[k] == 0) continue;
         char name[kEquipNameSize] = {};
-        if (GetItemName(kCatExplosives, kGrenadeDefs[k], name, sizeof name) < 0) name[0] = 0;
+        if (GetItemName(kCatExplosives, GrenadeKindDefinition(k), name, sizeof name) < 0) name[0] = 0;
         const int16_t rows = single ? counts[k] : int16_t(1);
         for (int16_t r = 0; r < rows; ++r) {
             MenuListEntry e;

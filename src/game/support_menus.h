@@ -2,12 +2,14 @@
 // further choice (support request, grenade, demolition charge), the screen
 // that covers the map while a computer side moves, and the ambient sound
 // renewed after a side's turn. ShowHiddenMovement, RunSupportMenu,
-// RunGrenadeMenu, RunChargeMenu, HasUsableGrenade and ResumeAmbientSound are
-// declared with the turn loop's other outside calls in game/mission.h.
+// RunGrenadeMenu, RunChargeMenu and ResumeAmbientSound are declared with the
+// turn loop's other outside calls in game/mission.h; which grenades a
+// soldier may throw is the rules' (rules/grenade_rules.h).
 #pragma once
 #include <cstdint>
 
 #include "game/mission.h"
+#include "rules/grenade_rules.h"
 
 // ---- Support request ("Support.mnu", menu 2) -------------------------------------------
 // Shows the support types the selected soldier's nation has left (chance
@@ -22,12 +24,6 @@ int16_t SupportMenuClick(int16_t x, int16_t y, int16_t* menu, int16_t* item);
 int16_t SupportMenuRightClick(int16_t x, int16_t y, int16_t* menu, int16_t* item);
 
 // ---- Grenades ("GrndMenu.mnu", menu 2) ---------------------------------------------------
-// The seven grenade kinds' explosive definitions, in list order.
-constexpr int kGrenadeKinds = 7;
-int16_t GrenadeKindDefinition(int16_t kind);   // -1 outside 0..6
-// 1 when the soldier carries the explosive definition (a rifle grenade,
-// definition 7, only with its launcher).
-int16_t CanThrowGrenadeKind(int16_t soldier, int16_t definition);
 // Fills list `menu` with the selected soldier's grenades: one row per
 // grenade (mode 1) or per kind with its count (mode 0). The first row is
 // chosen. 0 when the list cannot be filled or there is no grenade (with

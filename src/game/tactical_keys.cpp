@@ -11,6 +11,7 @@
 
 #include "combat/anim_slots.h"
 #include "combat/sight.h"
+#include "core/chance.h"
 #include "core/core.h"
 #include "core/filedialog.h"
 #include "core/log.h"

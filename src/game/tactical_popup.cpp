@@ -19,6 +19,7 @@
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/grenade_rules.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
 

@@ -2,7 +2,6 @@
 
 #include "ai/install.h"
 #include "combat/install.h"
-#include "combat/sight.h"
 #include "game/control_panel.h"
 #include "game/gameflow.h"
 #include "net/install.h"
@@ -15,7 +14,7 @@ GameTacticalView g_gameTacticalView;
 TacticalGameFlow g_tacticalGameFlow;
 GameMapProgram g_gameMapProgram;
 GameDialogHost g_gameDialogHost;
-GameNetGame g_gameNetGame;
+GameExchangeScreen g_gameExchangeScreen;
 
 RulesOnMap g_rulesOnMap;
 CombatOnMap g_combatOnMap;
@@ -37,22 +36,23 @@ void InstallTurnRules() {
     g_ComputerOpponentSeat.Use(&g_aiOpponent);
 }
 
-void InstallGameHooks() {
+void InstallGameInterfaces() {
     g_ShellSeat.Use(&g_gameShell);
     InstallTurnRules();
+    // The view and control panel, and the exchange screen over them, that
+    // the rules, combat and the network reach.
     g_TacticalViewSeat.Use(&g_gameTacticalView);
+    g_ExchangeScreenSeat.Use(&g_gameExchangeScreen);
     g_GameFlowSeat.Use(&g_tacticalGameFlow);
     g_MapProgramSeat.Use(&g_gameMapProgram);
     // The dialog lists what lies on the selected soldier's cell and what he
     // carries as the rules see it.
     g_DialogHostSeat.Use(&g_gameDialogHost);
     g_SoldierItemsSeat.Use(&g_rulesSoldierItems);
-    // Mission start passes the seed and the mission state over the network.
-    g_NetGameSeat.Use(&g_gameNetGame);
+    // Mission start passes the seed and the mission state over the network,
+    // and a network game's steps their results.
     g_NetLinkSeat.Use(&g_sessionNetLink);
     // The options' day/night switch reaches the mission's colours.
     g_DaylightSeat.Use(&g_rulesDaylight);
-    // The step's sight work is handed to the game's worker.
-    g_SightWorkerRecord = &g_SightWorker;
     ResetStormSteps();
 }

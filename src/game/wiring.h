@@ -4,12 +4,11 @@
 // them; tests install them the same way and derive from them to watch or
 // replace a part.
 #pragma once
-#include "combat/combat_hooks.h"
 #include "core/shell.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "menu/game_dialog.h"
-#include "net/net.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
+#include "rules/tactical_screen.h"
 #include "sound/ambient.h"
 
 // ---- The shell around the core (installed at start-up: ProgramShell) -------
@@ -23,10 +22,11 @@ public:
     void TerminationSignalled(int sig) override;
 };
 
-// ---- The tactical view, as soldier actions and combat reach it -------------
+// ---- The tactical view, as the rules, combat and the network reach it ------
 class GameTacticalView : public ITacticalView {
 public:
     void RefreshView(int16_t blit) override;
+    void BlitView() override;
     void ScrollView(int16_t dx, int16_t dy) override;
     int16_t EdgeScroll() override;
     void CopyPanelOver(int16_t x, int16_t y, int16_t w, int16_t h) override;
@@ -44,25 +44,28 @@ public:
     void RefreshPanelActionPoints() override;
     void RefreshPanelAmmo() override;
     void RefreshPanelWeapon() override;
-    void ChatLine(const char* text) override;
-    int16_t HasUsableGrenade(int16_t soldier) override;
+    void ChatLine(const char* text, int16_t colour) override;
+    void RunControlPanel() override;
+    void ShowAwaited(const char* line) override;
+};
+
+// ---- The item exchange screen, as the orders and the network reach it ------
+class GameExchangeScreen : public IExchangeScreen {
+public:
     int16_t OpenExchange(int16_t a, int16_t b) override;
     int16_t StepExchange() override;
-    void NetSendStepResult(int32_t value) override;
-    int32_t NetWaitStepResult() override;
+    void PlaceCanister(int32_t item, int32_t x, int32_t y, int32_t level) override;
 };
 
 // ---- The game's flow, as the rules reach it --------------------------------
 class TacticalGameFlow : public IGameFlow {
 public:
-    void TacticalRefreshView(int16_t blit) override;
     int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) override;
     int16_t RunDialog1(int16_t a, int16_t b, int16_t c, const char* text) override;
     void FitViewAfterLoad() override;
     int16_t MissionTextRequired() override;
     void LoadVehicleGuns() override;
     void ClearTurnLoopResume() override;
-    void RandomResetDrawCounts() override;
     void ShowSelectedSoldier(int16_t slot) override;
 };
 
@@ -99,23 +102,9 @@ public:
     void NetReceivePacket() override;
 };
 
-// ---- The game as the network reaches it ------------------------------------
-class GameNetGame : public INetGame {
-public:
-    void SeedRandom(int32_t seed) override;
-    int32_t MainDrawCount() override;
-    int32_t TacticalEdgeScroll() override;
-    void BlitView() override;
-    void RunControlPanel() override;
-    void Man2Man_PlaceCanister(int32_t item, int32_t x, int32_t y, int32_t level) override;
-    void HandleChatMacro(const char* line) override;
-    void SetPanelInputEnabled(int32_t on) override;
-    void ShowAwaited(const char* line) override;
-};
-
 // Every implementation the game runs with, the game's own and the
 // libraries': what RunGame installs.
-void InstallGameHooks();
+void InstallGameInterfaces();
 // The libraries' implementations a turn is played with: the soldiers in the
 // map's cells and their items (the rules), the grids, sight and animations
 // (combat) and the computer opponent's events and member lists.

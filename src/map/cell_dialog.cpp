@@ -8,7 +8,7 @@
 
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/queries.h"
 #include "map/switches.h"
 #include "map/view.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "map/queries.h"
 #include "map/tokens.h"
 #include "platform/platform.h"

@@ -259,6 +259,5 @@ void ResetRendererForTests() {
     g_RedrawSpriteFlag = 0;
     g_RedrawSpriteChar = 0;
     g_CharacterDrawing = 1;
-    SetBuilderCellMarkers(false);
 }
 KEZ_REGISTER_TEST_RESET(g_rendererResetRegistered, Map, &ResetRendererForTests);

@@ -3,7 +3,7 @@
 // brush, which they borrow and give back.
 #include "map/cells.h"
 #include "map/edit.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/tiles.h"
 #include "map/vehicles.h"

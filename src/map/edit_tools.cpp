@@ -11,7 +11,7 @@
 #include "map/characters.h"
 #include "map/edit.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/queries.h"
 #include "map/tiles.h"

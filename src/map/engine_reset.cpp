@@ -17,7 +17,7 @@
 #include "map/characters.h"
 #include "map/edit.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 #include "map/tokens.h"
 #include "map/undo.h"

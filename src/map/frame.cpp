@@ -6,7 +6,7 @@
 #include "core/core.h"
 #include "display/ports.h"
 #include "map/engine_reset.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/sprite_access.h"
 #include "map/view.h"
 #include "menu/menu.h"

@@ -18,7 +18,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/mine_settings.h"
 #include "map/object_sets.h"
 #include "map/switches.h"

@@ -3,7 +3,7 @@
 // characters, network markers and cursor shapes are each program's own.
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/queries.h"
 #include "map/renderer.h"

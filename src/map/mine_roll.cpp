@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "core/texts.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/mine_settings.h"
 #include "records/game_state.h"
 

@@ -15,7 +15,7 @@
 #include "map/characters.h"
 #include "map/data_files.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 #include "map/view.h"
 #include "platform/platform.h"

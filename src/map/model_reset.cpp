@@ -5,7 +5,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/object_sets.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/occlusion.h"
 #include "map/objset_files.h"
 #include "map/renderer.h"

@@ -3,7 +3,7 @@
 #include "core/core.h"
 #include "display/ports.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "records/game_state.h"
 #include "map/queries.h"
 #include "map/tiles.h"

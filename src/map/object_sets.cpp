@@ -13,7 +13,7 @@
 #include "core/texts.h"
 #include "display/cycle.h"
 #include "map/data_files.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/sprite_access.h"
 #include "map/tiles.h"
 #include "platform/box_hold.h"

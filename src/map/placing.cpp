@@ -12,7 +12,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/queries.h"
 #include "map/tiles.h"
 #include "map/undo.h"

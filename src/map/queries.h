@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 
 constexpr int16_t kStopMove = 0;

@@ -4,9 +4,10 @@
 // cells back to front; each cell is painted level by level, bottom up.
 #include "map/renderer.h"
 
+#include "core/identity.h"
 #include "display/ports.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/queries.h"
 #include "map/tiles.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int16_t kTopLevel = 6;
 
 // The builder's eight markers instead of the game's.
-bool g_builderMarkers = false;
 
 // How one level is painted: the plain stack, and the variants of the column
 // repaint, the single-level repaints and the cursor's occluder repaints.
@@ -91,7 +91,7 @@ void PaintCharacters(const MapCell& c, int16_t x, int16_t y, int16_t k, int32_t 
 }
 
 void PaintMarkers(int16_t x, int16_t y, int16_t k, int32_t sx, int32_t yL) {
-    if (g_builderMarkers)
+    if (CoreIsBuilder())
         DrawCellMarkersBuilder(x, y, k, sx, yL);
     else
         DrawCellMarkers(x, y, k, sx, yL);
@@ -420,4 +420,3 @@ void RedrawAroundSprite(int16_t x0, int16_t y0, int16_t level0, int16_t x1, int1
     DrawMarkerFlag();
 }
 
-void SetBuilderCellMarkers(bool on) { g_builderMarkers = on; }

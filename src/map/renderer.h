@@ -32,11 +32,10 @@ void RedrawCellSlot(int16_t x, int16_t y, int16_t level, int16_t slot);
 void DrawTileSprite(int16_t set, int16_t index, int32_t sx, int32_t sy);
 void DrawMiscSprite(int16_t area, int16_t index, int32_t sx, int32_t sy);
 void DrawHiddenCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy);
-// The game's markers of a cell, and the builder's eight (which the builder
-// turns on at its start).
+// The game's markers of a cell, and the builder's eight (drawn in the
+// builder).
 void DrawCellMarkers(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy);
 void DrawCellMarkersBuilder(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy);
-void SetBuilderCellMarkers(bool on);
 void DrawReinforcementMarker(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy);
 
 // ---- Characters, vehicles and the marker flag ------------------------------------------
@@ -50,7 +49,7 @@ extern int16_t g_CharacterDrawing;
 int32_t NetPlayerSideColour(int16_t side);
 
 // Per-program routines called by name (the game's, the builder's, and the
-// neutral ones of src/hooks/defaults.cpp).
+// neutral ones of src/neutral/program_routines.cpp).
 void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy);
 void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y, int16_t level);
 void DrawCursorShape();

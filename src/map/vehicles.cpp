@@ -7,7 +7,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/field_access.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/queries.h"
 #include "records/soldier.h"
 #include "platform/platform.h"

@@ -20,6 +20,7 @@
 #include "core/dataroot.h"
 #include "core/display.h"
 #include "core/files.h"
+#include "core/identity.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "core/types.h"

@@ -16,3 +16,8 @@ int16_t SessionNetLink::NetSeedArrived() {
 
 void SessionNetLink::NetWaitStatePassed(int16_t slot) { ::NetWaitStatePassed(slot); }
 int16_t SessionNetLink::NetPassMissionState() { return int16_t(::NetPassMissionState()); }
+
+// The mover's machine tells every other the step's result (remote event 11);
+// the others wait for the mover's own.
+void SessionNetLink::NetSendStepResult(int32_t value) { NetSendEventAll(11, value, 0, 0, 0, 0); }
+int32_t SessionNetLink::NetWaitStepResult() { return NetWaitReplyInLoop(); }

@@ -201,8 +201,10 @@ NetVerdict NetCheckPacket(const uint8_t* packet, size_t size, int32_t from, cons
 // A remote event's arguments for its code.
 bool NetEventArgsValid(int32_t code, const int32_t args[5]);
 
-// ---- What the network asks of the game -------------------------------------
+// ---- The waits ----------------------------------------------------------------
 // One pass of a wait outside the tactical screen: the pump, no scroll (0).
+// In the tactical screen a pass is its input sample and edge scroll, and the
+// control panel stays live (rules/tactical_screen.h).
 int32_t NetPumpOnce();
 // The pump's network step: the session's notices and chat lines, and while
 // a network game's mission runs this machine's sign of life to every other
@@ -249,47 +251,6 @@ bool NetShowEnd();
 // 0 when none did).
 int32_t NetDroppedByOthers();
 
-// The game as the network reaches it; the game implements it (its wiring).
-// The headless one answers neutrally, its waits only pumping.
-class INetGame {
-public:
-    // Chance draws: seed every stream; the main thread's draw count.
-    virtual void SeedRandom(int32_t seed) = 0;
-    virtual int32_t MainDrawCount() = 0;
-    // The waits' tactical step: one edge-scroll sample (1 when the view
-    // moved, then redrawn with BlitView) and one step of the control panel
-    // (its menus, redraw and clicked command, so chat works while waiting).
-    virtual int32_t TacticalEdgeScroll() = 0;
-    virtual void BlitView() = 0;
-    virtual void RunControlPanel() = 0;
-    // Remote event 7: an item laid on a cell by a peer's exchange.
-    virtual void Man2Man_PlaceCanister(int32_t item, int32_t x, int32_t y, int32_t level) = 0;
-    // System messages and chat in a mission, on the main thread.
-    virtual void HandleChatMacro(const char* line) = 0;
-    virtual void SetPanelInputEnabled(int32_t on) = 0;
-    // Whom a wait awaits, or that he was dropped: shown to the player on
-    // the screen he waits on.
-    virtual void ShowAwaited(const char* line) = 0;
-
-protected:
-    ~INetGame() = default;
-};
-
-class HeadlessNetGame : public INetGame {
-public:
-    void SeedRandom(int32_t) override {}
-    int32_t MainDrawCount() override { return 0; }
-    int32_t TacticalEdgeScroll() override { return NetPumpOnce(); }
-    void BlitView() override {}
-    void RunControlPanel() override {}
-    void Man2Man_PlaceCanister(int32_t, int32_t, int32_t, int32_t) override {}
-    void HandleChatMacro(const char*) override {}
-    void SetPanelInputEnabled(int32_t) override {}
-    void ShowAwaited(const char*) override {}
-};
-
-extern ImplSeat<INetGame> g_NetGameSeat;
-inline INetGame& NetGame() { return g_NetGameSeat.Get(); }
 
 // ---- Replies -------------------------------------------------------------------
 struct NetReplyState {

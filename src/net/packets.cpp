@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/chance.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "map/cells.h"
@@ -26,11 +27,8 @@
 #include "records/team.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
+#include "rules/tactical_screen.h"
 
-namespace {
-HeadlessNetGame g_headlessNetGame;
-}  // namespace
-ImplSeat<INetGame> g_NetGameSeat{g_headlessNetGame};
 NetReplyState g_NetReply;
 
 namespace {
@@ -241,7 +239,7 @@ void NetDropUnanswered(int32_t slot, const char* what) {
                   player, slot, what);
     Say(line);
     std::snprintf(line, sizeof line, "%s did not answer in time and is left out.", NetSlotName(slot).c_str());
-    NetGame().ShowAwaited(line);
+    TacticalView().ShowAwaited(line);
     ++g_droppedPeers;
     NetMarkSlotDropped(slot);
     ForgetQueuedOf(slot);
@@ -336,7 +334,7 @@ void ApplyEvent(int32_t code, const int32_t a[5]) {
     case NET_EV_CELLCANISTER: SetCellCanister(s(0), s(1), s(2), s(3)); break;
     case NET_EV_ITEMLOCKIND: SetItemLocKind(s(1), s(2)); break;
     case NET_EV_ITEMLOCATION: SetItemLocation(s(1), int16_t(a[2] & 0xffff)); break;
-    case NET_EV_PLACECANISTER: NetGame().Man2Man_PlaceCanister(a[0], a[1], a[2], a[3]); break;
+    case NET_EV_PLACECANISTER: ExchangeScreen().PlaceCanister(a[0], a[1], a[2], a[3]); break;
     case NET_EV_PLACEINMESH: PlaceItemInMeshChecked(s(0), s(1), s(2), s(3), s(4)); break;
     case NET_EV_CELLCODEGROUP: SetCellCodeGroup(s(0), s(1), s(2), s(3), s(4)); break;
     default: break;
@@ -350,7 +348,7 @@ void ApplyEvent(int32_t code, const int32_t a[5]) {
 bool g_seedReceived = false;
 
 void ReSeed(int32_t seed) {
-    NetGame().SeedRandom(seed);
+    SeedGameRandom(seed);
     g_seedReceived = true;
 }
 
@@ -777,7 +775,7 @@ int32_t NetCompareRandomCheck(int32_t slot) {
         if (it->slot != slot) continue;
         const int32_t sent = it->count;
         g_checks.erase(it);
-        const int32_t own = NetGame().MainDrawCount();
+        const int32_t own = RandomMainDrawCount();
         if (sent == own) return 1;
         // The sender's count is not where his orders put it: his refusal on
         // this machine, said once; a real divergence the tables' comparison
@@ -964,7 +962,7 @@ void SayLeft(int32_t slot) {
     NetTableText(266, format, sizeof format);
     std::string line;
     FormatText(&line, format, {slot});
-    NetGame().HandleChatMacro(line.c_str());
+    TacticalView().ChatLine(line.c_str(), -1);
 }
 
 // A machine whose every other player has dropped it plays on with nobody:
@@ -1049,8 +1047,8 @@ int32_t NetChatHandler(const uint8_t* m, int32_t size, int32_t from, int32_t) {
     char text[kChatTextSize + 1] = {};
     if (size > 4) std::memcpy(text, m + 4, size_t(std::min<int32_t>(size - 4, kChatTextSize)));
     if (g_NetGameState.netMission) {
-        NetGame().SetPanelInputEnabled(1);
-        NetGame().HandleChatMacro(text);
+        TacticalView().SetPanelInputEnabled(1);
+        TacticalView().ChatLine(text, -1);
     } else {
         NetLobbyShowChat(from, text);   // drawn only while the lobby runs
     }
@@ -1092,7 +1090,6 @@ void NetPacketsResetForTests() {
     NetRulesResetForTests();
     NetProtocolResetForTests();
     g_NetReply = NetReplyState{};
-    g_NetGameSeat.Reset();
     NetLobbyResetForTests();
     g_NetGameOpen = 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chance.h"
 #include "core/core.h"
 #include "core/log.h"
 #include "map/characters.h"
@@ -30,6 +31,7 @@
 #include "records/refusal.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
+#include "rules/tactical_screen.h"
 #include "sprite/cursor.h"
 
 namespace {
@@ -71,22 +73,24 @@ int32_t NetPumpOnce() {
 namespace {
 
 // One pass of a wait: in the tactical screen the edge scroll, whose input
-// sample is the pass's one pump, else the pump; it keeps the window, the
+// sample is the pass's one pump, else (or with no tactical screen to sample)
+// the pump; it keeps the window, the
 // timers and the session's notices moving. One pump a pass: a second one
 // would take a click's press and its release in the same pass, and the
 // control panel, run once a pass, would see only the release. The pump's
 // idle wait reads the links itself, so a packet wakes this thread at once.
 void WaitStep(bool tactical) {
     const bool was = QNDPlayReadWhileWaiting(true);
-    if (!tactical) {
+    const int16_t scrolled = tactical ? TacticalView().EdgeScroll() : kNoTacticalScreen;
+    if (scrolled == kNoTacticalScreen) {
         NetPumpOnce();
-    } else if (NetGame().TacticalEdgeScroll()) {
-        NetGame().BlitView();
+    } else if (scrolled) {
+        TacticalView().BlitView();
     }
     QNDPlayReadWhileWaiting(was);
 }
 
-void PanelStep() { NetGame().RunControlPanel(); }
+void PanelStep() { TacticalView().RunControlPanel(); }
 
 // A machine's own answers come as soon as it runs; one may first wait out
 // another machine that does not answer, so the answer's own time-out leaves
@@ -139,7 +143,7 @@ public:
             shown_[slot] = true;
             char line[160];
             std::snprintf(line, sizeof line, "Waiting for %s (player %d): %s.", NetSlotName(slot).c_str(), slot, what_);
-            NetGame().ShowAwaited(line);
+            TacticalView().ShowAwaited(line);
             std::snprintf(line, sizeof line, "net: waiting for slot %d: %s", slot, what_);
             LOG_MSG(line);
             std::fprintf(stderr, "%s\n", line);
@@ -731,7 +735,7 @@ int32_t NetCompareTables(int32_t point) {
         NetEndGame(NetDroppedByOthers() ? NET_END_LEFT_OUT : NET_END_ALONE, NetDroppedByOthers());
         return EndAtCheck(point);
     }
-    const NetTableDigest mine = NetDigestTables(NetGame().MainDrawCount(), NetDigestOf::SharedFields);
+    const NetTableDigest mine = NetDigestTables(RandomMainDrawCount(), NetDigestOf::SharedFields);
     const int32_t live = LiveMask(), refused = RefusedMask();
     SendToOthers(NetMakeTableCheck(own, NetNextSequence(), point, turn, mine, live, refused));
     // Every other player's check, or his leave without one.

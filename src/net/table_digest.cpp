@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/random.h"
+#include "core/chance.h"
 #include "map/cells.h"
 #include "map/vehicles.h"
 #include "net/net.h"

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/identity.h"
 #include "records/items.h"
 #include "platform/platform.h"
 
@@ -15,7 +16,6 @@ const int16_t kMeshHeight[kMeshLocations] = {6, 2, 5, 1, 1, 1, 1, 1};
 
 namespace {
 
-bool g_resetKeepsMisconduct = false;
 
 // Frees every item named in the used cells of one location. A cell may name
 // an item that is not in the table (a damaged file); that name is dropped.
@@ -67,7 +67,8 @@ void ResetMsnChar(int16_t slot) {
     c->ENC = 32;
     c->hitAreas = c->treatedAreas = 0;
     c->misconduct = c->misconductBase = 0;
-    if (!g_resetKeepsMisconduct) {
+    // The builder's reset keeps the second and third misconduct words.
+    if (!CoreIsBuilder()) {
         c->misconductState[2] = -1;
         c->misconductState[1] = -1;
     }
@@ -80,11 +81,8 @@ void ResetAllMsnChars() {
     for (int16_t s = 0; s < kMissionSlots; ++s) ResetMsnChar(s);
 }
 
-void SetMsnCharResetKeepsMisconduct(bool keep) { g_resetKeepsMisconduct = keep; }
-bool MsnCharResetKeepsMisconduct() { return g_resetKeepsMisconduct; }
 
 void ResetSoldierRecordsForTests() {
-    g_resetKeepsMisconduct = false;
     std::memset(g_MsnChar, 0, sizeof(g_MsnChar));
     std::memset(g_PresenceChance, 0, sizeof(g_PresenceChance));
     std::memset(g_PlayerRosterFlags, 0, sizeof(g_PlayerRosterFlags));

@@ -246,10 +246,5 @@ int16_t NationToBit(int16_t nation);
 // (American, German, Neutral, French, Italian); -1 for any other value.
 int16_t NationNumberOfBit(int16_t bit);
 
-// The scenario builder's reset keeps the second and third misconduct words
-// (the game's sets them -1); its start-up switches this on.
-void SetMsnCharResetKeepsMisconduct(bool keep);
-bool MsnCharResetKeepsMisconduct();
-
 // Program-start state: every record zero, the game's reset.
 void ResetSoldierRecordsForTests();

@@ -21,7 +21,7 @@
 #include "rules/mission_start.h"
 #include "rules/rules.h"
 #include "rules/stats.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "platform/platform.h"
 
 int16_t MissionPointsTable[8][3];

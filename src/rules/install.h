@@ -6,7 +6,7 @@
 // on a soldier's cell and what he carries. The game and the tests that need
 // them install them.
 #pragma once
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "menu/game_dialog.h"
 #include "startup/options.h"
 

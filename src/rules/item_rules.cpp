@@ -4,7 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/hooks.h"
+#include "core/chance.h"
+#include "core/identity.h"
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -19,7 +20,6 @@ constexpr int16_t kTextTableFullCaption = 101;
 constexpr int16_t kTextTableFullMessage = 119;
 constexpr int kBuilderItemLimit = 500;
 
-bool g_builder = false;
 
 struct CellIterator {
     int32_t cell = -1;
@@ -29,7 +29,7 @@ CellIterator g_canisterIter;
 CellIterator g_cellIter;
 
 int16_t FindFreeItem() {
-    const int limit = g_builder ? kBuilderItemLimit : kItemInstances;
+    const int limit = CoreIsBuilder() ? kBuilderItemLimit : kItemInstances;
     for (int16_t i = 0; i < limit; ++i)
         if (g_ItemTable[i].locKind < 0) return i;
     return -1;
@@ -77,11 +77,7 @@ bool AnyOnCell(int32_t cell) {
 
 }  // namespace
 
-void SetItemRulesForBuilder(bool builder) { g_builder = builder; }
-bool ItemRulesForBuilder() { return g_builder; }
-
 void ResetItemRules() {
-    g_builder = false;
     g_canisterIter = {};
     g_cellIter = {};
 }
@@ -228,7 +224,7 @@ void RemoveCellItems(int16_t x, int16_t y, int16_t level) {
 void UpdateCanisterFlag(int16_t x, int16_t y, int16_t level, int16_t force) {
     if (AnyOnCell(PackCellIndex(x, y, level))) return;
     // A body or a plain pile of the game keeps its picture without items.
-    if (!g_builder && !force && GetCellCodeGroup(x, y, level) <= 2) return;
+    if (!CoreIsBuilder() && !force && GetCellCodeGroup(x, y, level) <= 2) return;
     SetCellCanister(x, y, level, 0);
 }
 

@@ -4,10 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The scenario builder's copy: creation searches only the 500 instances a
-// map stores, and a canister flag goes whenever no item lies on the cell.
-void SetItemRulesForBuilder(bool builder);
-bool ItemRulesForBuilder();
+// In the scenario builder creation searches only the 500 instances a map
+// stores, and a canister flag goes whenever no item lies on the cell.
 
 // The lowest free instance made carried by the slot; -1 (after the "item
 // table full" box) when none is free.

@@ -17,8 +17,8 @@
 #include "rules/mission.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
-#include "map/map_hooks.h"
-#include "rules/rules_hooks.h"
+#include "map/upward.h"
+#include "rules/upward.h"
 #include "startup/options.h"
 #include "platform/platform.h"
 

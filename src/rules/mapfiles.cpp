@@ -25,13 +25,13 @@
 #include "map/cells.h"
 #include "map/engine_reset.h"
 #include "map/map_body.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tokens.h"
 #include "map/view.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "startup/options.h"
 
 MissionTextFile g_MissionText;

@@ -1,7 +1,8 @@
 // The inventory mesh.
 #include "rules/mesh.h"
 
-#include "core/hooks.h"
+#include "core/chance.h"
+#include "core/identity.h"
 #include "map/cells.h"
 #include "records/items.h"
 #include "records/packed_cell.h"
@@ -9,7 +10,7 @@
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "sound/ambient.h"
 
 namespace {
@@ -114,7 +115,7 @@ int16_t PlaceItemInMeshChecked(int16_t slot, int16_t loc, int16_t col, int16_t r
     int16_t w, h;
     if (!it || !Footprint(it->category, it->def, &w, &h)) return -1;
     if (GetCharLoad(slot) + w * h > g_MsnChar[slot].ENC) {
-        if (!ItemRulesForBuilder()) PlayEffectSound(kMeshRefusedSound);
+        if (!CoreIsBuilder()) PlayEffectSound(kMeshRefusedSound);
         return -1;
     }
     if (!Fits(m, loc, col, row, w, h)) return -1;

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "core/hooks.h"
+#include "core/chance.h"
 
 namespace {
 

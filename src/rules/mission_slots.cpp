@@ -4,7 +4,7 @@
 
 #include "map/characters.h"
 #include "map/vehicles.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

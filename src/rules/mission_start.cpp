@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/chance.h"
 #include "core/dataroot.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "platform/platform.h"
 #include "display/palette.h"
@@ -15,7 +15,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/mine_roll.h"
 #include "map/queries.h"
 #include "map/switches.h"
@@ -34,8 +34,9 @@
 #include "rules/mission.h"
 #include "rules/mission_slots.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/stats.h"
+#include "rules/tactical_screen.h"
 #include "rules/teams.h"
 #include "rules/transfers.h"
 #include "rules/turns.h"
@@ -360,7 +361,7 @@ int16_t StartMultiplayerMission() {
         plat::MessageBox("Not Enough Network Players", "Warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
         return -1;
     }
-    GameFlow().RandomResetDrawCounts();
+    RandomResetDrawCounts();
     if (NetLink().NetBroadcastSeed() == 0) ShowErrorBox("Error", "Net Seed Error");
     NetLink().NetBarrier();
     // A joiner past the barrier without the seed would draw other numbers
@@ -449,7 +450,7 @@ void BringInReinforcement(int16_t rosterIndex, int16_t playerControlled, int16_t
     UpdateLocalTeamVisibility();
     RulesCombat().ModifyCharAnim(slot);
     AssignCharacterVoice(slot);
-    GameFlow().TacticalRefreshView(1);
+    TacticalView().RefreshView(1);
 }
 
 void RunReinforcements() {

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "rules/equipment.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

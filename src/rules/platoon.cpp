@@ -14,7 +14,7 @@
 #include "records/soldier.h"
 #include "rules/data_text.h"
 #include "rules/equipment.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "sound/ambient.h"
 
 namespace {

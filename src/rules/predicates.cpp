@@ -15,7 +15,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

@@ -35,6 +35,11 @@ int16_t ReadPlatoonData();
 // ---- Missions -----------------------------------------------------------------
 int16_t PLATOON_FindNthSelected(int16_t n);   // the roster record, -1 when none
 // Roster transfers (rules/transfers.h) and mission start (rules/mission_start.h).
+// The roster soldier into the first mission slot reserved for the roster:
+// in a campaign or scenario any of the 40 the map places (the placing's
+// answer); in a network game (TransferPlatoonToMsnCharMulti) the first of
+// this machine's player's eight (own slot 0..3), in the uniform he chose
+// (1). -1 after the box when there is none, -1 for any other own slot.
 int16_t TransferPlatoonToMsnChar(int16_t index);
 int16_t TransferMsnCharToPlatoon(int16_t slot);
 // Campaign and single scenario, and a restart: the roster's soldiers off

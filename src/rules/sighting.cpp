@@ -1,6 +1,6 @@
 // Team sighting from the sight matrix, the drawing marks it feeds, and the
 // rules that take soldiers off the map. Combat, the computer opponent and
-// game flow are reached through the rules' interfaces (rules/rules_hooks.h),
+// game flow are reached through the rules' interfaces (rules/upward.h),
 // so the builder and the tools run this without them.
 #include <cstring>
 
@@ -19,7 +19,8 @@
 #include "rules/mission.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
+#include "rules/tactical_screen.h"
 #include "sound/voices.h"
 
 uint64_t g_ViewSeenMask = 0;
@@ -251,7 +252,7 @@ int16_t CheckInfoTokens(int16_t slot) {
         const char* text = GetMissionTokenText(t);
         if (!text || !*text) continue;
         UpdateTeamVisibility(0);
-        GameFlow().TacticalRefreshView(1);
+        TacticalView().RefreshView(1);
         GameFlow().RunDialog1(0, 1, -1, text);
         shown = 1;
     }

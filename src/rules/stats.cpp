@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/arch.h"
+#include "core/chance.h"
 #include "core/dataroot.h"
 #include "core/files.h"
-#include "core/hooks.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "records/game_state.h"
@@ -17,7 +17,7 @@
 #include "records/soldier.h"
 #include "rules/data_text.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "platform/platform.h"
 
 StatRangeRecord g_StatRangeTable[kStatNations][kStatRows];

@@ -3,7 +3,7 @@
 
 #include "records/game_state.h"
 #include "records/team.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 }

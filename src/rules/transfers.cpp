@@ -60,6 +60,18 @@ void CopyRosterIntoSlot(int16_t index, int16_t slot, int16_t rosterLink) {
             ShowErrorBox(kPlaceCaption, "Couldn't place item");
 }
 
+// The first slot of first..last-1 reserved for the roster, -1 when none; with
+// placedOnly a reserved slot the map no longer places is released and
+// passed over.
+int16_t ReservedSlot(int16_t first, int16_t last, bool placedOnly) {
+    for (int16_t s = first; s < last; ++s) {
+        if (!g_PlayerRosterFlags[s]) continue;
+        if (!placedOnly || IsPlacementSlotUsed(s)) return s;
+        g_PlayerRosterFlags[s] = 0;
+    }
+    return -1;
+}
+
 int16_t SetPlacementFacing(int16_t slot) {
     return SetCharacterClassCode(slot, int16_t(g_MsnChar[slot].placeFacing * 8));
 }
@@ -75,48 +87,41 @@ int16_t PLATOON_MapSpriteForUniform(int16_t spriteType, int16_t choice) {
     }
 }
 
-int16_t TransferPlatoonToMsnChar(int16_t index) {
+namespace {
+
+// The one transfer of both game kinds; network: this machine's player's range
+// and uniform.
+int16_t TransferIntoReservedSlot(int16_t index, bool network) {
     MsnChar* record = PlatoonAt(index);
-    if (!record) return -1;
-    int16_t slot = -1;
-    for (int16_t s = 0; s < kMissionSlots && slot < 0; ++s) {
-        if (!g_PlayerRosterFlags[s]) continue;
-        if (IsPlacementSlotUsed(s))
-            slot = s;
-        else
-            g_PlayerRosterFlags[s] = 0;
-    }
+    const int16_t own = int16_t(g_NetOwnSlot);
+    if (!record || (network && (own < 0 || own > 3))) return -1;
+    const int16_t slot = network ? ReservedSlot(int16_t(8 * own), int16_t(8 * own + 8), false)
+                                 : ReservedSlot(0, kMissionSlots, true);
     if (slot < 0) {
-        ShowErrorBox(kTransferCaption, "Error-Not enough replacement chars.\nMap not good for campaign or scenario");
+        ShowErrorBox(kTransferCaption, network ? "Error-Not enough replacement chars.\n"
+                                                 "Map not good for Multiplayer scenario"
+                                               : "Error-Not enough replacement chars.\n"
+                                                 "Map not good for campaign or scenario");
         return -1;
     }
     FreeSlotItems(slot);
     // He keeps the facing of the soldier he replaces.
     record->facing = g_MsnChar[slot].facing;
     CopyRosterIntoSlot(index, slot, index);
-    return SetPlacementFacing(slot);
+    // In a network game he wears the uniform this machine's player chose in
+    // the lobby.
+    if (network) {
+        const int16_t choice = int16_t(g_NetPlayerSlot[own].side);
+        g_MsnChar[slot].spriteType = PLATOON_MapSpriteForUniform(int16_t(g_MsnChar[slot].spriteType), choice);
+    }
+    const int16_t placed = SetPlacementFacing(slot);
+    return network ? int16_t(1) : placed;
 }
 
-int16_t TransferPlatoonToMsnCharMulti(int16_t index) {
-    MsnChar* record = PlatoonAt(index);
-    const int16_t own = int16_t(g_NetOwnSlot);
-    if (!record || own < 0 || own > 3) return -1;
-    int16_t slot = -1;
-    for (int16_t s = int16_t(8 * own); s < 8 * own + 8 && slot < 0; ++s)
-        if (g_PlayerRosterFlags[s]) slot = s;
-    if (slot < 0) {
-        ShowErrorBox(kTransferCaption, "Error-Not enough replacement chars.\nMap not good for Multiplayer scenario");
-        return -1;
-    }
-    FreeSlotItems(slot);
-    record->facing = g_MsnChar[slot].facing;
-    CopyRosterIntoSlot(index, slot, index);
-    // The uniform this machine's player chose in the lobby.
-    const int16_t choice = int16_t(g_NetPlayerSlot[own].side);
-    g_MsnChar[slot].spriteType = PLATOON_MapSpriteForUniform(int16_t(g_MsnChar[slot].spriteType), choice);
-    SetPlacementFacing(slot);
-    return 1;
-}
+}  // namespace
+
+int16_t TransferPlatoonToMsnChar(int16_t index) { return TransferIntoReservedSlot(index, false); }
+int16_t TransferPlatoonToMsnCharMulti(int16_t index) { return TransferIntoReservedSlot(index, true); }
 
 int16_t TransferPlatoonCharToFreeSlot(int16_t index) {
     if (!PlatoonAt(index)) return -1;

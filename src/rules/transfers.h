@@ -8,8 +8,7 @@
 #include "rules/rules.h"
 
 // TransferPlatoonToMsnChar and TransferMsnCharToPlatoon: rules/rules.h.
-// The first reserved slot of the own player's range of eight (own slot 0..3;
-// -1 for any other own slot or when no slot is reserved): 1 or -1.
+// The same in a network game, as rules/rules.h says: 1 or -1.
 int16_t TransferPlatoonToMsnCharMulti(int16_t index);
 // Into the first free placement slot, as a reinforcement with full
 // magazines and loaded firearms: the slot, or -1.

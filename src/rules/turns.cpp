@@ -2,13 +2,13 @@
 #include "rules/turns.h"
 
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "records/game_tables.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace {
 

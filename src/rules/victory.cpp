@@ -18,7 +18,7 @@
 #include "rules/mission_start.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 int32_t VictoryReport = 0;
 int32_t g_PlayOnAfterVictory = 0;

@@ -9,6 +9,7 @@
 #include "core/dataroot.h"
 #include "core/display.h"
 #include "core/files.h"
+#include "core/identity.h"
 #include "core/log.h"
 #include "display/msgbox.h"
 #include "platform/files.h"

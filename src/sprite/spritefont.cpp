@@ -13,6 +13,7 @@
 #include "core/dataroot.h"
 #include "core/display.h"
 #include "core/files.h"
+#include "core/identity.h"
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/texts.h"

@@ -10,7 +10,8 @@
 #include "core/display.h"
 #include "core/filedialog.h"
 #include "core/files.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
+#include "core/identity.h"
 #include "core/shell.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -56,14 +57,14 @@ void EndOnTerminationSignal(int sig) {
 
 }  // namespace
 
-void InstallCoreHooks() {
+void InstallCoreInterfaces() {
     g_ProgramExitSeat.Use(&g_startupExit);
     g_WindowScreenSeat.Use(&g_windowScreen);
     g_SoundDeviceSeat.Use(&g_soundDevice);
     g_ShellSeat.Use(&ProgramShell());
     // The movies switch and the music volume of the options file (the
     // builder plays no movies).
-    if (!g_program.builder) g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
+    if (!CoreIsBuilder()) g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
 }
 
 const plat::AccelTable g_GameAccelerators{{{plat::VK_F10, 40001}, {plat::VK_F11, 40002}, {plat::VK_F12, 40003}}};
@@ -93,6 +94,7 @@ void SetProgramInfo(const ProgramInfo& info) {
     CoreSetBuilder(info.builder);
 }
 const ProgramInfo& GetProgramInfo() { return g_program; }
+KEZ_REGISTER_TEST_RESET(g_programInfoResetRegistered, Startup, [] { g_program = ProgramInfo{}; });
 
 int WinMain(Instance instance, Instance prevInstance, const char*, int) {
     plat::InstallTerminationSignals(EndOnTerminationSignal);
@@ -144,7 +146,7 @@ void CoreStartup(Instance instance, Instance prevInstance) {
     CoreResetClocks();
     CoreRegisterWindowClass(instance, prevInstance);
     g_Instance = instance;
-    InstallCoreHooks();
+    InstallCoreInterfaces();
     CoreInitInstance(instance, prevInstance, 1);
 
     uint32_t interval = g_PlatformId == 2 ? 50 : 10;
@@ -176,7 +178,7 @@ int32_t FillWindowClass(WindowClass* wc, plat::WndProc proc, Instance instance) 
     wc->instance = instance;
     wc->icon = g_program.iconId;
     wc->accelerators = g_program.accelId;
-    wc->menu = g_program.builder ? 101 : 0;
+    wc->menu = CoreIsBuilder() ? 101 : 0;
     wc->className = "KEZClass";
     return 1;
 }
@@ -206,7 +208,7 @@ plat::Wnd CreateGameWindow(Instance, int32_t width, int32_t height) {
     desc.title = g_program.windowTitle;
     desc.width = width;
     desc.height = height;
-    desc.resizable = g_program.builder;
+    desc.resizable = CoreIsBuilder();
     desc.proc = g_windowClass.proc ? g_windowClass.proc : CoreWindowProc;
     return plat::CreateMainWindow(desc);
 }

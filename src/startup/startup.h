@@ -9,7 +9,9 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 
-// What differs between the game and the builder beyond their hook routines.
+// What differs between the game and the builder beyond the routines each
+// defines by name. `builder` is read once, by SetProgramInfo, which makes it
+// the program's identity (core/identity.h); everything else asks that.
 struct ProgramInfo {
     const char* mutexName = "Morvane!";
     const char* windowTitle = "Morvane!";
@@ -22,7 +24,7 @@ void SetProgramInfo(const ProgramInfo& info);
 // Installs what the core reaches above it: the exit routine, the graphics'
 // window screen, the sound engine's device and the program's own shell
 // (ProgramShell).
-void InstallCoreHooks();
+void InstallCoreInterfaces();
 const ProgramInfo& GetProgramInfo();
 
 // Outside steps of the start-up and exit sequences, called through this table

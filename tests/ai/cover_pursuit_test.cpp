@@ -14,7 +14,7 @@
 #include "map/cells.h"
 #include "rules/equipment.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "search_fixture.h"
 #include "support/installs.h"
 

@@ -2,13 +2,13 @@
 #include <vector>
 
 #include "ai_fixture.h"
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "random_script.h"
 #include "records/bytes.h"
 #include "records/game_state.h"
 #include "records/refusal.h"
 #include "records/soldier_codec.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace aitest {
 namespace {

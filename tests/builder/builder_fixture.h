@@ -16,8 +16,9 @@
 #include "builder/map_dialogs.h"
 #include "builder/menu_state.h"
 #include "builder/palettes.h"
+#include "builder/program_info.h"
 #include "core/core.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "core/shell.h"
 #include "core/texts.h"
 #include "display/display.h"
@@ -25,7 +26,7 @@
 #include "map/edit.h"
 #include "map/engine_reset.h"
 #include "map/mine_settings.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/view.h"
 #include "platform/dialog.h"
@@ -71,6 +72,8 @@ class BuilderTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
+        // The builder's own description, as its main routine sets it.
+        SetProgramInfo(BuilderProgramInfo());
         EmptyMission();
         plat::UseFakeClock(true, 10000);
         CoreResetClocks();

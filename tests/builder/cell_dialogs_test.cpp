@@ -7,6 +7,7 @@
 #include "builder/builder.h"
 #include "builder/dlg_cells.h"
 #include "builder/dlg_store.h"
+#include "builder/wiring.h"
 #include "builder_fixture.h"
 #include "dlg_script.h"
 #include "map/characters.h"
@@ -252,7 +253,7 @@ TEST_F(CellDialogs, CanisterPicturesTakeSuccessiveVariants) {
 
 TEST_F(CellDialogs, HowManyPlacesCountItemsInAll) {
     // The Item tool lays its items through the builder's own wiring.
-    InstallBuilderHooks();
+    InstallBuilderInterfaces();
     SetEditMode(9);
     SetBrushState(0, 9, kCatEquipment, 2);
     struct Case {

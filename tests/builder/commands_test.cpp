@@ -13,6 +13,7 @@
 #include "builder/builder.h"
 #include "builder/palettes.h"
 #include "builder/menu_model.h"
+#include "builder/wiring.h"
 #include "core/commands.h"
 #include "builder_fixture.h"
 #include "core/filedialog.h"
@@ -662,7 +663,7 @@ void LayAt(int16_t x, int16_t y) {
     ApplyToolToSelection();
 }
 void OpenSampleAndLayContent() {
-    InstallBuilderHooks();   // as the program's main routine does: the item tool lays into canisters
+    InstallBuilderInterfaces();   // as the program's main routine does: the item tool lays into canisters
     OpenSample();
     ASSERT_EQ(GetCharacterClassCode(FindCharacterAtCell(kLeaderX, kLeaderY, 0)), kLeaderClass);
     SelectTurretTool(41);

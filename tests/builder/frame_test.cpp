@@ -17,7 +17,7 @@
 #include "display/pcx.h"
 #include "display/ports.h"
 #include "core/filedialog.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "core/types.h"
 #include "startup/startup.h"
 #include "support/dialog_user.h"

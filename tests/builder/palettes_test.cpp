@@ -12,7 +12,9 @@
 #include "builder/minimap.h"
 #include "builder/palettes.h"
 #include "builder/wiring.h"
+#include "builder/program_info.h"
 #include "builder_fixture.h"
+#include "core/chance.h"
 #include "core/crt_rand.h"
 #include "display/ports.h"
 #include "map/map.h"
@@ -338,13 +340,18 @@ TEST_F(Palettes, RandomPaintingWithAFixedSeed) {
     EXPECT_EQ(plain, std::vector<int16_t>(12, 3));
 }
 
-TEST_F(Palettes, BuilderRandomIsTheRunTimeGenerator) {
+// The builder's chances (a smoke token, a canister's picture) come from the
+// run-time library's generator, bounds above 32767 cut to it.
+TEST_F(Palettes, TheBuildersChancesAreTheRunTimeGenerator) {
+    SetProgramInfo(BuilderProgramInfo());
     CrtSrand(77);
     uint32_t state = 77;
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(BuilderRandom(37), CrtRandNext(&state) % 37);
-    EXPECT_EQ(BuilderRandom(0), 0);
-    EXPECT_EQ(BuilderRandom(-5), 0);
-    BuilderRandomSetTag("anything");
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Random(37), CrtRandNext(&state) % 37);
+    EXPECT_EQ(Random(100000), CrtRandNext(&state) % 32767);
+    EXPECT_EQ(Random(0), 0);
+    EXPECT_EQ(Random(-5), 0);
+    RandomSetTag("anything");
+    EXPECT_EQ(RandomMainDrawCount(), 0);
 }
 
 // ---- Opening and closing -----------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "builder/menu_model.h"
 #include "builder/outfit_window.h"
 #include "builder/palettes.h"
+#include "builder/wiring.h"
 #include "core/shell.h"
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
@@ -146,7 +147,7 @@ protected:
     void SetUp() override {
         BuilderTest::SetUp();
         Start();
-        InstallBuilderHooks();   // as the program's main routine does
+        InstallBuilderInterfaces();   // as the program's main routine does
         // A dialog the user could not finish is closed by the stand-in
         // user; the close must not end the test program.
         SetBuilderExitForTests([] { ADD_FAILURE() << "the builder was asked to exit"; });
@@ -157,8 +158,6 @@ protected:
     void TearDown() override {
         plat::SetDialogFrameHook(nullptr);
         plat::SetDialogsInteractiveForTests(false);
-        SetItemRulesForBuilder(false);
-        SetMsnCharResetKeepsMisconduct(false);
         BuilderTest::TearDown();
     }
     // Runs the key loop until the stand-in user has taken every step.
@@ -900,7 +899,6 @@ TEST_F(RealInput, OutfittingOpensWithTheLoadGaugeDrawn) {
                [] { testsupport::Click("1114"); });
     ClickAt(400, 330, 3);
     RunUser();
-    g_TestPumpPass = keepTime;
     EXPECT_TRUE(left) << "the equipment screen did not run";
     constexpr int kGaugeColumnColour = 251;
     EXPECT_EQ(column, kGaugeColumnColour);

@@ -11,6 +11,7 @@
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
 #include "builder/dlg_stats.h"
+#include "builder/wiring.h"
 #include "builder_fixture.h"
 #include "core/crt_rand.h"
 #include "dlg_script.h"
@@ -59,7 +60,7 @@ struct Made {
 // installs before the key loop).
 Made MakeMapThroughDialogs() {
     Made m;
-    InstallBuilderHooks();
+    InstallBuilderInterfaces();
     SetBuilderDialogScript(194, {Click(1261), Click(1241)});   // 52 x 40
     SetBuilderDialogScript(175, {SelText(1227, "Msn01"), Click(1114)});
     BuilderMenuCommand(40141);
@@ -226,7 +227,7 @@ TEST_F(BuilderTest, ANewMapStartsFromEmptyGameDataAndALoadedOneBringsItsOwn) {
 // new map is drawn from the process's generator, which runs on through a
 // session: it starts from the same seed each time.
 void MakeSmallMapThroughDialogs(const std::string& path) {
-    InstallBuilderHooks();
+    InstallBuilderInterfaces();
     CrtSrand(7);
     SetBuilderDialogScript(194, {Click(1264), Text(1163, "40"), Text(1161, "30"), Click(1241)});
     SetBuilderDialogScript(175, {SelText(1227, "Msn01"), Click(1114)});

@@ -19,7 +19,7 @@
 #include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "startup/startup.h"
 #include "support/test_support.h"
 
@@ -36,26 +36,19 @@ class BuilderWiring : public BuilderTest {
 protected:
     void SetUp() override {
         BuilderTest::SetUp();
-        ProgramInfo builder;
-        builder.builder = true;
-        SetProgramInfo(builder);
-        InstallCoreHooks();
+        InstallCoreInterfaces();
         Start();
-        InstallBuilderHooks();
-    }
-    void TearDown() override {
-        SetItemRulesForBuilder(false);
-        SetProgramInfo(ProgramInfo{});
-        BuilderTest::TearDown();
+        InstallBuilderInterfaces();
     }
 };
 
 // Start-up, RunGame and the frame leave the builder's own shell and map
 // program, the rules' answers and the graphics' and sound's in the seats;
-// the builder keeps no combat, game flow or dialog of the game.
+// the builder keeps no combat or dialog of the game.
 TEST_F(BuilderWiring, StartUpInstallsTheBuildersImplementations) {
     EXPECT_NE(dynamic_cast<BuilderShell*>(&Shell()), nullptr);
     EXPECT_NE(dynamic_cast<BuilderMapProgram*>(&MapProgram()), nullptr);
+    EXPECT_NE(dynamic_cast<BuilderGameFlow*>(&GameFlow()), nullptr);
     const struct {
         const char* name;
         bool headless, wanted;
@@ -65,7 +58,7 @@ TEST_F(BuilderWiring, StartUpInstallsTheBuildersImplementations) {
         {"SoundDevice", g_SoundDeviceSeat.IsHeadless(), false},
         {"MapRules", g_MapRulesSeat.IsHeadless(), false},
         {"MapCombat", g_MapCombatSeat.IsHeadless(), true},
-        {"GameFlow", g_GameFlowSeat.IsHeadless(), true},
+        {"GameFlow", g_GameFlowSeat.IsHeadless(), false},
         {"DialogHost", g_DialogHostSeat.IsHeadless(), true},
     };
     for (const auto& s : seats) EXPECT_EQ(s.headless, s.wanted) << s.name;

@@ -11,7 +11,6 @@
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "map/block_index.h"
 #include "map/cells.h"
@@ -20,14 +19,14 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/teams.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "sample_root.h"
 #include "support/installs.h"
 #include "support/pass_clock.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace combattest {
 
@@ -78,7 +77,8 @@ void ActionTest::SetUp() {
     testsupport::RecordRulesDialogs();
     // The game's view, chat line and network answer are not linked here.
     testsupport::RecordComputerOpponentCalls({"PostCharacterEvent"});
-    testsupport::RecordTacticalViewCalls({"RequestAfterActionRefresh", "ChatLine", "NetSendStepResult"});
+    testsupport::RecordTacticalViewCalls({"RequestAfterActionRefresh", "ChatLine"});
+    testsupport::RecordNetLinkCalls({"NetSendStepResult"});
     for (int16_t side = 0; side < 2; ++side) {
         InitTeamRecord(side);
         g_TeamTable[side].inPlay = 1;

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "combat/ammo.h"
-#include "combat/combat_hooks.h"
+#include "rules/tactical_screen.h"
 #include "combat/blast.h"
 #include "combat_fixture.h"
 #include "core/core.h"
-#include "core/hooks.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/vehicles.h"
@@ -24,7 +23,7 @@
 #include "rules/mesh.h"
 #include "test_support.h"
 #include "support/pass_clock.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

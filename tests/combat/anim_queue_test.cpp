@@ -12,10 +12,8 @@
 #include "combat/anim_slots.h"
 #include "combat_fixture.h"
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/types.h"
 #include "display/ports.h"
-#include "display/random.h"
 #include "platform/platform.h"
 #include "platform/wait_source.h"
 #include "map/view.h"
@@ -24,12 +22,12 @@
 #include "rules/equipment.h"
 #include "rules/event_sounds.h"
 #include "sound_watch.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sample_root.h"
 #include "support/pass_clock.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 using namespace combattest;
 

@@ -9,7 +9,6 @@
 #include "combat/anim_slots.h"
 #include "combat_fixture.h"
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "map/characters.h"
 #include "map/vehicles.h"

@@ -17,7 +17,7 @@
 #include "records/team.h"
 #include "sprite/sprite.h"
 #include "sample_root.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 using namespace combattest;
 

@@ -12,7 +12,7 @@
 #include "combat/hit_table.h"
 #include "combat/prim_common.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "random_script.h"
 #include "records/action_code.h"
 #include "records/items.h"
@@ -21,7 +21,7 @@
 #include "rules/equipment.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/install.h"
 #include "support/installs.h"
 

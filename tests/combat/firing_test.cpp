@@ -9,7 +9,7 @@
 
 #include "action_fixture.h"
 #include "combat/anim_slots.h"
-#include "combat/combat_hooks.h"
+#include "rules/tactical_screen.h"
 #include "combat/firing.h"
 #include "combat/hit_areas.h"
 #include "combat/weapons.h"
@@ -17,7 +17,7 @@
 #include "map/cells.h"
 #include "map/tiles.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "random_script.h"
 #include "records/items.h"
 #include "records/soldier.h"
@@ -25,7 +25,7 @@
 #include "rules/equipment.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/stats.h"
 #include "sound_watch.h"
 #include "core/core.h"
@@ -198,7 +198,6 @@ TEST_F(FiringTest, DeflectionDrawOrderAndMapEdge) {
 // negative, short of a right angle.
 TEST_F(FiringTest, DeflectionWidensWithAccuracyBelowZero) {
     Hold(kCatFirearms, 0, kTofSS, 5);
-    const RateStatSection saved = g_RateStatTable[0];
     g_RateStatTable[0] = RateStatSection{};
     ASSERT_EQ(GetSoldierWeaponRating(0), 0);
     struct Case {
@@ -225,7 +224,6 @@ TEST_F(FiringTest, DeflectionWidensWithAccuracyBelowZero) {
         EXPECT_EQ(b[0], c.spread);
         EXPECT_EQ(b[2], c.spread);
     }
-    g_RateStatTable[0] = saved;
 }
 
 // On a diagonal the two offsets are drawn freely: a wide deflection that
@@ -233,7 +231,6 @@ TEST_F(FiringTest, DeflectionWidensWithAccuracyBelowZero) {
 // that leaves it at his side or ahead is kept as drawn.
 TEST_F(FiringTest, DeflectionNeverTurnsTheShotBack) {
     Hold(kCatFirearms, 0, kTofSS, 5);
-    const RateStatSection saved = g_RateStatTable[0];
     g_RateStatTable[0] = RateStatSection{};
     Def(kCatFirearms, 0).ACC = -40;   // 63 degrees: 33 sub-cells at 17
     struct Case {
@@ -260,7 +257,6 @@ TEST_F(FiringTest, DeflectionNeverTurnsTheShotBack) {
         EXPECT_EQ(t.y - m.y, c.dy);
         EXPECT_EQ(t.z, m.z);
     }
-    g_RateStatTable[0] = saved;
 }
 
 TEST_F(FiringTest, RefusedOrdersFireNothing) {
@@ -431,8 +427,7 @@ TEST_F(FiringTest, FlameSetsFlammableGroundBurning) {
     for (const bool flammable : {false, true}) {
         SCOPED_TRACE(flammable ? "flammable ground" : "ground that does not burn");
         TileDefinition& ground = g_TileDefinitions[1][combattest::kFlat];
-        const uint8_t keep = ground.flags;
-        if (flammable) ground.flags = uint8_t(ground.flags | TD_FLAMMABLE);
+        ground.flags = flammable ? uint8_t(ground.flags | TD_FLAMMABLE) : uint8_t(ground.flags & ~TD_FLAMMABLE);
         ClearAllItems();
         Soldier(0, kX, kY, 3, 0);
         RefreshSight();
@@ -448,7 +443,6 @@ TEST_F(FiringTest, FlameSetsFlammableGroundBurning) {
             }
         }
         EXPECT_EQ(burning > 0, flammable);
-        ground.flags = keep;
     }
 }
 

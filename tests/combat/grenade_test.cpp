@@ -11,7 +11,7 @@
 #include "combat/hit_areas.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "platform/platform.h"
 #include "random_script.h"
 #include "records/items.h"

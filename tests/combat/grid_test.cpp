@@ -9,7 +9,7 @@
 #include "combat_fixture.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 #include "rules/install.h"
 #include "support/installs.h"

@@ -12,7 +12,7 @@
 #include "combat/wounds.h"
 #include "combat_fixture.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "mkdata/mkdata.h"
 #include "platform/platform.h"
 #include "random_script.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "action_fixture.h"
-#include "combat/exchange_hook.h"
+#include "combat/item_exchange.h"
 #include "combat/items_doors.h"
 #include "combat/prim_common.h"
 #include "combat/step_tests.h"
@@ -15,7 +15,7 @@
 #include "rules/rules.h"
 #include "combat/stop_bits.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/characters.h"
 #include "map/queries.h"
 #include "map/tiles.h"
@@ -26,12 +26,12 @@
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "sound_watch.h"
 #include "startup/options.h"
 #include "support/installs.h"
 #include "test_support.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 using namespace combattest;
 
@@ -408,7 +408,7 @@ TEST_F(ItemsTest, ExchangesRunTheScreenToItsEndAndForgetLostItems) {
     MsnCharAt(0)->heldItem = rifle;
     g_exchangeSteps = 0;
     // The game's exchange screen: shown, and its steps played here.
-    struct SteppedExchange final : HeadlessTacticalView {
+    struct SteppedExchange final : HeadlessExchangeScreen {
         int16_t StepExchange() override {
             // The rifle changes hands on the first step; the screen closes on the third.
             if (g_exchangeSteps == 0) {
@@ -418,8 +418,8 @@ TEST_F(ItemsTest, ExchangesRunTheScreenToItsEndAndForgetLostItems) {
             return ++g_exchangeSteps < 3 ? 1 : 0;
         }
     };
-    testsupport::InstallOwn<SteppedExchange>(g_TacticalViewSeat);
-    testsupport::RecordTacticalViewCalls({"OpenExchange"});
+    testsupport::InstallOwn<SteppedExchange>(g_ExchangeScreenSeat);
+    testsupport::RecordExchangeScreenCalls({"OpenExchange"});
     testsupport::SetHookAnswer("OpenExchange", 1);
     EXPECT_EQ(prim_ManToMan(0, 1), 1);
     EXPECT_EQ(g_exchangeSteps, 3);

@@ -13,7 +13,7 @@
 #include "combat/mounted.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/vehicles.h"
 #include "random_script.h"
 #include "records/packed_cell.h"
@@ -21,7 +21,7 @@
 #include "records/team.h"
 #include "rules/admin.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/install.h"
 #include "support/installs.h"
 

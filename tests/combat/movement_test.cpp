@@ -32,12 +32,12 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "map/tiles.h"
 #include "rules/item_rules.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 #include "support/installs.h"
 
 using namespace combattest;
@@ -282,14 +282,14 @@ TEST_F(MovementTest, TheComputersSoldierStopsForANewEnemy) {
     // his queue is empty).
     struct QueuedLook final : HeadlessComputerOpponent {
         bool queued = false;
-        int32_t TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) override {
+        bool TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) override {
             if (!queued) return HeadlessComputerOpponent::TakeCharacterEvent(out, soldier, mode);
             EXPECT_EQ(mode, 0);   // only a look
             *out = AIEvent{};
             out->priority = 7;
             out->state = 3;
             out->params[1] = 44;
-            return 0;
+            return true;
         }
     };
     QueuedLook& opponent = testsupport::InstallOwn<QueuedLook>(g_ComputerOpponentSeat);
@@ -391,7 +391,7 @@ TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
         {"another machine's side: a reply of 1 stops it", 2, 1, 101, ""},
         {"another machine's side: a reply of 0 goes on", 2, 0, 105, ""},
     };
-    testsupport::RecordTacticalViewCalls({"NetWaitStepResult"});
+    testsupport::RecordNetLinkCalls({"NetWaitStepResult"});
     for (const auto& k : cases) {
         testsupport::Calls().clear();
         testsupport::SetHookAnswer("NetWaitStepResult", k.reply);

@@ -8,6 +8,7 @@
 #include "combat/combat.h"
 #include "combat/movement.h"
 #include "combat/sight.h"
+#include "core/chance.h"
 #include "core/worker.h"
 #include "map/cells.h"
 #include "map/mine_settings.h"
@@ -25,16 +26,14 @@ protected:
         ActionTest::SetUp();
     }
     void TearDown() override {
-        WorkerKill(&record_);
+        WorkerKill(&g_SightWorker);
         ActionTest::TearDown();
     }
-    WorkerThread record_;
 };
 
 TEST_F(MovementThreadTest, MovesPastWatchersWithTheWorkerRunning) {
     WorkerSetCreateFlags(CREATE_SUSPENDED);
-    ASSERT_EQ(WorkerCreate(&record_, SightWorker, 0, 1), 1);
-    g_SightWorkerRecord = &record_;
+    ASSERT_EQ(WorkerCreate(&g_SightWorker, SightWorker, 0, 1), 1);
     Soldier(0, 100, 80, 3, 0);
     for (int16_t n = 20; n < 26; ++n) {
         Soldier(n, int16_t(104 + 3 * (n - 20)), int16_t(n % 2 ? 76 : 84), int16_t(n % 2 ? 5 : 1), 1, true);

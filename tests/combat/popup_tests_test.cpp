@@ -25,10 +25,10 @@
 #include "rules/mesh.h"
 #include "rules/mission.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "support/installs.h"
 #include "test_support.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 using namespace combattest;
 
@@ -137,8 +137,10 @@ TEST_F(PopupTest, EveryConditionWithAPassAndAFail) {
         s->pointSave = 1;
         s->ap = ap;
     };
-    // Whether he carries a charge he can use is the game's to say.
-    auto charge = [](int16_t usable) { testsupport::SetHookAnswer("HasUsableGrenade", usable); };
+    // A charge he can use: a hand grenade (explosive definition 0).
+    auto charge = [](int16_t usable) {
+        if (usable) Carry(0, kCatExplosives, 0);
+    };
     const std::vector<Row> rows = {
         // Stance.
         ROW("kneel", (void)0, prim_CanChangeStance(0, 2), 1),
@@ -227,10 +229,7 @@ TEST_F(PopupTest, EveryConditionWithAPassAndAFail) {
         ROW("load: on foot", g_Vehicles[0].ammo = 1, prim_CanLoadVehicle(0), 0),
         ROW("load: saving 15", (Inside(), g_Vehicles[0].ammo = 1, save(15)), prim_CanLoadVehicle(0), 0),
     };
-    RunRows("popup", rows, [&] {
-        SetUp();
-        testsupport::RecordTacticalViewCalls({"HasUsableGrenade"});
-    });
+    RunRows("popup", rows, [&] { SetUp(); });
 }
 
 TEST_F(PopupTest, NeighboursAreOneReachableStepAway) {

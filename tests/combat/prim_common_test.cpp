@@ -11,7 +11,7 @@
 #include "test_support.h"
 #include "records/soldier.h"
 #include "records/team.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/teams.h"
 #include "sample_root.h"
 #include "voice_ear.h"

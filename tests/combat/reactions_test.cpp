@@ -10,6 +10,7 @@
 #include "combat/reactions.h"
 #include "combat/sight.h"
 #include "combat/combat.h"
+#include "core/chance.h"
 #include "core/worker.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -190,7 +191,7 @@ protected:
         ReactionTest::SetUp();
     }
     void TearDown() override {
-        WorkerKill(&record_);
+        WorkerKill(&g_SightWorker);
         ReactionTest::TearDown();
     }
     Snapshot Run() {
@@ -225,7 +226,6 @@ protected:
         s.state = testsupport::RandomState();
         return s;
     }
-    WorkerThread record_;
 };
 
 TEST_F(ReactionWorkerTest, ThreadedAndDirectMovesEndAlike) {
@@ -234,8 +234,7 @@ TEST_F(ReactionWorkerTest, ThreadedAndDirectMovesEndAlike) {
     TearDown();
     SetUp();
     WorkerSetCreateFlags(CREATE_SUSPENDED);
-    ASSERT_EQ(WorkerCreate(&record_, SightWorker, 0, 1), 1);
-    g_SightWorkerRecord = &record_;
+    ASSERT_EQ(WorkerCreate(&g_SightWorker, SightWorker, 0, 1), 1);
     const Snapshot threaded = Run();
     EXPECT_TRUE(threaded == direct);
     // The moves did something worth comparing: steps were handed over and

@@ -7,6 +7,7 @@
 #include "combat/combat.h"
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
+#include "core/chance.h"
 #include "core/worker.h"
 #include "map/characters.h"
 #include "platform/platform.h"
@@ -34,10 +35,8 @@ TEST_F(SightHandOffTsan, ThousandsOfHandOffs) {
     Place(0, 10, 10, 3);
     Place(1, 14, 10, 7);
     Place(2, 12, 14, 1);
-    WorkerThread record;
     WorkerSetCreateFlags(CREATE_SUSPENDED);
-    ASSERT_EQ(WorkerCreate(&record, SightWorker, 0, 1), 1);
-    g_SightWorkerRecord = &record;
+    ASSERT_EQ(WorkerCreate(&g_SightWorker, SightWorker, 0, 1), 1);
     for (int i = 0; i < 3000; ++i) {
         // Written before the resume, read by the worker's pass.
         Place(1, int16_t(11 + i % 30), 10, int16_t(i & 7));
@@ -47,7 +46,7 @@ TEST_F(SightHandOffTsan, ThousandsOfHandOffs) {
         ASSERT_EQ(SightMatrix[0][1], 1) << i;
         ASSERT_EQ(ReactingSoldier, -1);
     }
-    WorkerKill(&record);
+    WorkerKill(&g_SightWorker);
 }
 
 }  // namespace

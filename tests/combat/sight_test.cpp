@@ -11,12 +11,12 @@
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "records/soldier.h"
 #include "records/team.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 using namespace combattest;
 

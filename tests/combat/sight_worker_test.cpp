@@ -7,6 +7,7 @@
 
 #include "combat/combat.h"
 #include "combat_fixture.h"
+#include "core/chance.h"
 #include "core/worker.h"
 #include "map/block_index.h"
 #include "map/cells.h"
@@ -33,13 +34,12 @@ protected:
         CombatTest::SetUp();
     }
     void TearDown() override {
-        WorkerKill(&record_);
+        WorkerKill(&g_SightWorker);
         CombatTest::TearDown();
     }
     void StartWorker() {
         WorkerSetCreateFlags(CREATE_SUSPENDED);
-        ASSERT_EQ(WorkerCreate(&record_, SightWorker, 0, 1), 1);
-        g_SightWorkerRecord = &record_;
+        ASSERT_EQ(WorkerCreate(&g_SightWorker, SightWorker, 0, 1), 1);
     }
     // How the passes run: here, on the worker, or handed to a record
     // without a thread (every resume fails and the pass runs here).
@@ -48,13 +48,13 @@ protected:
     // start: twelve soldiers, then each of the first four steps across the map.
     Snapshot Run(Pass pass) {
         // No thread outlives the fresh start.
-        WorkerKill(&record_);
+        WorkerKill(&g_SightWorker);
         StartAgain();
         if (pass == Pass::Synchronous) {
             SightSetSynchronous(true);
         } else {
             StartWorker();
-            if (pass == Pass::FailedResume) WorkerKill(&record_);
+            if (pass == Pass::FailedResume) WorkerKill(&g_SightWorker);
         }
         Ground(0, 0, 60, 60, 0);
         for (int16_t y = 20; y <= 40; ++y) PutTile(30, y, 0, 1, kWallLeft);
@@ -85,7 +85,6 @@ protected:
         snap.state = testsupport::RandomState();
         return snap;
     }
-    WorkerThread record_;
 };
 
 TEST_F(SightWorkerTest, ThreadedDirectAndFailedResumeGiveTheSameState) {

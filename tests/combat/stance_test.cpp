@@ -14,9 +14,9 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "map/tiles.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 using namespace combattest;
 

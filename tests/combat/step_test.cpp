@@ -4,7 +4,7 @@
 #include "combat/step_tests.h"
 #include "combat_fixture.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 
 using namespace combattest;

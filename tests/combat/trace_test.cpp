@@ -10,7 +10,7 @@
 #include "combat/trace_line.h"
 #include "combat_fixture.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "platform/platform.h"
 #include "records/soldier.h"
 #include "rules/install.h"

@@ -21,7 +21,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "test_support.h"
 
 using namespace combattest;

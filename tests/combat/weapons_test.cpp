@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "action_fixture.h"
-#include "combat/combat_hooks.h"
+#include "rules/tactical_screen.h"
 #include "combat/prim_common.h"
 #include "combat/weapons.h"
 #include "map/cells.h"
@@ -19,7 +19,7 @@
 #include "rules/mesh.h"
 #include "rules/predicates.h"
 #include "voice_ear.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

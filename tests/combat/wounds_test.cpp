@@ -7,7 +7,7 @@
 
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
-#include "combat/combat_hooks.h"
+#include "rules/tactical_screen.h"
 #include "combat/wounds.h"
 #include "combat_fixture.h"
 #include "map/cells.h"
@@ -21,11 +21,11 @@
 #include "rules/equipment.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "sound_watch.h"
 #include "rules/turns.h"
 #include "test_support.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "core/core.h"
 #include "core/display.h"
-#include "core/hooks.h"
+#include "core/identity.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

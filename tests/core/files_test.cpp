@@ -9,10 +9,9 @@
 
 #include "core/core.h"
 #include "core/files.h"
-#include "core/hooks.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;

@@ -6,12 +6,11 @@
 
 #include "core/core.h"
 #include "core/display.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "platform/platform.h"
 #include "platform/wait_source.h"
 #include "support/fixture.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

@@ -77,19 +77,26 @@ protected:
     Sight* sight = nullptr;
 };
 
+// Ended without a resume, a worker created suspended has run no pass: the
+// end joins its thread, so every pass it ran is counted.
 TEST_F(WorkerTest, CreatedSuspendedRunsNothingUntilResumed) {
     WorkerSetCreateFlags(CREATE_SUSPENDED);
     ASSERT_EQ(1, WorkerCreate(&record, SightLike, 0, 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WorkerKill(&record);
     EXPECT_EQ(0, sight->passes.load());
+}
 
-    // One pass per resume: each step gets its own answer and nothing more.
+// One pass per resume: each step gets its own answer and nothing more, as
+// the count after the worker's end (its thread joined) shows.
+TEST_F(WorkerTest, EachResumeRunsOnePass) {
+    WorkerSetCreateFlags(CREATE_SUSPENDED);
+    ASSERT_EQ(1, WorkerCreate(&record, SightLike, 0, 1));
     for (int i = 1; i <= 5; ++i) {
         Step(i * 10);
         EXPECT_EQ(i * 30 + 1, sight->output);
         EXPECT_EQ(i, sight->passes.load(std::memory_order_acquire));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WorkerKill(&record);
     EXPECT_EQ(5, sight->passes.load());
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/identity.h"
 #include "sprite/cursor.h"
 #include "sprite_data_fixture.h"
 

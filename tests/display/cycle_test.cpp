@@ -144,7 +144,6 @@ TEST_F(CycleTest, StepsOnlyWhenDueOnAnEightBitDisplayAndNotPaused) {
         CoreTickClocks();
     }
     EXPECT_EQ(steps, 5);
-    plat::UseFakeClock(false);
 }
 
 TEST_F(CycleTest, TheTextFileLoadsFiveLinesARange) {

@@ -9,7 +9,6 @@
 
 #include "core/core.h"
 #include "core/display.h"
-#include "core/hooks.h"
 #include "display/display.h"
 #include "platform/platform.h"
 #include "support/fixture.h"

@@ -9,6 +9,7 @@
 #include "core/dataroot.h"
 #include "core/display.h"
 #include "core/files.h"
+#include "core/identity.h"
 #include "sprite/spritefont.h"
 #include "sprite_data_fixture.h"
 

@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "display/ports.h"
 #include "game/flow_steps.h"

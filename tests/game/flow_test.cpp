@@ -19,7 +19,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "net/install.h"
 #include "net/net.h"
 #include "records/item_codec.h"
@@ -28,7 +28,7 @@
 #include "platform/net.h"
 #include "rules/mapfiles.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "platform/platform.h"
 #include "startup/options.h"
 #include "support/fixture.h"
@@ -36,7 +36,7 @@
 #include "support/net_doubles.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

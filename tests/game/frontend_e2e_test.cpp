@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "combat/combat.h"
-#include "combat/combat_hooks.h"
+#include "rules/tactical_screen.h"
 #include "game/wiring.h"
 #include "net/connect_screen.h"
 #include "net/net.h"
@@ -41,7 +41,7 @@
 #include "records/team.h"
 #include "display/palette.h"
 #include "display/ports.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/view.h"
 #include "rules/admin.h"
 #include "rules/map_rules.h"
@@ -306,11 +306,11 @@ void MarkTactical() {
     int16_t placed = 0;
     for (int16_t s = 0; s < kMissionSlots; ++s)
         placed = int16_t(placed + (g_MsnChar[s].rosterLink >= 0 && IsPlacementSlotUsed(s) ? 1 : 0));
-    // In play shots bring the action into view and a network game's waits
-    // keep the control panel going: the game's own tactical view and
-    // network side are installed.
+    // In play shots bring the action into view, a network game's waits
+    // keep the control panel going and the exchange screen opens over the
+    // view: the game's own tactical view and exchange screen are installed.
     const bool hooked = dynamic_cast<GameTacticalView*>(&TacticalView()) != nullptr &&
-                        dynamic_cast<GameNetGame*>(&NetGame()) != nullptr;
+                        dynamic_cast<GameExchangeScreen*>(&ExchangeScreen()) != nullptr;
     // The soldier whose fall loses the mission is the one the panel shows as
     // the mission begins, and the mission's text tells the player so.
     const TeamRecord* side = TeamAt(CurrentSide);

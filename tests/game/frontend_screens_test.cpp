@@ -15,7 +15,6 @@
 
 #include "combat/combat.h"
 #include "core/display.h"
-#include "core/hooks.h"
 #include "core/texts.h"
 #include "display/ports.h"
 #include "game/frontend.h"
@@ -210,7 +209,6 @@ struct OptionsImage {
 // greyed soldier neither adds him nor changes his look, a greyed soldier
 // already in the squad is taken out, an open soldier is added.
 TEST_F(FrontEndScreens, GreyedSoldiersCannotBeChosenButCanBeTakenOut) {
-    const int16_t keep = g_SquadAvailability[3];
     g_SquadAvailability[3] = 0x50;
     g_CampaignStage = 3;
     PlatoonAt(1)->selected = 1;   // chosen before the stage greyed his block
@@ -224,7 +222,6 @@ TEST_F(FrontEndScreens, GreyedSoldiersCannotBeChosenButCanBeTakenOut) {
                Look([] { *s_greyed = Attr(1, 5, kAttrSprite); }), ClickOn(1, 2)});
     UsePlayer();
     EXPECT_EQ(RunCustomSquadMenu(), 1);
-    g_SquadAvailability[3] = keep;
     EXPECT_EQ(chosenLook, 2 * 3 + 1) << "the chosen soldier shows as chosen";
     EXPECT_EQ(greyedLook, 2 * 3 + 2) << "the greyed soldier still looks greyed";
     ASSERT_EQ(g_MissionSquad.count, 1);
@@ -248,7 +245,6 @@ int g_closeX = -1, g_closeY = -1;
 TEST_F(FrontEndScreens, TheSecondHalfOfADoubleClickThatClosedTheRecordAcceptsNoSquad) {
     g_acceptRect = Rect16{};
     g_closeX = g_closeY = -1;
-    const int16_t keep = g_SquadAvailability[3];
     g_SquadAvailability[3] = 0x50;   // records 8-15 open
     g_CampaignStage = 3;
     StartActs({ClickOn(1, 13), Look([] { g_acceptRect = ItemRect(1, 2); }), Look([] {
@@ -277,7 +273,6 @@ TEST_F(FrontEndScreens, TheSecondHalfOfADoubleClickThatClosedTheRecordAcceptsNoS
                Pause(10), Look([] { g_seen.texts.push_back("squad screen still up"); }), ClickOn(1, 3)});
     UsePlayer();
     EXPECT_EQ(RunCustomSquadMenu(), 0);
-    g_SquadAvailability[3] = keep;
     ASSERT_GE(g_closeX, 0) << "Close lies over Accept";
     EXPECT_EQ(g_seen.texts, (std::vector<std::string>{"squad screen still up"}));
     EXPECT_EQ(g_next, g_acts.size()) << "the script ran to its end";
@@ -589,7 +584,7 @@ TEST_F(FrontEndScreens, LoadGameShowsGreyedWhileNothingIsSaved) {
 // accept; back keeps a level already clicked but writes nothing.
 TEST_F(FrontEndScreens, DifficultyAcceptWritesTheLevelBackKeepsItUnwritten) {
     // The options file takes the level through the game's own wiring.
-    InstallGameHooks();
+    InstallGameInterfaces();
     g_DifficultyLevel = 1;
     ClearScreenStack();
     PushScreen(kScreenOptions);
@@ -618,9 +613,7 @@ TEST_F(FrontEndScreens, DifficultyAcceptWritesTheLevelBackKeepsItUnwritten) {
 // pacing (four times the file's), and the map cursor's terrain hugging,
 // which a network game keeps off.
 TEST_F(FrontEndScreens, TheOptionsFileSetsTheGamesOwnState) {
-    const int16_t keepMode = g_GameMode, keepDifficulty = g_DifficultyLevel, keepToggle8 = g_SettingsToggle8;
-    const int32_t keepToggle4 = g_SettingsToggle4, keepPacing = g_AnimPacing;
-    InstallGameHooks();
+    InstallGameInterfaces();
     const struct {
         const char* name;
         int16_t difficulty, toggle2, toggle4, toggle8;
@@ -650,11 +643,6 @@ TEST_F(FrontEndScreens, TheOptionsFileSetsTheGamesOwnState) {
         EXPECT_EQ(g_AnimPacing, c.pacing * 4);
         EXPECT_EQ(GetTerrainHuggingOption(), c.hugging);
     }
-    g_GameMode = keepMode;
-    g_DifficultyLevel = keepDifficulty;
-    g_SettingsToggle4 = keepToggle4;
-    g_SettingsToggle8 = keepToggle8;
-    g_AnimPacing = keepPacing;
 }
 
 // A volume dragged on the audio screen takes effect at once; cancel reads
@@ -785,7 +773,7 @@ TEST_F(FrontEndScreens, TheAnimationSwitchGreysTheSpeedSlider) {
 // the menus are centred on the larger screen, and accept writes mode 2.
 TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
     // Start-up's own core entries: a switch resizes the screen ports.
-    InstallCoreHooks();
+    InstallCoreInterfaces();
     auto look = [] {
         g_seen.values.push_back(g_DisplayWidth);
         g_seen.values.push_back(ScreenRect.right - ScreenRect.left);
@@ -816,7 +804,7 @@ TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
 // from where the pointer went (no help box for what lay under the old
 // place), and nothing else counts as clicked.
 TEST_F(FrontEndScreens, AModeSwitchKeepsThePointerWhereItWent) {
-    InstallCoreHooks();   // start-up's own: a switch resizes the screen ports
+    InstallCoreInterfaces();   // start-up's own: a switch resizes the screen ports
     static constexpr int kAwayX = 100, kAwayY = 100;   // left of and above the centred menus
     auto clickAndLeave = [] {
         int x = 0, y = 0;
@@ -860,7 +848,7 @@ std::vector<std::pair<int, int>> g_places;
 // the game first put it and not in the corner the larger mode needed.
 TEST_F(FrontEndOnADesktop, TheWindowStaysCentredThroughTheResolutionButtons) {
     if (!plat::WindowSystemActive() || testsupport::ShotRun()) GTEST_SKIP() << "no window under this video driver";
-    InstallCoreHooks();   // start-up's own: a switch resizes the screen ports
+    InstallCoreInterfaces();   // start-up's own: a switch resizes the screen ports
     plat::ShowWindow(g_MainWindow, true);
     SDL_Window* window = plat::BoxOwnerWindow();
     ASSERT_NE(window, nullptr);

@@ -148,7 +148,6 @@ TEST_F(FrontEnd, PresetSquadsTakeTheirBlocksAndClearTheRest) {
 TEST_F(FrontEnd, BlocksAreGreyedByTheStageAvailability) {
     // Bits 0xA0 open the first group of blocks (records 0-7, 16-23), 0x50
     // the second; only the low byte of a stage's entry counts.
-    const int16_t keep = g_SquadAvailability[3];
     const struct {
         int16_t entry;
         bool firstGreyed, secondGreyed;
@@ -159,14 +158,12 @@ TEST_F(FrontEnd, BlocksAreGreyedByTheStageAvailability) {
         for (int16_t r : {0, 7, 16, 23}) EXPECT_EQ(SquadBlockGreyed(3, r), c.firstGreyed) << c.entry << " " << r;
         for (int16_t r : {8, 15, 24, 31}) EXPECT_EQ(SquadBlockGreyed(3, r), c.secondGreyed) << c.entry << " " << r;
     }
-    g_SquadAvailability[3] = keep;
     EXPECT_TRUE(SquadBlockGreyed(15, 0));   // no such stage: nothing offered
 }
 
 // What the squad screen shows and a click acts on: a greyed soldier is out
 // of reach unless he is already chosen; an unavailable one stays so.
 TEST_F(FrontEnd, GreyedSoldiersAreOutOfReachUnlessChosen) {
-    const int16_t keep = g_SquadAvailability[3];
     g_SquadAvailability[3] = 0x50;   // records 0-7 greyed, 8-15 open
     PlatoonAt(1)->selected = 1;
     PlatoonAt(9)->selected = 1;
@@ -176,7 +173,6 @@ TEST_F(FrontEnd, GreyedSoldiersAreOutOfReachUnlessChosen) {
         int16_t record, state;
     } cases[] = {{0, 2}, {1, 1}, {2, 2}, {8, 0}, {9, 1}, {10, 2}, {89, 2}};
     for (const auto& c : cases) EXPECT_EQ(SquadChoiceState(3, c.record), c.state) << c.record;
-    g_SquadAvailability[3] = keep;
 }
 
 TEST_F(FrontEnd, KitCopyRoundTripsMeshesAndTheOutfittingStock) {

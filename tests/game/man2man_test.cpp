@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "combat/exchange_hook.h"
+#include "combat/item_exchange.h"
 #include "core/texts.h"
 #include "game/gameflow.h"
-#include "game/tactical_hooks.h"
+#include "game/tactical_redraw.h"
 #include "game/wiring.h"
 #include "map/cells.h"
 #include "net/net.h"
@@ -178,7 +178,7 @@ struct ReceivingMachine {
         g_NetOwnSlot = 1;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
         NetSetMissionPhase(kNetPhasePlay);
-        testsupport::InstallOwn<GameNetGame>(g_NetGameSeat);   // the game's own: a peer's exchange reaches it
+        testsupport::InstallOwn<GameExchangeScreen>(g_ExchangeScreenSeat);   // the game's own: a peer's exchange reaches it
     }
     static constexpr int32_t kPeer = 2;   // slot 0's player, who exchanged
 };
@@ -359,7 +359,7 @@ TEST_F(ExchangeScreen, CentringLayoutMovesMenusTwoToTwentySixByMenuOne) {
 TEST_F(ExchangeScreen, TheItemOrderRunsTheGamesScreenToItsEnd) {
     // Without the game's screen the exchange closes at once.
     EXPECT_EQ(RunItemExchange(kA, kB), 0);
-    InstallGameHooks();
+    InstallGameInterfaces();
     static bool clicked;
     clicked = false;
     player.watch = [](int) {

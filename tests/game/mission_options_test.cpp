@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
@@ -59,7 +58,7 @@ protected:
     void SetUp() override {
         TacticalScreen::SetUp();
         // The game's own wiring.
-        InstallGameHooks();
+        InstallGameInterfaces();
         g_GameMode = kModeCampaign;
     }
     void TearDown() override {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"

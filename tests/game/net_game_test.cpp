@@ -45,10 +45,8 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "display/palette.h"
-#include "display/random.h"
 #include "game/control_panel.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
@@ -63,7 +61,7 @@
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "mkdata/mkdata.h"
 #include "net/connect_screen.h"
 #include "net/lobby.h"

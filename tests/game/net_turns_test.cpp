@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "game/gameflow.h"
 #include "mission_fixture.h"
 #include "net/net.h"
 #include "net/qnlm.h"
 #include "platform/platform.h"
 #include "records/team.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "records/game_tables.h"
 #include "rules/turns.h"
 
@@ -35,7 +35,7 @@ class NetTurns : public MissionTest {
 protected:
     void SetUp() override {
         MissionTest::SetUp();
-        InstallGameHooks();
+        InstallGameInterfaces();
         RecordPrimitives();
         g_GameMode = kModeNetwork;
         g_ownOrders.clear();

@@ -25,7 +25,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace orderscript {
 namespace {

@@ -12,18 +12,18 @@
 
 #include "core/shell.h"
 #include "display/ports.h"
-#include "combat/exchange_hook.h"
+#include "combat/item_exchange.h"
 #include "game/control_panel.h"
 #include "game/gameflow.h"
 #include "game/man2man.h"
 #include "game/manflag.h"
 #include "game/mission.h"
-#include "game/tactical_hooks.h"
+#include "game/tactical_redraw.h"
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/occlusion.h"
 #include "map/tokens.h"
@@ -40,7 +40,7 @@
 #include "rules/mission.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/stats.h"
 #include "screens_fixture.h"
 #include "support/menu_click.h"
@@ -57,7 +57,7 @@ protected:
         ManFlag_InitAll();
         // The game's own wiring (the marker flag over the selected soldier
         // among it).
-        InstallGameHooks();
+        InstallGameInterfaces();
         const std::string menus = testsupport::SampleRoot() + "/Menu/";
         ASSERT_EQ(LoadPopMenuSprites((menus + "popmenu.obj").c_str()), 1);
         ASSERT_EQ(LoadInterfaceSprites((menus + "intrface.obj").c_str()), 1);

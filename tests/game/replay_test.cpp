@@ -24,10 +24,9 @@
 #include <vector>
 
 #include "combat/sight.h"
+#include "core/chance.h"
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
-#include "display/random.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"

@@ -23,6 +23,7 @@
 #include "game/preview.h"
 #include "game/saveload.h"
 #include "game/screens.h"
+#include "game/wiring.h"
 #include "item_player.h"
 #include "map/cells.h"
 #include "map/engine_reset.h"
@@ -35,6 +36,7 @@
 #include "records/items.h"
 #include "records/roster.h"
 #include "records/team.h"
+#include "support/installs.h"
 #include "rules/mapfiles.h"
 #include "screens_fixture.h"
 #include "slot_fixture.h"
@@ -783,6 +785,8 @@ TEST_P(SaveSlotsSized, TheLoadingScreenStandsOnBlack) {
 // mode (which stays 640 x 480 when the window's size came from the
 // settings' resolution).
 TEST_P(SaveSlotsSized, ALoadedGameFillsTheWindow) {
+    // The game's flow fits a loaded game's view.
+    testsupport::InstallOwn<TacticalGameFlow>(g_GameFlowSeat);
     GameOptions.screenMode = 1;
     ASSERT_EQ(SetViewRect(0, 0, 640, 480), 1);
     ASSERT_EQ(MakeSlot(1, "Game"), 1);

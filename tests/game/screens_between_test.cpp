@@ -292,7 +292,7 @@ TEST_F(BetweenScreens, DisciplineAndTheaterEndOnAClick) {
 }
 
 TEST_F(BetweenScreens, TheaterPlaysTheStagesMovieWhereItsMenuSays) {
-    InstallCoreHooks();   // start-up's own: the pump plays the open movie
+    InstallCoreInterfaces();   // start-up's own: the pump plays the open movie
     const MovieParams params = GameMovieParams(g_MainWindow, nullptr);
     CreateMoviePlayer(&params);
     player.watch = [](int pass) {
@@ -321,7 +321,7 @@ double ToneLevel(const std::vector<int16_t>& samples, double hz) {
 TEST_F(BetweenScreens, TheaterMovieIsHeard) {
     plat::SetAudioManualForTests(true);
     ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0), 1);
-    InstallCoreHooks();   // start-up's own: the pump plays the open movie
+    InstallCoreInterfaces();   // start-up's own: the pump plays the open movie
     const MovieParams params = GameMovieParams(g_MainWindow, CS_GetDirectSound());
     CreateMoviePlayer(&params);
     g_rendered.clear();
@@ -373,7 +373,7 @@ void LookAtHeading(int pass) {
 }
 
 TEST_F(BetweenScreens, TheaterHeadingReadsOverEveryStagesMovie) {
-    InstallCoreHooks();   // start-up's own: the pump plays the open movie
+    InstallCoreInterfaces();   // start-up's own: the pump plays the open movie
     const MovieParams params = GameMovieParams(g_MainWindow, nullptr);
     CreateMoviePlayer(&params);
     for (int16_t stage = 0; stage < 15; ++stage) {

@@ -11,7 +11,6 @@
 
 #include "core/core.h"
 #include "core/dataroot.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "display/display.h"
 #include "display/flc.h"

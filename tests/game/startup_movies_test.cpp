@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "display/display.h"
 #include "game/gameflow.h"
 #include "movies.h"
@@ -31,7 +30,7 @@ protected:
         testsupport::WriteMovieFile((smk / "openmov.smk").string(), testsupport::PatternMovie(640, 480, 4, 50));
         plat::UseFakeClock(true, 1000);
         g_keyAt = 0;
-        InstallCoreHooks();   // start-up's own: the pump plays the open movie
+        InstallCoreInterfaces();   // start-up's own: the pump plays the open movie
         testsupport::AdvanceClockEachPass(1, [] {
             if (plat::GetTime() == g_keyAt) plat::InjectKey(plat::VK_SPACE, 57, true);
         });

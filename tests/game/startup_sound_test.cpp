@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "display/display.h"
 #include "game/gameflow.h"
 #include "mkdata/mkdata.h"
@@ -37,7 +36,7 @@ protected:
         fs::create_directories(fs::path(dir_.path()) / "tarrow" / "Smk");
         plat::UseFakeClock(true, 1000);
         g_heard.clear();
-        InstallCoreHooks();   // start-up's own: the pump plays the open movie
+        InstallCoreInterfaces();   // start-up's own: the pump plays the open movie
         // One pass of the pump is a millisecond: the mixer renders what a
         // device would take in that time.
         testsupport::AdvanceClockEachPass(1, [] {

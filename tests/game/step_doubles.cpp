@@ -212,7 +212,7 @@ FlowDoubles RealFlowSteps() {
     s.RunScreenLoop = RunScreenLoop;
     s.RefreshMissionView = RefreshMissionView;
     s.PLATOON_FindNthSelected = PLATOON_FindNthSelected;
-    s.TransferPlatoonToMsnChar = TransferPlatoonToMsnChar;
+    s.TransferPlatoonToMsnChar = [](int16_t index) { return TransferPlatoonToMsnChar(index); };
     s.RestartMission = RestartMission;
     s.StartMission = StartMission;
     s.StartMultiplayerMission = StartMultiplayerMission;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "combat/sight.h"
-#include "display/random.h"
+#include "core/chance.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "map/cells.h"

@@ -22,7 +22,6 @@ TEST_F(Fire, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
     // The sample grass, made flammable for this test.
     const uint16_t grassSlot = CellAt(kEnemyX, kY, 0)->slot[0];
     TileDefinition& grass = g_TileDefinitions[grassSlot & 0x7F][(grassSlot >> 7) & 0xFF];
-    const uint8_t keep = grass.flags;
     grass.flags = uint8_t(grass.flags | TD_FLAMMABLE);
     MsnChar& c = g_MsnChar[3];
     c.cell[0] = 52, c.cell[1] = kY, c.cell[2] = 0;
@@ -74,7 +73,6 @@ TEST_F(Fire, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
     SetDirtyRect(0, 0, 640, 480);
     TacticalRefreshView(1);
     Shoot("burning_ground.png");
-    grass.flags = keep;
 }
 
 // The panel's fire fields tell the player what the weapon in hand fires. A

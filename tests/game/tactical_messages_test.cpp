@@ -30,7 +30,7 @@ TEST_F(PanelMessages, AReactionLineReachesThePanelsMessageList) {
         GetTextString(256, &format);
         ASSERT_EQ(FormatText(&line, format.c_str(), {int(g_TurnState.turn), NetSlotName(0).c_str()}), 1);
         TacticalView().SetPanelInputEnabled(1);
-        TacticalView().ChatLine(line.c_str());
+        TacticalView().ChatLine(line.c_str(), 249);
         std::string listed;
         for (int16_t n = 1; n <= ChatLineCount(); ++n) {
             char text[kMenuTextSize] = {};
@@ -55,7 +55,6 @@ TEST_F(PanelMessages, AReactionLineReachesThePanelsMessageList) {
 TEST_F(PanelMessages, ChatLinesThatComeWhileThePanelIsNotLoadedShowOnceItIs) {
     g_GameMode = kModeNetwork;
     g_NetOwnSlot = 0;
-    const int32_t savedMission = g_NetGameState.netMission;
     g_NetGameState.netMission = 1;
     auto arrive = [](const char* text) {
         uint8_t m[kChatMessageSize] = {};
@@ -91,7 +90,6 @@ TEST_F(PanelMessages, ChatLinesThatComeWhileThePanelIsNotLoadedShowOnceItIs) {
     ASSERT_GT(row, 0);
     MenuListGetText(600, row, last, sizeof last);
     EXPECT_STREQ(last, "<P1> four");
-    g_NetGameState.netMission = savedMission;
 }
 
 // A single player's mission announces the side that has its turn again
@@ -101,7 +99,6 @@ TEST_F(PanelMessages, ChatLinesThatComeWhileThePanelIsNotLoadedShowOnceItIs) {
 // (they would stand there without a name, of another game's turn).
 TEST_F(PanelMessages, ANetworkGamesMessageListHoldsNoLineOfTheMissionPlayedBefore) {
     g_GameMode = kModeScenario;
-    const int32_t savedNetGame = g_NetGameState.netGame, savedMission = g_NetGameState.netMission;
     g_NetGameState.netGame = 0;
     g_NetGameState.netMission = 0;
     ShowPanel();
@@ -148,8 +145,6 @@ TEST_F(PanelMessages, ANetworkGamesMessageListHoldsNoLineOfTheMissionPlayedBefor
         if (MenuListGetText(600, n, text, sizeof text) == 1) rows.push_back(text);
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"<P1> hi"}));
-    g_NetGameState.netGame = savedNetGame;
-    g_NetGameState.netMission = savedMission;
 }
 
 }  // namespace tacticalmessages

@@ -1,5 +1,6 @@
 // Mines in the game: a found mine's label reads whole under the map cursor,
 // and a harder difficulty arms more of the map's mines.
+#include "core/chance.h"
 #include "tactical_wiring_fixture.h"
 
 namespace tacticalmines {
@@ -86,7 +87,6 @@ TEST_F(Mines, AFoundMinesLabelReadsWholeUnderTheMapCursor) {
 // with the same draws, every mine the easiest level keeps stays at the
 // hardest, and more besides.
 TEST_F(Mines, AHarderDifficultyArmsMoreMines) {
-    const int16_t keepDifficulty = g_DifficultyLevel, keepChance = GetMineArmingChance();
     SetMineArmingChance(0);
     const auto armed = [](int16_t difficulty) {
         g_DifficultyLevel = difficulty;
@@ -101,8 +101,6 @@ TEST_F(Mines, AHarderDifficultyArmsMoreMines) {
         return out;
     };
     const std::vector<bool> easy = armed(1), hard = armed(4);
-    g_DifficultyLevel = keepDifficulty;
-    SetMineArmingChance(keepChance);
     int easyCount = 0, hardCount = 0;
     for (size_t i = 0; i < easy.size(); ++i) {
         easyCount += easy[i];

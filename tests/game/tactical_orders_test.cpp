@@ -3,6 +3,7 @@
 // picture after support fire; a look that uncovers cells; the path the cost
 // keys show and its marks taken away; a walk through an opened door; a
 // click on an enemy beside him.
+#include "core/chance.h"
 #include "tactical_wiring_fixture.h"
 
 namespace tacticalorders {

@@ -11,7 +11,7 @@
 #include "core/shell.h"
 #include "game/gameflow.h"
 #include "game/manflag.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/characters.h"
 #include "map/renderer.h"
 #include "rules/equipment.h"
@@ -599,7 +599,7 @@ void WatchFlag(int pass) {
 }
 
 TEST_F(MapCursor, TheMarkerFlagComesBackWholeWithTheCursor) {
-    InstallGameHooks();   // the game's own wiring draws the flag with the cursor
+    InstallGameInterfaces();   // the game's own wiring draws the flag with the cursor
     ASSERT_EQ(ManFlag_Set(0, kFlagNoSave, 0, 1), 1);
     ASSERT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1), 1);
     g_MsnChar[3].ap = 63;

@@ -14,10 +14,8 @@ TEST_F(Vehicles, ADestroyedVehicleTileIsShownWhereItLies) {
     constexpr int16_t kX = 76, kY = 44;
     TileDefinition& part = g_TileDefinitions[3][8];
     ASSERT_EQ(part.type, kClassVehicle);
-    const TileDefinition keepPart = part;
     part.damageLink1 = 4;
     MapCell* cell = CellAt(kX, kY, 0);
-    const uint16_t keepSlot = cell->slot[3];
     cell->slot[3] = uint16_t(kSlotPresent | (8 << kSlotIndexShift) | 3);
     const auto inView = [] {
         int32_t vx = 0, vy = 0;
@@ -28,8 +26,6 @@ TEST_F(Vehicles, ADestroyedVehicleTileIsShownWhereItLies) {
     EXPECT_EQ(DestroyTileAtSlot(kX, kY, 0, 3), 1);
     EXPECT_TRUE(inView());
     EXPECT_EQ(g_Vehicles[0].inUse, 1) << "the tank is destroyed";
-    cell->slot[3] = keepSlot;
-    part = keepPart;
 }
 
 // A tank destroyed with its crew inside: the crew die with it.
@@ -38,7 +34,6 @@ TEST_F(Vehicles, ADestroyedTanksCrewDiesWithIt) {
     TileDefinition& part = g_TileDefinitions[3][8];
     ASSERT_EQ(part.type, kClassVehicle);
     MapCell* cell = CellAt(kX, kY, 0);
-    const uint16_t keepSlot = cell->slot[3];
     cell->slot[3] = uint16_t(kSlotPresent | (8 << kSlotIndexShift) | 3);
     ASSERT_EQ(CreateVehicleCrew(0, 2), 2);
     const int16_t crew[2] = {GetVehicleCrewMember(0, 0), GetVehicleCrewMember(0, 1)};
@@ -48,7 +43,6 @@ TEST_F(Vehicles, ADestroyedTanksCrewDiesWithIt) {
     }
     DestroyTileAtSlot(kX, kY, 0, 3);
     for (int16_t s : crew) EXPECT_GE(g_MsnChar[s].damage, 100) << "crew member " << s;
-    cell->slot[3] = keepSlot;
 }
 
 // A mission starts with each tank's gun loaded from its reserve of shells.

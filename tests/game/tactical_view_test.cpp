@@ -5,7 +5,6 @@
 #include <set>
 #include <utility>
 
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "core/types.h"
 #include "map/renderer.h"
@@ -134,7 +133,6 @@ TEST_F(ViewPan, PanningToACellBringsItIntoViewAndRefusesCellsOffTheMap) {
     }
     // A map whose playable area ends before the map's last column: a cell
     // past it is off the map too.
-    const MapBounds keep = g_MapBounds;
     g_MapBounds.x_max = 100;
     for (int16_t smooth : {0, 1}) {
         GameOptions.toggle6 = smooth;
@@ -144,7 +142,6 @@ TEST_F(ViewPan, PanningToACellBringsItIntoViewAndRefusesCellsOffTheMap) {
         EXPECT_EQ(g_ViewState.view.originX, before.originX) << "smooth " << smooth;
         EXPECT_EQ(g_ViewState.view.originY, before.originY);
     }
-    g_MapBounds = keep;
 }
 
 TEST_F(ViewPan, ACellInViewStaysPutOneUnderThePanelOrOffViewIsBroughtIn) {

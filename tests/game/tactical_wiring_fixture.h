@@ -16,8 +16,8 @@
 #include "combat/ammo.h"
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
-#include "combat/combat_hooks.h"
-#include "combat/exchange_hook.h"
+#include "rules/tactical_screen.h"
+#include "combat/item_exchange.h"
 #include "combat/movement.h"
 #include "combat/prim_common.h"
 #include "combat/sight.h"
@@ -25,10 +25,8 @@
 #include "combat/stance.h"
 #include "combat/stop_bits.h"
 #include "core/dataroot.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "core/texts.h"
-#include "display/random.h"
 #include "game/control_panel.h"
 #include "game/gameflow.h"
 #include "game/man2man.h"
@@ -41,7 +39,7 @@
 #include "map/edit.h"
 #include "map/engine_reset.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/mine_roll.h"
 #include "map/mine_settings.h"
 #include "map/minimap.h"
@@ -69,7 +67,7 @@
 #include "rules/item_rules.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/stats.h"
 #include "rules/turns.h"
 #include "rules/victory.h"
@@ -125,7 +123,7 @@ protected:
         savedOptions_ = GameOptions;
         savedMode_ = g_GameMode;
         savedOwnSlot_ = g_NetOwnSlot;
-        InstallGameHooks();
+        InstallGameInterfaces();
     }
     // The game's implementations go with the seats' reset.
     void TearDown() override {

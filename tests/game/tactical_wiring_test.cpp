@@ -13,7 +13,7 @@ using GameWiring = WiredScreen;
 TEST_F(GameWiring, StartUpAndRunGameInstallEveryImplementation) {
     const MovieOptionSource movies = g_MovieOptions;
     SetProgramInfo(ProgramInfo{});
-    InstallCoreHooks();
+    InstallCoreInterfaces();
     g_MovieOptions = movies;
     const struct {
         const char* name;
@@ -34,7 +34,7 @@ TEST_F(GameWiring, StartUpAndRunGameInstallEveryImplementation) {
         {"NetLink", g_NetLinkSeat.IsHeadless()},
         {"GameFlow", g_GameFlowSeat.IsHeadless()},
         {"TacticalView", g_TacticalViewSeat.IsHeadless()},
-        {"NetGame", g_NetGameSeat.IsHeadless()},
+        {"ExchangeScreen", g_ExchangeScreenSeat.IsHeadless()},
     };
     for (const auto& s : seats) EXPECT_FALSE(s.headless) << s.name;
     // The connection screen's default is the real one.

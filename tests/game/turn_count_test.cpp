@@ -22,7 +22,7 @@
 #include "rules/mission.h"
 #include "rules/mission_start.h"
 #include "rules/rules.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "support/dialog_log.h"
 #include "support/installs.h"
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/hooks.h"
 #include "combat/prim_common.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
@@ -25,7 +24,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "startup/startup.h"
 #include "support/child_process.h"
 #include "support/installs.h"

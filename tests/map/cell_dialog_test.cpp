@@ -8,7 +8,7 @@
 #include "map_fixture.h"
 #include "platform/dialog.h"
 #include "records/game_tables.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

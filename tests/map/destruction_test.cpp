@@ -3,7 +3,7 @@
 // swapping with their partner tile.
 #include "edit_fixture.h"
 #include "map/vehicles.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 using namespace maptest;
 

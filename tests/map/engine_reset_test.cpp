@@ -13,7 +13,9 @@
 #include "display/flc.h"
 #include "sample_root.h"
 #include "test_support.h"
-#include "support/hook_doubles.h"
+#include "records/game_tables.h"
+#include "support/recorders.h"
+#include "support/installs.h"
 
 using namespace maptest;
 
@@ -96,11 +98,19 @@ TEST_F(EngineReset, TablesAfterAReset) {
 
 // Two resets give the same tables apart from the ground indices, which
 // follow the library generator: the same seed, the same ground.
-// The game leaves the reset's game-data entry as the table starts it: the
-// records' own reset empties the soldier slots and the mission record.
-TEST_F(EngineReset, TheTableAsItStartsEmptiesTheGameData) {
+// The reset leaves the game data to the program around the map: without
+// one nothing of it changes; the game's (the records' own reset) empties the
+// soldier slots and the mission record.
+TEST_F(EngineReset, TheProgramEmptiesTheGameData) {
     g_MsnChar[3].team = 1;
     g_MissionRecord.turnLimit = 9;
+    ResetEngine();
+    EXPECT_EQ(g_MsnChar[3].team, 1);
+    EXPECT_EQ(g_MissionRecord.turnLimit, 9);
+    struct RecordsReset final : HeadlessMapProgram {
+        void ResetGameData() override { ::ResetGameData(); }
+    };
+    testsupport::InstallOwn<RecordsReset>(g_MapProgramSeat);
     ResetEngine();
     EXPECT_EQ(g_MsnChar[3].team, -1);
     EXPECT_EQ(g_MissionRecord.turnLimit, 0);

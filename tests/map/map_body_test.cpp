@@ -19,7 +19,7 @@
 #include "support/installs.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "fixture.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/queries.h"
 #include "map/tiles.h"
 #include "map/tokens.h"

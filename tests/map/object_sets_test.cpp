@@ -16,7 +16,7 @@
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 #include "test_support.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 using namespace maptest;
 

@@ -11,10 +11,11 @@
 
 #include "cell_hooks.h"
 #include "core/core.h"
+#include "core/identity.h"
 #include "display/display.h"
 #include "display/ports.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/renderer.h"
 #include "map/view.h"
@@ -459,12 +460,12 @@ namespace {
 TEST_F(RendererTest, TheBuildersMarkersFollowTheirOptionBits) {
     View(1);
     const std::vector<uint8_t> plain = Full();
-    SetBuilderCellMarkers(true);
+    CoreSetBuilder(true);
     const std::vector<uint8_t> builderPlain = Full();
-    SetBuilderCellMarkers(false);
+    CoreSetBuilder(false);
     g_MapCells[0][50][66].flags |= CELL_MINE | CELL_INFO_TOK | CELL_MEDICAL;
     EXPECT_TRUE(Full() == plain) << "the game draws none of these";
-    SetBuilderCellMarkers(true);
+    CoreSetBuilder(true);
     const std::vector<uint8_t> marked = Full();
     EXPECT_FALSE(marked == builderPlain);
     DisplayOptions = uint16_t(0x3FFF & ~((1u << 6) | (1u << 5) | (1u << 10)));

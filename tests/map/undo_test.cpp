@@ -1,7 +1,7 @@
 // Placing, removing and the undo ring: round trips compared by map hashes,
 // steps, drop groups and the full ring, damaged macro rings.
 #include "edit_fixture.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 using namespace maptest;
 

@@ -10,7 +10,7 @@
 #include "display/ports.h"
 #include "map/block_index.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/view.h"
 #include "map_fixture.h"
 #include "menu/menu.h"
@@ -18,7 +18,7 @@
 #include "records/options_block.h"
 #include "sound_watch.h"
 #include "sprite/save_list.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace {
 

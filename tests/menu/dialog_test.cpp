@@ -15,7 +15,7 @@
 #include "rules/install.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 #include "support/installs.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/hooks.h"
 #include "menu_fixture.h"
 #include "support/pass_clock.h"
 

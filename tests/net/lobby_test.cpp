@@ -21,7 +21,6 @@
 
 #include "core/core.h"
 #include "core/dataroot.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "core/texts.h"
 #include "game/screens_fixture.h"
@@ -1390,7 +1389,6 @@ TEST_F(Lobby, MapsAreListedAndLookedUpInTheOneCustomMapFolder) {
     // The screen's menus come from the sample root, loaded before the switch.
     ASSERT_EQ(MenuLoad("Config.mnu"), 1);
     MenuBuildDrawStack();
-    const std::string startBefore = g_StartDirectory;
     g_StartDirectory = dir.path() + "/prog";   // no data beside the program
     fixed_ = {stray};
     plat::SetFixedDrivesForTests(&fixed_);
@@ -1435,7 +1433,6 @@ TEST_F(Lobby, MapsAreListedAndLookedUpInTheOneCustomMapFolder) {
               (std::vector<int16_t>{4, 0, 0, 0}));
     EXPECT_EQ(CountMapStartGroups(), 1);
     MenuUnload();
-    g_StartDirectory = startBefore;
 }
 
 // The host lists what opens as a map, as the custom chooser does: a link to
@@ -1457,7 +1454,6 @@ TEST_F(Lobby, OnlyFilesThatOpenAsMapsAreListed) {
         fs::copy_file(sample + ".txt", custom + name + ".txt");
     ASSERT_EQ(MenuLoad("Config.mnu"), 1);
     MenuBuildDrawStack();
-    const std::string startBefore = g_StartDirectory;
     g_StartDirectory = dir.path() + "/start";
     const int32_t n = NetLobbyListMaps();
     std::vector<std::string> listed;
@@ -1469,7 +1465,6 @@ TEST_F(Lobby, OnlyFilesThatOpenAsMapsAreListed) {
         EXPECT_STREQ(g_NetGameState.mapName, chosen) << name;
     }
     MenuUnload();
-    g_StartDirectory = startBefore;
 }
 
 // A text's words joined by single blanks: rows cut a line at any blank.

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/chance.h"
 #include "core/core.h"
-#include "core/hooks.h"
 #include "map/characters.h"
 #include "net/net.h"
 #include "net_fixture.h"
@@ -43,15 +43,8 @@ using Clock = std::chrono::steady_clock;
 
 // ---- The child: one machine ---------------------------------------------------
 
-// The stand-in generator every machine seeds from the host's seed.
-uint32_t g_gen = 1;
-int32_t g_draws = 0;
-
-int32_t Draw(int32_t n) {
-    g_gen = g_gen * 1103515245u + 12345u;
-    ++g_draws;
-    return int32_t((g_gen >> 16) % uint32_t(n));
-}
+// The game's own draws, which every machine seeds from the host's seed.
+int32_t Draw(int32_t n) { return Random(n); }
 
 // The stand-in for the game's ExecuteAction: the order's soldier changes by
 // the action code and a draw.
@@ -87,7 +80,7 @@ uint64_t Digest(int32_t liveMask) {
         NetEncodePlacement(i, p);
         mix(p, sizeof p);
     }
-    const uint32_t extra[3] = {g_gen, uint32_t(g_draws), uint32_t(liveMask)};
+    const uint32_t extra[3] = {uint32_t(RandomIndex()), uint32_t(RandomMainDrawCount()), uint32_t(liveMask)};
     mix(reinterpret_cast<const uint8_t*>(extra), sizeof extra);
     // Per-record hashes, so a mismatch names the first differing record.
     if (std::getenv("KEZ_NET_DUMP")) {
@@ -107,7 +100,7 @@ uint64_t Digest(int32_t liveMask) {
             for (uint8_t v : b) x = (x ^ v) * 1099511628211ull;
             std::printf("char %d %016llx\n", s, (unsigned long long)x);
         }
-        std::printf("gen %u %d live %d\n", g_gen, g_draws, liveMask);
+        std::printf("gen %d %d live %d\n", RandomIndex(), RandomMainDrawCount(), liveMask);
     }
     return h;
 }
@@ -187,16 +180,10 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
         for (auto& d : t.lockedDoors) d = -1;
         for (auto& s : t.sightingOrder) s = -1;
     }
-    // The game's chance draws: seeded by the host's seed, counted here.
-    struct DrawingGame final : HeadlessNetGame {
-        void SeedRandom(int32_t seed) override { g_gen = uint32_t(seed); }
-        int32_t MainDrawCount() override { return g_draws; }
-    };
-    testsupport::InstallOwn<DrawingGame>(g_NetGameSeat);
     CurrentSide = -1;
 
     // The mission start's network steps.
-    g_draws = 0;
+    RandomResetDrawCounts();
     if (own == 0) {
         ASSERT_EQ(NetBroadcastSeed(), 1);
     }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/chance.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "net/lobby.h"
@@ -26,7 +27,7 @@
 #include "records/soldier_codec.h"
 #include "records/team.h"
 #include "rules/stats.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 #include "support/net_doubles.h"
 
 namespace {
@@ -786,13 +787,15 @@ TEST_F(Packets, AJoinerWithoutTheHostsSeedLeavesTheNetworkGame) {
 
 TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawRefusesTheSender) {
     Seat();
-    testsupport::RecordNetGameCalls({"SeedRandom", "MainDrawCount"});
     const std::vector<uint8_t> seed = NetMakeRandNum(424242, 1);
     NetSetMissionPhase(kNetPhaseSetup);
     ASSERT_EQ(QNLMPostReceived(seed.data(), int32_t(seed.size()), kHost, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 900);
     NetSetMissionPhase(kNetPhasePlay);
-    EXPECT_EQ(testsupport::HookCalls("SeedRandom"), std::vector<std::string>{"SeedRandom:424242"});
+    // The game's streams start from the host's seed.
+    EXPECT_EQ(RandomTable()[0], 424242);
+    EXPECT_EQ(RandomIndex(), 0);
+    EXPECT_EQ(RandomWorkerIndex(), 0);
 
     // A check waits, taken, until the game compares it where the sender
     // stood: the oldest of its sender's first.
@@ -802,7 +805,8 @@ TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawRefusesTheSender) {
     EXPECT_EQ(NetReceivePacket(), 4000);
     EXPECT_EQ(NetReceivePacket(), 4000);
     EXPECT_TRUE(plat::MessageBoxLog().empty());
-    testsupport::SetHookAnswer("MainDrawCount", 17);
+    RandomResetDrawCounts();
+    for (int i = 0; i < 17; ++i) Random(10);
     EXPECT_EQ(NetCompareRandomCheck(0), -1);   // none from the host
     EXPECT_EQ(NetCompareRandomCheck(1), 1);
     EXPECT_TRUE(NetSlotLive(1));
@@ -884,11 +888,11 @@ uint8_t* SysMessage(uint8_t* m, int32_t type, int32_t id, const char* name) {
 
 TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     // What reaches the panel.
-    auto watchPanel = [] { testsupport::RecordNetGameCalls({"HandleChatMacro", "SetPanelInputEnabled"}); };
+    auto watchPanel = [] { testsupport::RecordTacticalViewCalls({"ChatLine", "SetPanelInputEnabled"}); };
     auto seen = [] {
         std::vector<std::string> out;
         for (const std::string& c : testsupport::Calls())
-            if (c.rfind("HandleChatMacro", 0) == 0 || c.rfind("SetPanelInputEnabled", 0) == 0) out.push_back(c);
+            if (c.rfind("ChatLine", 0) == 0 || c.rfind("SetPanelInputEnabled", 0) == 0) out.push_back(c);
         return out;
     };
     watchPanel();
@@ -919,8 +923,8 @@ TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 77, "Nobody"), kNetSysMessageSize, 0, 0);
     NetChatHandler(chat, kChatMessageSize, 3, 0);
-    EXPECT_EQ(seen(), (std::vector<std::string>{"HandleChatMacro:text 266", "SetPanelInputEnabled:1",
-                                                "HandleChatMacro:hi"}));
+    EXPECT_EQ(seen(), (std::vector<std::string>{"ChatLine:text 266,-1", "SetPanelInputEnabled:1",
+                                                "ChatLine:hi,-1"}));
     EXPECT_EQ(g_NetPlayerSlot[2].dropped, 1);
     EXPECT_EQ(g_NetPlayerSlot[2].playerId, 0);
 
@@ -1058,10 +1062,8 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
     EXPECT_STREQ(name, "Gus");
     EXPECT_EQ(NetGetPlayerName(99, name, sizeof name), 0);
 
-    testsupport::RecordNetGameCalls({"SeedRandom"});
     ASSERT_EQ(NetBroadcastSeed(), 1);
-    const std::vector<std::string> seeded = testsupport::HookCalls("SeedRandom");
-    ASSERT_EQ(seeded.size(), 1u);
+    const int32_t seeded = RandomTable()[0];
     EXPECT_EQ(NetSendTestPackets(0), 11);
     auto count = [] {
         std::lock_guard<std::mutex> lock(mu);
@@ -1073,7 +1075,8 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
     ASSERT_EQ(got.size(), 12u);
     ASSERT_EQ(got[0].size(), 20u);
     EXPECT_EQ(NetGetHeader(got[0].data()).type, 900);
-    EXPECT_EQ("SeedRandom:" + std::to_string(NetGetS32(&got[0][16])), seeded[0]);
+    // The host's own streams start from the seed it sent.
+    EXPECT_EQ(RandomReduceSeed(NetGetS32(&got[0][16])), seeded);
     const int32_t order[] = {1, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(NetGetHeader(got[1 + size_t(i)].data()).type, order[i]);

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "core/shell.h"
 #include "map/characters.h"
 #include "net/net.h"
@@ -29,7 +28,7 @@
 #include "records/soldier_codec.h"
 #include "records/team.h"
 #include "net/install.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 #include "support/net_doubles.h"
 
 namespace {
@@ -727,7 +726,7 @@ TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
         TearDown();
         SetUp();
         NetSetTimeouts({kReply, kOrder, 600000});
-        testsupport::RecordNetGameCalls({"ShowAwaited"});
+        testsupport::RecordTacticalViewCalls({"ShowAwaited"});
         const int32_t other = 1 - row.own;
         Seat(row.own, {other}, nullptr);
         At(other).alive = row.alive;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/hooks.h"
 #include "net_fixture.h"
 #include "net/install.h"
 #include "support/net_doubles.h"

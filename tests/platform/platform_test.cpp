@@ -103,7 +103,6 @@ TEST_F(PlatformTest, TimerMessagesOnlyWhenDueAndAfterQueuedMessages) {
     EXPECT_EQ(m.wparam, 1u);
     EXPECT_FALSE(plat::PeekMessage(&m, 0, 0, 0, true));
     EXPECT_TRUE(plat::KillTimer(plat::kMainWindow, 1));
-    plat::UseFakeClock(false);
 }
 
 TEST_F(PlatformTest, MessagesPostedFromAnotherThreadArrive) {

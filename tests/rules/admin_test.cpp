@@ -133,11 +133,9 @@ TEST_F(AdminTest, EachMissingHeaderIsNamed) {
 }
 
 TEST_F(AdminTest, AMissingFileIsReportedAndLoadsNothing) {
-    const std::string keep = g_DataDirectory;
     g_DataDirectory = "\\no_such_root\\";
     plat::ClearMessageBoxLog();
     EXPECT_EQ(0, LoadAdministration());
-    g_DataDirectory = keep;
     ASSERT_EQ(1u, plat::MessageBoxLog().size());
     const std::string& said = plat::MessageBoxLog()[0].text;
     EXPECT_NE(std::string::npos, said.find("File: Administ.dat - Error opening file")) << said;

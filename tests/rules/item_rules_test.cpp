@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/identity.h"
 #include "core/texts.h"
 #include "fixture.h"
 #include "map/cells.h"
@@ -73,7 +74,7 @@ TEST_F(Items, CreationFillsTheTableThenReportsOnceAndReusesTheLowestFree) {
 }
 
 TEST_F(Items, TheBuilderCreatesOnlyInTheInstancesAMapStores) {
-    SetItemRulesForBuilder(true);
+    CoreSetBuilder(true);
     for (int i = 0; i < 500; ++i) ASSERT_EQ(CreateCarriedItem(0, kCatAmmo, 0), i);
     EXPECT_EQ(DropItemIntoCanister(kCatAmmo, 0, 4, 4, 0), -1);
     EXPECT_EQ(BoxCount(), 1u);
@@ -86,7 +87,7 @@ TEST_F(Items, AMessageWithForeignConversionsIsShownLiterally) {
     for (int i = 0; i < 120; ++i) texts += i == 119 ? "Full %s %d %n\n" : "T\n";
     testsupport::WriteFile(dir.path() + "/bad.txt", texts);
     ASSERT_EQ(LoadTextList(dir.path() + "/bad.txt"), 1);
-    SetItemRulesForBuilder(true);
+    CoreSetBuilder(true);
     for (int i = 0; i < 500; ++i) CreateCarriedItem(0, kCatAmmo, 0);
     EXPECT_EQ(CreateCarriedItem(0, kCatAmmo, 0), -1);
     ASSERT_EQ(BoxCount(), 1u);
@@ -153,14 +154,14 @@ TEST_F(Items, TheCanisterFlagStaysOnABodyUnlessForced) {
         int16_t flag;
     } cases[] = {{0, 0, false, 1}, {2, 0, false, 1}, {3, 0, false, 0}, {1, 1, false, 0}, {1, 0, true, 0}};
     for (const Case& c : cases) {
-        SetItemRulesForBuilder(c.builder);
+        CoreSetBuilder(c.builder);
         SetCellCanister(5, 5, 0, 1);
         SetCellCodeGroup(5, 5, 0, c.group, 1);
         UpdateCanisterFlag(5, 5, 0, c.force);
         EXPECT_EQ(IsCellCanister(5, 5, 0), c.flag) << c.group << " " << c.force << " " << c.builder;
     }
     // An item still lying there keeps the flag whatever the group.
-    SetItemRulesForBuilder(false);
+    CoreSetBuilder(false);
     SetCellCodeGroup(6, 6, 0, 3, 0);
     DropItemIntoCanister(kCatAmmo, 0, 6, 6, 0);
     UpdateCanisterFlag(6, 6, 0, 1);

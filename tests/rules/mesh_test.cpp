@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/identity.h"
 #include "fixture.h"
 #include "map/cells.h"
 #include "platform/platform.h"
@@ -104,11 +105,11 @@ TEST_F(Mesh, TheLoadLimitRefusesWithItsSoundInTheGameOnly) {
     const int16_t bar = New(2);
     EXPECT_EQ(PlaceItemInMeshChecked(1, 7, 0, 0, bar), 1);
     EXPECT_EQ(GetCharLoad(1), 32);
-    SetItemRulesForBuilder(true);
+    CoreSetBuilder(true);
     EXPECT_EQ(PlaceItemInMeshChecked(1, 3, 0, 0, New(1)), -1);
     EXPECT_EQ(Sounds().size(), 1u);
     // A new instance refused for its load is freed again (no sound).
-    SetItemRulesForBuilder(false);
+    CoreSetBuilder(false);
     EXPECT_EQ(PlaceNewEquipInMeshLocation(1, 3, 1, 0, 0), -1);
     EXPECT_EQ(Sounds().size(), 1u);
 }

@@ -10,7 +10,7 @@
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/tiles.h"
 #include "map/tokens.h"
 #include "records/game_state.h"
@@ -25,7 +25,7 @@
 #include "rules/victory.h"
 #include "minimap_port.h"
 #include "rules_fixture.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 #include "soldier_data_fixture.h"
 #include "sample_root.h"
 #include "support/installs.h"
@@ -70,7 +70,7 @@ protected:
         testsupport::InstallOwn<KillingCombat>(g_RulesCombatSeat);
         testsupport::RecordRulesCombatCalls(
             {"ModifyCharAnim", "VisMarkViewAround", "RefreshSightMatrix", "VisRebuildGrid", "SB_RebuildGrid"});
-        testsupport::RecordGameFlowCalls({"LoadVehicleGuns", "ClearTurnLoopResume", "RandomResetDrawCounts"});
+        testsupport::RecordGameFlowCalls({"LoadVehicleGuns", "ClearTurnLoopResume"});
         testsupport::RecordComputerOpponentCalls({"AIBuildSideMembers", "AIAddSideMember"});
         testsupport::RecordNetLinkCalls({"NetBroadcastSeed", "NetBarrier", "NetWaitStatePassed", "NetPassMissionState"});
     }

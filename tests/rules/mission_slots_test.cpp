@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/identity.h"
 #include "map/characters.h"
 #include "map/vehicles.h"
 #include "records/packed_cell.h"
@@ -134,7 +135,7 @@ TEST_F(MissionSlots, ResetAfterClassSetUpGivesItsOwnValues) {
     EXPECT_EQ(GetCharNationBit(1), -1);
 
     // The builder keeps the misconduct words.
-    SetMsnCharResetKeepsMisconduct(true);
+    CoreSetBuilder(true);
     g_MsnChar[1].misconductState[1] = 4;
     g_MsnChar[1].misconductState[2] = 5;
     ResetMsnChar(1);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chance.h"
 #include "display/random.h"
 #include "map/queries.h"
 #include "mission_fixture.h"
@@ -373,6 +374,11 @@ protected:
         g_GameMode = 7;
         g_NetOwnSlot = own;
         testsupport::SeedRandom(4242);
+        // Draws made before the start are not the mission's: its start
+        // counts afresh (scripted, they leave the streams as seeded).
+        testsupport::ScriptRandom({0, 0});
+        Random(2);
+        Random(2);
         testsupport::Calls().clear();
         EXPECT_EQ(StartMultiplayerMission(), 1);
         Machine m;
@@ -411,7 +417,7 @@ TEST_F(NetworkStartTest, MachinesAgreeOnTheShuffledGroupsAndTheDraws) {
     // The shuffle's one draw, two per free slot's ratings (36 slots), the weather.
     EXPECT_EQ(host.draws, 1 + 36 * 2 + 1);
     EXPECT_EQ(client.draws, host.draws);
-    EXPECT_NE(host.calls.find("RandomResetDrawCounts,NetBroadcastSeed,NetBarrier"), std::string::npos);
+    EXPECT_NE(host.calls.find("NetBroadcastSeed,NetBarrier"), std::string::npos);
     EXPECT_EQ(host.calls.find("NetWaitStatePassed"), std::string::npos);
     EXPECT_NE(client.calls.find("NetWaitStatePassed:0"), std::string::npos);
     EXPECT_NE(client.calls.find("NetPassMissionState,NetBarrier"), std::string::npos);

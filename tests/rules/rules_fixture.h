@@ -12,9 +12,9 @@
 #include "records/refusal.h"
 #include "records/soldier.h"
 #include "records/team.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "sight_fake.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 #include "support/test_support.h"
 
 namespace rulestest {

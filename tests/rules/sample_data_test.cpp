@@ -54,14 +54,15 @@ TEST_F(SampleSoldierData, LoadsWithTheRealLoaders) {
         }
     for (int16_t stage : g_SquadAvailability) EXPECT_EQ(stage & 0xF0, 0xF0);
 
-    // Eight squads of eight Americans, then the reinforcements and medics.
+    // Eight squads of eight Americans, then the reinforcements; the last
+    // twelve, civilian helpers and medics, are the non-player squad.
     const int16_t blocks[8] = {1, 3, 2, 4, 5, 8, 7, 6};
     std::set<int16_t> portraits;
     for (int r = 0; r < kRosterRecords; ++r) {
         const MsnChar& c = g_Platoon[r];
         SCOPED_TRACE(r);
         EXPECT_NE(c.name[0], 0);
-        const int16_t squad = r < 64 ? blocks[r / 8] : r < 72 ? 10 : r < 77 ? 11 : r < 85 ? 12 : 13;
+        const int16_t squad = r < 64 ? blocks[r / 8] : r < 72 ? 10 : r < 77 ? 11 : 12;
         EXPECT_EQ(c.squad, squad);
         if (r < 72 || r >= 85) {
             EXPECT_EQ(c.nationBit, 1);

@@ -18,7 +18,7 @@
 #include "records/team.h"
 #include "rules/equipment.h"
 #include "rules/predicates.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 #include "rules/stats.h"
 #include "support/dialog_log.h"
 #include "support/fixture.h"

@@ -33,7 +33,7 @@ TEST_F(DeviceTest, ShortSoundEndsOnTheDevice) {
 TEST_F(DeviceTest, SongEndsOnTheDeviceAndClosesThroughTheWindowProcedure) {
     if (!plat::SongUnavailableReason().empty()) GTEST_SKIP() << plat::SongUnavailableReason();
     plat::SetAudioManualForTests(false);
-    InstallCoreHooks();
+    InstallCoreInterfaces();
     CoreRegisterWindowClass(nullptr, nullptr);
     g_MainWindow = CreateGameWindow(nullptr, 640, 480);
     mkdata::SmfTrack t;

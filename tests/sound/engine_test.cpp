@@ -8,7 +8,6 @@
 
 #include "core/core.h"
 #include "core/crt_rand.h"
-#include "core/hooks.h"
 #include "sound/sound_device.h"
 #include "sound_support.h"
 #include "support/installs.h"

@@ -156,7 +156,7 @@ protected:
         const std::string why = plat::SongUnavailableReason();
         if (!why.empty()) GTEST_SKIP() << "songs cannot play here: " << why;
         // The program's own wiring: start-up's and the window procedure.
-        InstallCoreHooks();
+        InstallCoreInterfaces();
         CoreRegisterWindowClass(nullptr, nullptr);
         g_MainWindow = CreateGameWindow(nullptr, 640, 480);
         WriteBank(PatternSounds(2, 100));

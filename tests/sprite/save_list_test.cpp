@@ -203,8 +203,6 @@ TEST_F(SpriteSets, ImagesByNumberAndTheirFields) {
     EXPECT_EQ(GetSetImageSize(nullptr, 0, 0), 0);
 
     // Object area 1 holds the set: image 0 lands 32 pixels left of and above x, y.
-    Sprite** savedArea = objareas[1];
-    const int16_t savedCount = g_ObjAreaCount, savedSprites = g_ObjAreaSpriteCount[1];
     objareas[1] = images;
     g_ObjAreaSpriteCount[1] = 2;
     g_ObjAreaCount = 2;
@@ -219,9 +217,6 @@ TEST_F(SpriteSets, ImagesByNumberAndTheirFields) {
     DrawObjAreaImage(&p.port, 2, 0, 0, 0);    // no area 2
     DrawObjAreaImage(&p.port, -1, 0, 0, 0);
     EXPECT_EQ(p.px[0], 0);
-    objareas[1] = savedArea;
-    g_ObjAreaSpriteCount[1] = savedSprites;
-    g_ObjAreaCount = savedCount;
 
     // The silhouette takes the zoom divisor: 2 draws at half size.
     TestPort q(100, 100);

@@ -10,7 +10,6 @@
 
 #include "core/core.h"
 #include "core/display.h"
-#include "core/hooks.h"
 #include "display/dd/coredd.h"
 #include "display/ports.h"
 #include "platform/platform.h"

@@ -17,7 +17,7 @@
 #include "records/game_state.h"
 #include "startup/options.h"
 #include "support/fixture.h"
-#include "support/hook_doubles.h"
+#include "support/recorders.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace testsupport {
 
@@ -35,7 +35,6 @@ public:
     int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) override {
         return RecordDialog(text, type, tactical);
     }
-    void TacticalRefreshView(int16_t blit) override { inner->TacticalRefreshView(blit); }
     int16_t RunDialog1(int16_t a, int16_t b, int16_t c, const char* text) override {
         return inner->RunDialog1(a, b, c, text);
     }
@@ -43,7 +42,6 @@ public:
     int16_t MissionTextRequired() override { return inner->MissionTextRequired(); }
     void LoadVehicleGuns() override { inner->LoadVehicleGuns(); }
     void ClearTurnLoopResume() override { inner->ClearTurnLoopResume(); }
-    void RandomResetDrawCounts() override { inner->RandomResetDrawCounts(); }
     void ShowSelectedSoldier(int16_t slot) override { inner->ShowSelectedSoldier(slot); }
 };
 

@@ -1,7 +1,6 @@
 #include "core/shell.h"
 #include "pass_clock.h"
 
-#include "core/hooks.h"
 #include "platform/platform.h"
 
 namespace {

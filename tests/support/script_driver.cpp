@@ -5,7 +5,6 @@
 #include <cstring>
 #include <set>
 
-#include "core/hooks.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
 
 namespace testsupport {
 

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/hooks.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "support/child_process.h"

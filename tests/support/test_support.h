@@ -42,7 +42,7 @@ struct HookBehaviour {
                                 int16_t level) = nullptr;
     void (*drawCursorShape)() = nullptr;
     // What the recording doubles of table entries answer, by entry
-    // (hook_doubles.h: SetHookAnswer).
+    // (recorders.h: SetHookAnswer).
     std::map<std::string, int64_t> answers;
     std::map<std::string, std::string> textAnswers;
 };

@@ -17,7 +17,7 @@
 #include "map/characters.h"
 #include "map/edit.h"
 #include "map/map.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "map/object_sets.h"
 #include "map/queries.h"
 #include "map/switches.h"
@@ -44,7 +44,7 @@ struct Kept {
     IMapRules* mapRules = nullptr;
     IMapProgram* mapProgram = nullptr;
     IShell* shell = nullptr;
-    bool itemRulesForBuilder = false, resetKeepsMisconduct = false;
+    IGameFlow* gameFlow = nullptr;
     std::string root;   // the temporary folder, empty when none
 };
 Kept g_kept;
@@ -90,8 +90,7 @@ Workshop::Workshop() {
     g_kept.mapRules = &MapRules();
     g_kept.mapProgram = &MapProgram();
     g_kept.shell = &Shell();
-    g_kept.itemRulesForBuilder = ItemRulesForBuilder();
-    g_kept.resetKeepsMisconduct = MsnCharResetKeepsMisconduct();
+    g_kept.gameFlow = &GameFlow();
     // What the builder's start-up reads from the data root.
     std::vector<NamedFile> files;
     if (!MakeObjectSets(&files) || !MakeMapData(&files) || !MakeEquipment(&files)) return;
@@ -108,7 +107,7 @@ Workshop::Workshop() {
     // The reduced-size blitters' tables, as the builder's start-up fills
     // them: the renderer draws the maps' pictures at its smallest zoom.
     InitSpriteTables();
-    InstallBuilderHooks();
+    InstallBuilderInterfaces();
     g_MapProgramSeat.Use(&g_workshopMapProgram);
     std::string equip = "equip.def";
     if (!MakeDataPath(&equip, 3) || ReadInEquipDefs(equip.c_str()) != 1) return;
@@ -123,8 +122,7 @@ Workshop::~Workshop() {
     g_MapRulesSeat.Use(g_kept.mapRules);
     g_MapProgramSeat.Use(g_kept.mapProgram);
     g_ShellSeat.Use(g_kept.shell);
-    SetItemRulesForBuilder(g_kept.itemRulesForBuilder);
-    SetMsnCharResetKeepsMisconduct(g_kept.resetKeepsMisconduct);
+    g_GameFlowSeat.Use(g_kept.gameFlow);
     if (!g_kept.root.empty()) {
         std::error_code ec;
         fs::remove_all(g_kept.root, ec);

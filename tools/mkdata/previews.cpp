@@ -34,8 +34,6 @@ struct KeptView {
         g_Projection = steps;
         DisplayOptions = options;
         ClipRect = clip;
-        // The builder's markers are the designer's; the picture used the game's.
-        SetBuilderCellMarkers(true);
     }
 };
 
@@ -50,7 +48,6 @@ MapPicture DrawMapFromAbove(int width, int height) {
     KeptView kept;
     SetZoomScale(kSmallestZoom);
     DisplayOptions = kGround | kWalls | kVehicles | kExit;
-    SetBuilderCellMarkers(false);
     g_ViewState.view.topLevel = 6;
     SetViewRect(0, 0, int16_t(width), int16_t(height));
     // The playable area's corners in map pixels: its west, north, east and

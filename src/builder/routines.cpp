@@ -1,11 +1,10 @@
-// The builder's versions of the hook routines that shared code calls by name.
+// The builder's versions of the routines that shared code calls by name.
 #include "builder/builder.h"
 #include "builder/commands.h"
 #include "builder/wiring.h"
 #include "builder/palettes.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "core/log.h"
-#include "display/random.h"
 #include "platform/platform.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
@@ -31,14 +30,10 @@ IShell& ProgramShell() {
 }
 
 void RunGame() {
-    InstallBuilderHooks();
+    InstallBuilderInterfaces();
     RefreshDisplay();
 }
 void GameShutdown() { BuilderShutdown(); }
-
-// The builder draws its chances from the run-time library's generator.
-int32_t Random(int32_t n) { return BuilderRandom(int16_t(n > 32767 ? 32767 : n)); }
-void RandomSetTag(const char* name) { BuilderRandomSetTag(name); }
 
 // ---- What stands on the map: still images from the people set ----------------
 #include "map/cells.h"
@@ -78,4 +73,3 @@ void DrawCursorShape() {
     const int16_t s = g_ViewState.cursor.shape;
     if (s >= 1 && s <= 4) DrawEditCursor(int16_t(36 + s));
 }
-void RandomSetHandOver(int32_t) {}

@@ -4,7 +4,7 @@
 #include "core/commands.h"
 #include "core/core.h"
 #include "core/display.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "display/ports.h"
 #include "game/gameflow.h"
 #include "game/mission.h"

@@ -1,4 +1,4 @@
-#include "game/tactical_hooks.h"
+#include "game/tactical_redraw.h"
 
 #include "core/core.h"
 #include "game/mission.h"

@@ -1,20 +1,27 @@
-// What soldier actions, combat and the animation queue reach above them: the
-// tactical view as the game shows it (its refresh and scrolling, the control
-// panel around it, the item exchange screen, a network game's step
-// results). The game implements it; tests derive from the headless one,
-// which answers neutrally (nothing done, 0, no exchange).
+// The tactical screen as the rules, combat and the network reach it: its
+// view (redrawn, copied, scrolled, kept on the action) and the control panel
+// around it, and the item exchange screen that opens over it. The game
+// implements both; the headless ones answer that nothing happens (nothing
+// drawn, no view moved, no exchange shown).
 #pragma once
 #include <cstdint>
 
 #include "core/seat.h"
 
+// EdgeScroll's answer when no tactical screen sampled the input.
+constexpr int16_t kNoTacticalScreen = -1;
+
 class ITacticalView {
 public:
     // ---- The view ----
-    // Redraws the view (and copies it to the screen with blit).
+    // Redraws the whole view (and copies it to the screen with blit).
     virtual void RefreshView(int16_t blit) = 0;
+    // Copies the view as it stands to the screen, the shown panel over it.
+    virtual void BlitView() = 0;
     virtual void ScrollView(int16_t dx, int16_t dy) = 0;
-    // One edge-scroll sample: 1 when the view moved.
+    // One sample of the screen's input (a pass's one pump) and the scroll it
+    // asks for at the screen's edge: 1 when the view moved, 0 when not,
+    // kNoTacticalScreen when nothing was sampled (the caller pumps).
     virtual int16_t EdgeScroll() = 0;
     // Copies the control panel back where a frame's corner overlaps it.
     virtual void CopyPanelOver(int16_t x, int16_t y, int16_t w, int16_t h) = 0;
@@ -44,20 +51,14 @@ public:
     virtual void RefreshPanelActionPoints() = 0;
     virtual void RefreshPanelAmmo() = 0;
     virtual void RefreshPanelWeapon() = 0;
-    // A line in its chat list.
-    virtual void ChatLine(const char* text) = 0;
-
-    // ---- Game flow ----
-    // Non-zero when the soldier carries a charge he can use on a vehicle.
-    virtual int16_t HasUsableGrenade(int16_t soldier) = 0;
-    // The item exchange screen: 1 shown (0 not set up), then one step at a
-    // time until it answers 0 (closed).
-    virtual int16_t OpenExchange(int16_t a, int16_t b) = 0;
-    virtual int16_t StepExchange() = 0;
-    // A network game's step result: sent by the machine owning the current
-    // side, awaited by every other.
-    virtual void NetSendStepResult(int32_t value) = 0;
-    virtual int32_t NetWaitStepResult() = 0;
+    // A line in its message list, in a colour (-1: the list's own).
+    virtual void ChatLine(const char* text, int16_t colour) = 0;
+    // One step of it while something else waits: its menus, a redraw when
+    // they changed, the clicked command.
+    virtual void RunControlPanel() = 0;
+    // Whom a network wait awaits, or that he was dropped: shown to the
+    // player on the screen he waits on.
+    virtual void ShowAwaited(const char* line) = 0;
 
 protected:
     ~ITacticalView() = default;
@@ -66,8 +67,9 @@ protected:
 class HeadlessTacticalView : public ITacticalView {
 public:
     void RefreshView(int16_t) override {}
+    void BlitView() override {}
     void ScrollView(int16_t, int16_t) override {}
-    int16_t EdgeScroll() override { return 0; }
+    int16_t EdgeScroll() override { return kNoTacticalScreen; }
     void CopyPanelOver(int16_t, int16_t, int16_t, int16_t) override {}
     int16_t PanelCovers(int32_t, int32_t) override { return 0; }
     int16_t EnsureCellVisible(int16_t, int16_t, int16_t) override { return 0; }
@@ -83,14 +85,33 @@ public:
     void RefreshPanelActionPoints() override {}
     void RefreshPanelAmmo() override {}
     void RefreshPanelWeapon() override {}
-    void ChatLine(const char*) override {}
-    int16_t HasUsableGrenade(int16_t) override { return 0; }
-    int16_t OpenExchange(int16_t, int16_t) override { return 0; }
-    int16_t StepExchange() override { return 0; }
-    // (nothing arrives)
-    void NetSendStepResult(int32_t) override {}
-    int32_t NetWaitStepResult() override { return 0; }
+    void ChatLine(const char*, int16_t) override {}
+    void RunControlPanel() override {}
+    void ShowAwaited(const char*) override {}
 };
 
 extern ImplSeat<ITacticalView> g_TacticalViewSeat;
 inline ITacticalView& TacticalView() { return g_TacticalViewSeat.Get(); }
+
+class IExchangeScreen {
+public:
+    // Soldier a trades with soldier b (-1: the ground of his cell): 1 shown
+    // (0 not set up), then one step at a time until it answers 0 (closed).
+    virtual int16_t OpenExchange(int16_t a, int16_t b) = 0;
+    virtual int16_t StepExchange() = 0;
+    // An item a peer's exchange laid on a cell (every number checked).
+    virtual void PlaceCanister(int32_t item, int32_t x, int32_t y, int32_t level) = 0;
+
+protected:
+    ~IExchangeScreen() = default;
+};
+
+class HeadlessExchangeScreen : public IExchangeScreen {
+public:
+    int16_t OpenExchange(int16_t, int16_t) override { return 0; }
+    int16_t StepExchange() override { return 0; }
+    void PlaceCanister(int32_t, int32_t, int32_t, int32_t) override {}
+};
+
+extern ImplSeat<IExchangeScreen> g_ExchangeScreenSeat;
+inline IExchangeScreen& ExchangeScreen() { return g_ExchangeScreenSeat.Get(); }

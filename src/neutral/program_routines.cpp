@@ -6,7 +6,7 @@
 //
 // Adding a routine that shared code calls by name: declare it where its
 // callers see it, add its neutral version here, and give each program its own.
-#include "core/hooks.h"
+#include "core/program_routines.h"
 
 #define KEZ_DEFAULT __attribute__((weak))
 
@@ -16,14 +16,11 @@ KEZ_DEFAULT int32_t GamePauseFilter() { return 0; }
 KEZ_DEFAULT int32_t GameDisplayModeChanged(int32_t) { return 1; }
 KEZ_DEFAULT void RunGame() {}
 KEZ_DEFAULT void GameShutdown() {}
-KEZ_DEFAULT int32_t Random(int32_t) { return 0; }
-KEZ_DEFAULT void RandomSetTag(const char*) {}
 
 #include "map/renderer.h"
 KEZ_DEFAULT void DrawCharacterAtCell(int16_t, int16_t, int16_t, int32_t, int32_t) {}
 KEZ_DEFAULT void DrawNetPlayerMarker(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
 KEZ_DEFAULT void DrawCursorShape() {}
-KEZ_DEFAULT void RandomSetHandOver(int32_t) {}
 
 #include "core/shell.h"
 KEZ_DEFAULT IShell& ProgramShell() {

@@ -5,8 +5,8 @@
 // none) and the program around the map (the builder's progress, status bar,
 // brushes and tokens; the game's marker flag, overview and ambient sound).
 // Each starts as its headless implementation: nothing done, "nothing
-// there", or the answer of the layers below where they have one (the game
-// data's reset, the blocking mask).
+// there", or the answer of the layers below where they have one (the
+// blocking mask).
 #pragma once
 #include <cstdint>
 
@@ -163,8 +163,7 @@ public:
     void ProgressAdvance(int32_t) override {}
     void ProgressClose() override {}
     void StatusBarUpdate() override {}
-    // The records' own reset.
-    void ResetGameData() override { ::ResetGameData(); }
+    void ResetGameData() override {}
     void RefreshMenuState() override {}
     void LoadMapSets(const char*) override {}
     void LoadMiscSprites() override {}

@@ -1,6 +1,7 @@
-// Test versions of the hook routines: they record their calls.
+// The library tests' versions of the routines called by name: they record
+// their calls.
 #include "core/core.h"
-#include "core/hooks.h"
+#include "core/program_routines.h"
 #include "core/shell.h"
 #include "test_support.h"
 
@@ -48,54 +49,56 @@ IShell& ProgramShell() {
     return shell;
 }
 
-// ---- The game's chance draw: seedable, scriptable ----------------------------
+// ---- The game's chance draws: seeded, scriptable -------------------------------
+// The library tests draw from the game's own streams (core/chance.h),
+// seeded alike at every reset; a test may script the next values and reads
+// the bound of every draw.
 #include <deque>
 
+#include "core/chance.h"
 #include "random_script.h"
 
 namespace {
-uint32_t g_randomState = 1;
 std::deque<int32_t> g_randomScript;
-int32_t g_randomDraws = 0;
-int32_t g_randomWorkerDraws = 0;
-int32_t g_randomHandOver = 0;
 std::vector<int32_t> g_randomBounds;
+
+// A scripted value replaces the draw; a draw of no count is the stream's.
+bool ScriptedDraw(int32_t n, int32_t* value) {
+    g_randomBounds.push_back(n);
+    if (n <= 0 || g_randomScript.empty()) return false;
+    const int32_t v = g_randomScript.front();
+    g_randomScript.pop_front();
+    *value = ((v % n) + n) % n;
+    return true;
+}
 }  // namespace
 
 namespace testsupport {
 void SeedRandom(uint32_t seed) {
-    g_randomState = seed;
+    RandomSeed(int32_t(seed));
+    RandomSeedWorker(int32_t(seed));
+    RandomResetDrawCounts();
     g_randomScript.clear();
-    g_randomDraws = 0;
-    g_randomWorkerDraws = 0;
-    g_randomHandOver = 0;
     g_randomBounds.clear();
+    g_TestRandomDraw = &ScriptedDraw;
+    g_TestRandomTag = [](const char* text) { Record(std::string("RandomSetTag:") + (text ? text : "")); };
 }
 const std::vector<int32_t>& RandomBounds() { return g_randomBounds; }
 void ScriptRandom(const std::vector<int32_t>& values) { g_randomScript.assign(values.begin(), values.end()); }
-int32_t RandomDrawCount() { return g_randomDraws; }
-int32_t RandomHandOverDrawCount() { return g_randomWorkerDraws; }
-uint32_t RandomState() { return g_randomState; }
+int32_t RandomDrawCount() { return RandomMainDrawCount() + RandomWorkerDrawCount(); }
+int32_t RandomHandOverDrawCount() { return RandomWorkerDrawCount(); }
+uint32_t RandomState() {
+    uint32_t h = 2166136261u;
+    auto mix = [&h](int32_t v) { h = (h ^ uint32_t(v)) * 16777619u; };
+    for (int i = 0; i < kRandomTableSize; ++i) mix(RandomTable()[i]);
+    mix(RandomIndex());
+    mix(RandomWorkerIndex());
+    return h;
+}
 }  // namespace testsupport
 
-// The sight hand-off's draws are counted apart, as the game counts them.
-void RandomSetHandOver(int32_t state) { g_randomHandOver = state; }
-
-int32_t Random(int32_t n) {
-    ++g_randomDraws;
-    g_randomBounds.push_back(n);
-    if (g_randomHandOver != 0) ++g_randomWorkerDraws;
-    if (n <= 0) return 0;
-    if (!g_randomScript.empty()) {
-        const int32_t v = g_randomScript.front();
-        g_randomScript.pop_front();
-        return ((v % n) + n) % n;
-    }
-    g_randomState = g_randomState * 1103515245u + 12345u;
-    return int32_t((g_randomState >> 16) % uint32_t(n));
-}
-
-void RandomSetTag(const char* text) { Record(std::string("RandomSetTag:") + (text ? text : "")); }
+// Every test starts from the same seeded streams (after the core's reset).
+KEZ_REGISTER_TEST_RESET(g_testRandomResetRegistered, Game, [] { testsupport::SeedRandom(1); });
 
 // ---- The map's per-cell routines: whatever the test installed ------------------
 void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {

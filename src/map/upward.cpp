@@ -1,5 +1,5 @@
 // Where the map engine finds the layers above it.
-#include "map/map_hooks.h"
+#include "map/upward.h"
 
 #include "platform/platform.h"
 
@@ -22,4 +22,4 @@ ImplSeat<IMapRules> g_MapRulesSeat{g_headlessMapRules};
 ImplSeat<IMapCombat> g_MapCombatSeat{g_headlessMapCombat};
 ImplSeat<IMapProgram> g_MapProgramSeat{g_headlessMapProgram};
 
-KEZ_REGISTER_TEST_RESET(g_mapHooksResetRegistered, Map, &ResetMapSeatsForTests);
+KEZ_REGISTER_TEST_RESET(g_mapUpwardResetRegistered, Map, &ResetMapSeatsForTests);

@@ -1,11 +1,12 @@
 // What the game data and rules reach above them, as four interfaces: combat
 // (the grids, sight and animations the soldiers' bodies live in), the
 // computer opponent (its soldiers' events and member lists), the network
-// link (the mission start's seed, barriers and state passing) and the game's
-// flow (the view, its dialogs, the turn loop). The game installs combat's,
-// the opponent's, the network's and its own; the scenario builder keeps the
-// headless ones, which give its behaviour (no animation restart, no sight,
-// no sounds, a lone host); tests install recorders.
+// link (the mission start's seed, barriers and state passing, a step's
+// result) and the game's flow (its dialogs, the load's view, the turn loop).
+// The tactical screen they reach is in rules/tactical_screen.h. The game installs combat's,
+// the opponent's, the network's and its own; the scenario builder installs
+// its own game flow and keeps the headless rest (no animation restart, no
+// sight, no sounds, a lone host); tests install recorders.
 //
 // The sight matrix the rules read lives here too; combat computes it.
 #pragma once
@@ -66,9 +67,10 @@ inline IRulesCombat& RulesCombat() { return g_RulesCombatSeat.Get(); }
 // ---- The computer opponent -------------------------------------------------
 class IComputerOpponent {
 public:
-    // Events told to its soldiers, taken back by soldier and mode (0 found).
+    // Events told to its soldiers, taken back by soldier and mode (true:
+    // one was taken).
     virtual int32_t PostCharacterEvent(AIEvent event) = 0;
-    virtual int32_t TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) = 0;
+    virtual bool TakeCharacterEvent(AIEvent* out, int32_t soldier, int32_t mode) = 0;
     // Its member lists.
     virtual void AIAddSideMember(int32_t side, int32_t soldier) = 0;
     virtual void AIBuildSideMembers(int32_t side) = 0;
@@ -84,7 +86,7 @@ protected:
 class HeadlessComputerOpponent : public IComputerOpponent {
 public:
     int32_t PostCharacterEvent(AIEvent) override { return 0; }
-    int32_t TakeCharacterEvent(AIEvent*, int32_t, int32_t) override { return 1; }
+    bool TakeCharacterEvent(AIEvent*, int32_t, int32_t) override { return false; }
     void AIAddSideMember(int32_t, int32_t) override {}
     void AIBuildSideMembers(int32_t) override {}
     void AIRemoveSideMember(int32_t, int32_t) override {}
@@ -111,6 +113,10 @@ public:
     // after it: 1 when every machine holds the same mission; 0 when they do
     // not, and the network game has ended after its box.
     virtual int16_t NetPassMissionState() = 0;
+    // A step's result: sent by the machine owning the current side, awaited
+    // by every other.
+    virtual void NetSendStepResult(int32_t value) = 0;
+    virtual int32_t NetWaitStepResult() = 0;
 
 protected:
     ~INetLink() = default;
@@ -124,6 +130,9 @@ public:
     int16_t NetSeedArrived() override { return 1; }
     void NetWaitStatePassed(int16_t) override {}
     int16_t NetPassMissionState() override { return 1; }
+    // (nothing arrives)
+    void NetSendStepResult(int32_t) override {}
+    int32_t NetWaitStepResult() override { return 0; }
 };
 
 extern ImplSeat<INetLink> g_NetLinkSeat;
@@ -132,8 +141,6 @@ inline INetLink& NetLink() { return g_NetLinkSeat.Get(); }
 // ---- The game's flow -------------------------------------------------------
 class IGameFlow {
 public:
-    // Redraws the whole tactical view (and copies it to the screen with blit).
-    virtual void TacticalRefreshView(int16_t blit) = 0;
     // The in-game message dialog.
     virtual int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) = 0;
     // The two-choice dialog with a text; the answer.
@@ -146,10 +153,9 @@ public:
     // message (the builder, where the designer can write them again).
     virtual int16_t MissionTextRequired() = 0;
     // Mission start: the vehicles' guns loaded, the turn loop's resume flag
-    // cleared, the chance draws' counts started again.
+    // cleared.
     virtual void LoadVehicleGuns() = 0;
     virtual void ClearTurnLoopResume() = 0;
-    virtual void RandomResetDrawCounts() = 0;
     // After another soldier was selected: the view redrawn without copying;
     // with the control panel shown, the view on his level and centred on
     // him beside the panel, the frame presented, the view, cursor and panel
@@ -160,18 +166,15 @@ protected:
     ~IGameFlow() = default;
 };
 
-// Nothing done; the menu system's own dialog; the view fitted to the
-// window's client area; mission texts not required.
+// Nothing done, nothing shown or answered; mission texts not required.
 class HeadlessGameFlow : public IGameFlow {
 public:
-    void TacticalRefreshView(int16_t) override {}
-    int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) override;
+    int16_t ShowGameDialog(const char*, int16_t, int16_t) override { return 0; }
     int16_t RunDialog1(int16_t, int16_t, int16_t, const char*) override { return 0; }
-    void FitViewAfterLoad() override;
+    void FitViewAfterLoad() override {}
     int16_t MissionTextRequired() override { return 0; }
     void LoadVehicleGuns() override {}
     void ClearTurnLoopResume() override {}
-    void RandomResetDrawCounts() override {}
     void ShowSelectedSoldier(int16_t) override {}
 };
 

@@ -24,13 +24,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "combat/combat_hooks.h"
 #include "core/shell.h"
-#include "map/map_hooks.h"
+#include "map/upward.h"
 #include "menu/game_dialog.h"
 #include "net/net.h"
 #include "records/soldier.h"
-#include "rules/rules_hooks.h"
+#include "rules/upward.h"
+#include "rules/tactical_screen.h"
 #include "startup/options.h"
 #include "support/test_support.h"
 
@@ -242,7 +242,7 @@ KEZ_RECORDER(RulesCombat, IRulesCombat, HeadlessRulesCombat, g_RulesCombatSeat, 
 
 #define KEZ_COMPUTER_OPPONENT_METHODS(X)                                                                \
     X(int32_t, PostCharacterEvent, (AIEvent e), (e))                                                    \
-    X(int32_t, TakeCharacterEvent, (AIEvent* out, int32_t soldier, int32_t mode), (out, soldier, mode)) \
+    X(bool, TakeCharacterEvent, (AIEvent* out, int32_t soldier, int32_t mode), (out, soldier, mode)) \
     X(void, AIAddSideMember, (int32_t side, int32_t soldier), (side, soldier))                          \
     X(void, AIBuildSideMembers, (int32_t side), (side))                                                 \
     X(void, AIRemoveSideMember, (int32_t side, int32_t soldier), (side, soldier))                       \
@@ -255,23 +255,24 @@ KEZ_RECORDER(ComputerOpponent, IComputerOpponent, HeadlessComputerOpponent, g_Co
     X(void, NetBarrier, (), ())                                                                         \
     X(int16_t, NetSeedArrived, (), ())                                                                  \
     X(void, NetWaitStatePassed, (int16_t slot), (slot))                                                 \
-    X(int16_t, NetPassMissionState, (), ())
+    X(int16_t, NetPassMissionState, (), ())                                                             \
+    X(void, NetSendStepResult, (int32_t value), (value))                                                \
+    X(int32_t, NetWaitStepResult, (), ())
 KEZ_RECORDER(NetLink, INetLink, HeadlessNetLink, g_NetLinkSeat, KEZ_NET_LINK_METHODS)
 
 #define KEZ_GAME_FLOW_METHODS(X)                                                                        \
-    X(void, TacticalRefreshView, (int16_t blit), (blit))                                                \
     X(int16_t, ShowGameDialog, (const char* text, int16_t type, int16_t tactical), (text, type, tactical)) \
     X(int16_t, RunDialog1, (int16_t a, int16_t b, int16_t c, const char* text), (a, b, c, text))        \
     X(void, FitViewAfterLoad, (), ())                                                                   \
     X(int16_t, MissionTextRequired, (), ())                                                             \
     X(void, LoadVehicleGuns, (), ())                                                                    \
     X(void, ClearTurnLoopResume, (), ())                                                                \
-    X(void, RandomResetDrawCounts, (), ())                                                              \
     X(void, ShowSelectedSoldier, (int16_t slot), (slot))
 KEZ_RECORDER(GameFlow, IGameFlow, HeadlessGameFlow, g_GameFlowSeat, KEZ_GAME_FLOW_METHODS)
 
 #define KEZ_TACTICAL_VIEW_METHODS(X)                                                                    \
     X(void, RefreshView, (int16_t blit), (blit))                                                        \
+    X(void, BlitView, (), ())                                                                           \
     X(void, ScrollView, (int16_t dx, int16_t dy), (dx, dy))                                             \
     X(int16_t, EdgeScroll, (), ())                                                                      \
     X(void, CopyPanelOver, (int16_t x, int16_t y, int16_t w, int16_t h), (x, y, w, h))                  \
@@ -289,25 +290,17 @@ KEZ_RECORDER(GameFlow, IGameFlow, HeadlessGameFlow, g_GameFlowSeat, KEZ_GAME_FLO
     X(void, RefreshPanelActionPoints, (), ())                                                           \
     X(void, RefreshPanelAmmo, (), ())                                                                   \
     X(void, RefreshPanelWeapon, (), ())                                                                 \
-    X(void, ChatLine, (const char* text), (text))                                                       \
-    X(int16_t, HasUsableGrenade, (int16_t soldier), (soldier))                                          \
-    X(int16_t, OpenExchange, (int16_t a, int16_t b), (a, b))                                            \
-    X(int16_t, StepExchange, (), ())                                                                    \
-    X(void, NetSendStepResult, (int32_t value), (value))                                                \
-    X(int32_t, NetWaitStepResult, (), ())
+    X(void, ChatLine, (const char* text, int16_t colour), (text, colour))                               \
+    X(void, RunControlPanel, (), ())                                                                    \
+    X(void, ShowAwaited, (const char* line), (line))
 KEZ_RECORDER(TacticalView, ITacticalView, HeadlessTacticalView, g_TacticalViewSeat, KEZ_TACTICAL_VIEW_METHODS)
 
-#define KEZ_NET_GAME_METHODS(X)                                                                         \
-    X(void, SeedRandom, (int32_t seed), (seed))                                                         \
-    X(int32_t, MainDrawCount, (), ())                                                                   \
-    X(int32_t, TacticalEdgeScroll, (), ())                                                              \
-    X(void, BlitView, (), ())                                                                           \
-    X(void, RunControlPanel, (), ())                                                                    \
-    X(void, Man2Man_PlaceCanister, (int32_t item, int32_t x, int32_t y, int32_t l), (item, x, y, l))    \
-    X(void, HandleChatMacro, (const char* line), (line))                                                \
-    X(void, SetPanelInputEnabled, (int32_t on), (on))                                                   \
-    X(void, ShowAwaited, (const char* line), (line))
-KEZ_RECORDER(NetGame, INetGame, HeadlessNetGame, g_NetGameSeat, KEZ_NET_GAME_METHODS)
+#define KEZ_EXCHANGE_SCREEN_METHODS(X)                                                                  \
+    X(int16_t, OpenExchange, (int16_t a, int16_t b), (a, b))                                            \
+    X(int16_t, StepExchange, (), ())                                                                    \
+    X(void, PlaceCanister, (int32_t item, int32_t x, int32_t y, int32_t l), (item, x, y, l))
+KEZ_RECORDER(ExchangeScreen, IExchangeScreen, HeadlessExchangeScreen, g_ExchangeScreenSeat,
+             KEZ_EXCHANGE_SCREEN_METHODS)
 
 #undef KEZ_RECORDER
 #undef KEZ_RECORDED_NAME

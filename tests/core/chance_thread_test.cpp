@@ -9,10 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/hooks.h"
+#include "core/chance.h"
 #include "core/worker.h"
-#include "display/random.h"
-#include "game/gameflow.h"
 #include "platform/platform.h"
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include "anim/anim.h"
 #include "combat/combat.h"
-#include "core/hooks.h"
+#include "core/chance.h"
+#include "core/program_routines.h"
 #include "core/worker.h"
 #include "display/display.h"
 #include "game/gameflow.h"
@@ -27,7 +28,7 @@ IShell& ProgramShell() {
 }
 
 void RunGame() {
-    InstallGameHooks();
+    InstallGameInterfaces();
     GameStartup();
 }
 

@@ -2,22 +2,23 @@
 // streams of their own (the worker's draws never move the main stream); a
 // draw flag keeps them from drawing at once, and each thread's draws are
 // counted apart so that network players can compare the main thread's count.
+#include "core/chance.h"
+
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 
 #include "core/crt_rand.h"
-#include "core/hooks.h"
+#include "core/identity.h"
 #include "core/log.h"
 #include "core/worker.h"
-#include "display/random.h"
-#include "game/gameflow.h"
 #include "platform/platform.h"
 
 WorkerThread g_SightWorker;
 std::FILE* g_RandomLogFile = nullptr;
 std::FILE* g_RandomWorkerLogFile = nullptr;
+bool (*g_TestRandomDraw)(int32_t n, int32_t* value) = nullptr;
+void (*g_TestRandomTag)(const char* text) = nullptr;
 
 namespace {
 std::atomic_flag g_drawing = ATOMIC_FLAG_INIT;
@@ -74,11 +75,17 @@ void RandomCloseTrace() {
 void RandomSetHandOver(int32_t state) { g_handOver.store(state, std::memory_order_release); }
 
 int32_t Random(int32_t n) {
+    // The builder's chances come from the run-time library's generator:
+    // nothing it places is kept in step with another machine.
+    if (CoreIsBuilder()) {
+        const int16_t bound = int16_t(n > 32767 ? 32767 : n);
+        return bound > 0 ? CrtRand() % bound : 0;
+    }
     // A count below 0 is no count: the draw still happens and gives 0.
     const int32_t count = n > 0 ? n : 0;
     while (g_drawing.test_and_set(std::memory_order_acquire)) {
     }
-    int32_t value;
+    int32_t value = 0;
     int32_t handOver = g_handOver.load(std::memory_order_acquire);
     const bool onWorker = WorkerIsCurrentThread(&g_SightWorker);
     // While a pass runs on the worker the main thread must not draw. Should
@@ -89,16 +96,17 @@ int32_t Random(int32_t n) {
         handOver = 0;
     }
     // A handed-over pass counts its draws as the worker's wherever it runs.
+    const bool scripted = g_TestRandomDraw && g_TestRandomDraw(n, &value);
     if (onWorker || handOver != 0) {
         // Only the holder of the draw flag writes a count: no locked add.
         const int32_t drawn = g_workerDraws.load(std::memory_order_relaxed) + 1;
         g_workerDraws.store(drawn, std::memory_order_relaxed);
-        value = RandomNextWorker(count);
+        if (!scripted) value = RandomNextWorker(count);
         if (g_RandomWorkerLogFile) TraceDraw(g_RandomWorkerLogFile, drawn, value, g_workerTag);
     } else {
         const int32_t drawn = g_mainDraws.load(std::memory_order_relaxed) + 1;
         g_mainDraws.store(drawn, std::memory_order_relaxed);
-        value = RandomNext(count);
+        if (!scripted) value = RandomNext(count);
         if (g_RandomLogFile) TraceDraw(g_RandomLogFile, drawn, value, g_mainTag);
     }
     g_drawing.clear(std::memory_order_release);
@@ -108,6 +116,7 @@ int32_t Random(int32_t n) {
 // The tag names the next draws of the calling thread in its trace; it is
 // kept only while the trace is open.
 void RandomSetTag(const char* text) {
+    if (g_TestRandomTag) g_TestRandomTag(text);
     const bool worker = WorkerIsCurrentThread(&g_SightWorker);
     std::FILE* stream = worker ? g_RandomWorkerLogFile : g_RandomLogFile;
     if (!stream) return;
@@ -137,4 +146,8 @@ void RandomResetDrawCounts() {
     g_mainDraws.store(0, std::memory_order_relaxed);
     g_workerDraws.store(0, std::memory_order_relaxed);
 }
-KEZ_REGISTER_TEST_RESET(g_drawCountsResetRegistered, Game, &RandomResetDrawCounts);
+KEZ_REGISTER_TEST_RESET(g_drawCountsResetRegistered, Core, [] {
+    RandomResetDrawCounts();
+    g_TestRandomDraw = nullptr;
+    g_TestRandomTag = nullptr;
+});

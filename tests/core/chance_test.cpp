@@ -1,27 +1,24 @@
-// The game's chance draws on the main thread, seeding, and damage points.
+// The game's chance draws on the main thread, seeding and the hand-over.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
 
-#include "display/random.h"
-#include "core/hooks.h"
-#include "game/gameflow.h"
-#include "map/characters.h"
-#include "records/soldier.h"
+#include "core/chance.h"
 #include "support/fixture.h"
+#include "support/random_script.h"
 
 namespace {
 
-class RandomTest : public testsupport::FreshTest {};
+class ChanceTest : public testsupport::FreshTest {};
 
-std::vector<int32_t> Draws(int count, int32_t n) {
+std::vector<int32_t> GameDraws(int count, int32_t n) {
     std::vector<int32_t> v;
     for (int i = 0; i < count; ++i) v.push_back(Random(n));
     return v;
 }
 
-TEST_F(RandomTest, DrawsOfEveryCountStayInRangeAndAdvance) {
+TEST_F(ChanceTest, DrawsOfEveryCountStayInRangeAndAdvance) {
     struct Case {
         int32_t n, lowest, highest;
     } const cases[] = {{1, 0, 0}, {0, 0, 0}, {-7, 0, 0}, {2, 0, 1}, {100, 0, 99}, {INT32_MAX, 0, INT32_MAX - 1}};
@@ -41,51 +38,37 @@ TEST_F(RandomTest, DrawsOfEveryCountStayInRangeAndAdvance) {
     }
 }
 
-TEST_F(RandomTest, EitherEntryPairSeedsTheSameSequence) {
+// The library tests draw from the game's own generator: every test starts
+// from its streams seeded with 1, and a seed of their own gives that seed's
+// numbers (the generator's golden sequences).
+TEST_F(ChanceTest, LibraryTestsDrawTheRealGeneratorSeeded) {
+    EXPECT_EQ(GameDraws(2, 100), (std::vector<int32_t>{85, 64}));
+    testsupport::SeedRandom(0);
+    EXPECT_EQ(GameDraws(2, 100), (std::vector<int32_t>{80, 65}));
+    EXPECT_EQ(testsupport::RandomDrawCount(), 2);
+    EXPECT_EQ(testsupport::RandomBounds(), (std::vector<int32_t>{100, 100}));
+    // A scripted value stands in for a draw without moving the stream.
+    testsupport::SeedRandom(0);
+    testsupport::ScriptRandom({7});
+    EXPECT_EQ(GameDraws(3, 100), (std::vector<int32_t>{7, 80, 65}));
+}
+
+TEST_F(ChanceTest, EitherEntryPairSeedsTheSameSequence) {
     for (int32_t seed : {0, 1, 12345678, 99999999, 100000000, -1, INT32_MIN, INT32_MAX}) {
         SCOPED_TRACE(seed);
         SeedGameRandom(seed);
-        const std::vector<int32_t> game = Draws(100, 1000);
+        const std::vector<int32_t> game = GameDraws(100, 1000);
         RandomSeed(seed);
-        const std::vector<int32_t> first = Draws(100, 1000);
+        const std::vector<int32_t> first = GameDraws(100, 1000);
         RandomSeedMain(seed);
-        const std::vector<int32_t> second = Draws(100, 1000);
+        const std::vector<int32_t> second = GameDraws(100, 1000);
         EXPECT_EQ(game, first);
         EXPECT_EQ(game, second);
         // A clock value with the top bit set seeds like its reduced value.
         RandomSeed(RandomReduceSeed(seed));
-        EXPECT_EQ(Draws(100, 1000), game);
+        EXPECT_EQ(GameDraws(100, 1000), game);
         EXPECT_GE(RandomTable()[0], 0);
     }
-}
-
-TEST_F(RandomTest, DamagePointsSaturateAndKillALinkedCharacter) {
-    struct Case {
-        int16_t before, points, after;
-    } const cases[] = {{0, 30, 30}, {90, 20, 110}, {32000, 1000, 32767}, {-32000, -1000, -32768}, {50, -20, 30}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.before);
-        g_MsnChar[3] = MsnChar{};
-        g_MsnChar[3].damage = c.before;
-        AddCharacterDamage(3, c.points);
-        EXPECT_EQ(g_MsnChar[3].damage, c.after);
-    }
-    // A linked character (a crew member, a carried soldier) is moved to the
-    // soldier's cell and killed, whatever the points.
-    g_MsnChar[3] = MsnChar{};
-    g_MsnChar[7] = MsnChar{};
-    g_MsnChar[3].cell[0] = 5;
-    g_MsnChar[3].cell[1] = 6;
-    g_MsnChar[3].cell[2] = 1;
-    ASSERT_NE(SetCharacterLink(3, 7), 0);
-    AddCharacterDamage(3, 0);
-    EXPECT_EQ(g_MsnChar[7].cell[0], 5);
-    EXPECT_EQ(g_MsnChar[7].cell[1], 6);
-    EXPECT_EQ(g_MsnChar[7].cell[2], 1);
-    EXPECT_GE(g_MsnChar[7].damage, 100);
-    SetCharacterLink(3, -1);
-    AddCharacterDamage(-1, 10);   // no soldier: nothing
-    AddCharacterDamage(40, 10);
 }
 
 }  // namespace
@@ -95,15 +78,15 @@ namespace {
 // A sight pass handed over counts its draws as the worker's even when it
 // runs on the main thread (after a failed resume or in the synchronous
 // mode), and draws them from the worker's stream.
-TEST_F(RandomTest, HandedOverDrawsCountAsTheWorkersWhereverTheyRun) {
+TEST_F(ChanceTest, HandedOverDrawsCountAsTheWorkersWhereverTheyRun) {
     SeedGameRandom(5);
     RandomResetDrawCounts();
-    const std::vector<int32_t> plain = Draws(6, 1000);
+    const std::vector<int32_t> plain = GameDraws(6, 1000);
     SeedGameRandom(5);
     RandomResetDrawCounts();
-    std::vector<int32_t> mixed = Draws(2, 1000);
+    std::vector<int32_t> mixed = GameDraws(2, 1000);
     RandomSetHandOver(2);
-    for (int32_t v : Draws(3, 1000)) mixed.push_back(v);
+    for (int32_t v : GameDraws(3, 1000)) mixed.push_back(v);
     RandomSetHandOver(0);
     mixed.push_back(Random(1000));
     // The handed-over draws come from the worker's own stream (seeded alike);
