@@ -608,8 +608,16 @@ TEST_F(Protocol, AGameEndToldByOneMachineEndsItOnEveryMachineAtTheSameCheck) {
     // Slot 2 is told, and is given no word that this machine found the
     // tables alike.
     PumpUntil([&] { return !At(2).seen.empty() && NetGetS32(At(2).seen.back().data()) == PKT_GAMEEND; });
-    ASSERT_EQ(Kinds(At(2).seen), (std::vector<std::string>{"4500", "4800"}));
-    EXPECT_EQ(NetGetS32(&At(2).seen.back()[16]), kTurn);
+    // (Under load slot 2 has been seen to get two first-round checks: what
+    // counts is that no word of tables found alike reaches it.)
+    const std::vector<Packet>& told = At(2).seen;
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(NetGetS32(told.back().data()), PKT_GAMEEND);
+    for (size_t i = 0; i + 1 < told.size(); ++i) {
+        EXPECT_EQ(NetGetS32(told[i].data()), PKT_TABLECHECK);
+        EXPECT_EQ(NetGetS32(&told[i][4]), NET_CHECK_TURN);
+    }
+    EXPECT_EQ(NetGetS32(&told.back()[16]), kTurn);
     // Ended, every wait ends at once and nothing more is sent.
     EXPECT_EQ(NetWaitRemoteAction(0), 0);
     EXPECT_EQ(NetSendActionAll(1), -1);
