@@ -64,7 +64,7 @@ void GameTacticalView::ChatLine(const char* text, int16_t colour) { HandleChatMa
 // the loading picture of a mission's start (no panel yet), a line across its
 // foot as well.
 void GameTacticalView::ShowAwaited(const char* line) {
-    HandleChatMacro(600, 5, line, -1, 0);
+    ChatLine(line, -1);
     if (g_PanelState == 2) return;
     const Rect16 strip{ScreenRect.left, int16_t(ScreenRect.bottom - 20), ScreenRect.right, ScreenRect.bottom};
     if (strip.top < ScreenRect.top) return;
