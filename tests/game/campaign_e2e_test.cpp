@@ -116,6 +116,7 @@ struct Player {
     int16_t mover = -1, moverCell[2] = {-1, -1};   // the computer's acting soldier and his cell
     int follow = -1;             // the game settings: not visited (-1), "Follow computer" left off (0) or on (1)
     bool settingsDone = false;   // the game settings visited (or never to be)
+    std::string scenarioRow;     // the text of the chooser's row the single scenario was picked by
 };
 Player g;
 void (*g_scriptPass)() = nullptr;
@@ -739,6 +740,14 @@ std::string ScreenNow() {
 // The soldiers the player takes into a mission.
 constexpr int16_t kSquadSize = 5;
 
+// The single scenario the child plays instead of the campaign
+// (KEZ_CAMPAIGN_SINGLE=n, the chooser's n-th row), or 0.
+int SingleScenario() {
+    const char* n = std::getenv("KEZ_CAMPAIGN_SINGLE");
+    const int k = n ? std::atoi(n) : 0;
+    return k >= 1 && k <= 15 ? k : 0;
+}
+
 void Decide() {
     const std::string menu1 = g_MenuTable[1].name, menu2 = g_MenuTable[2].name;
     // Under a display: each screen the player passes once the campaign is won.
@@ -860,7 +869,21 @@ void Decide() {
             ClickItem(3, 2);   // Accept
             g.settingsDone = true;
             return;
-        case kScreenNewGame: ClickItem(2, 6); return;
+        case kScreenNewGame:
+            if (SingleScenario()) ClickItem(2, 4);   // "Single Scenario" instead of "Campaign"
+            ClickItem(2, 6);
+            return;
+        case kScreenSingleChooser: {
+            // The scenario's row, by the place it names, then Accept.
+            char text[64] = {};
+            const int16_t row = int16_t(SingleScenario());
+            MenuGetItemText(3, row, text, sizeof text);
+            g.scenarioRow = text;
+            Mark("choose scenario " + std::to_string(row) + " " + g.scenarioRow);
+            ClickItem(3, row);
+            ClickItem(2, 2);
+            return;
+        }
         case kScreenOutfitting: ClickItem(4, 1); return;
         default: break;
     }
@@ -1057,13 +1080,15 @@ void PlayerPass() {
 // whole campaign, its fifteen stages and the three special missions between
 // them, after which it waits for the begin menu; or (KEZ_CAMPAIGN_RESTART=n)
 // n missions, then the next one restarted once and won (or, restarted
-// at a special stage, the special mission it plays again first).
+// at a special stage, the special mission it plays again first); or
+// (KEZ_CAMPAIGN_SINGLE=n) the single scenario of the chooser's n-th row.
 constexpr int kWholeCampaign = 18;
 int RestartAfter() {
     const char* n = std::getenv("KEZ_CAMPAIGN_RESTART");
     return n ? std::atoi(n) : -1;
 }
 int MissionsToPlay() {
+    if (SingleScenario()) return 1;
     if (RestartAfter() >= 0) return RestartAfter() + 1;
     if (const char* n = std::getenv("KEZ_CAMPAIGN_MISSIONS"); n && std::atoi(n) > 0) return std::atoi(n);
     const char* all = std::getenv("KEZ_CAMPAIGN_ALL");
@@ -1121,6 +1146,10 @@ void InstallPlayer() {
                  std::to_string(g_fire.firers.size()) + " squad took " + std::to_string(g_fire.squadTook));
             g_fire = MissionFire{};
             g.waitedTurn = -1;
+            if (SingleScenario() && (g.scenarioRow.empty() || g_MissionText.title.find(g.scenarioRow) == std::string::npos)) {
+                Mark("played " + g_MissionText.title + ", not the chosen " + g.scenarioRow);
+                CoreExitWithCode(5);
+            }
             g_targetSoldier = -1;
             g.target[0] = -1;
             if (replay && g.restartAsked) {
@@ -1165,7 +1194,9 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     g_ghost = GhostWatch{};
     InstallPlayer();
     testsupport::PrintCallsAtExit();
-    testsupport::StartScript({}, 10, 100000 * MissionsToPlay() / 3);
+    // A single mission gets the watchdog's passes of three: its restarts
+    // after a fall and its held turns can take as long.
+    testsupport::StartScript({}, 10, 100000 * std::max(MissionsToPlay(), 3) / 3);
     plat::UseFakeClock(true, uint32_t(std::strtoul(seed, nullptr, 10)));
     g_scriptPass = g_TestPumpPass;
     g_TestPumpPass = PlayerPass;
@@ -1174,7 +1205,7 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
 
 std::string RunChild(const std::string& folder, const std::string& seed, int* code, bool whole = false,
                      int restartAfter = -1, int missions = 0, const std::string& run = "",
-                     const std::string& follow = "") {
+                     const std::string& follow = "", int single = 0) {
     const std::string out = folder + "/child" + seed + run + ".txt";
     // Each setting is given, so what the parent's own environment holds (a
     // whole campaign asked for by hand) does not change what this child plays.
@@ -1182,7 +1213,8 @@ std::string RunChild(const std::string& folder, const std::string& seed, int* co
                                     std::string("KEZ_CAMPAIGN_ALL=") + (whole ? "1" : "0"),
                                     "KEZ_CAMPAIGN_RESTART=" + std::to_string(restartAfter),
                                     "KEZ_CAMPAIGN_MISSIONS=" + std::to_string(missions),
-                                    "KEZ_CAMPAIGN_FOLLOW=" + follow, "KEZ_CAMPAIGN_WAIT=0"};
+                                    "KEZ_CAMPAIGN_FOLLOW=" + follow, "KEZ_CAMPAIGN_WAIT=0",
+                                    "KEZ_CAMPAIGN_SINGLE=" + std::to_string(single)};
     std::vector<testsupport::ChildProcess> child = {
         testsupport::SpawnChild("", "CampaignScript.ChildPlaysTheCampaign", out, env, {}, true)};
     if (child[0].pid <= 0) return "";
@@ -1262,6 +1294,25 @@ TEST_F(CampaignScript, AnotherSeedEndsCleanly) {
     const std::string text = RunChild(dir.path(), "987654", &code);
     EXPECT_TRUE(code == 0 || code == 4) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(code == 0 ? "Mission 3: The Road's End won" : "lost in turn"))) << text;
+}
+
+// "Single Scenario" on the New Game screen, the chooser's first row
+// (Kasserine) and Accept: the squad's choice, the outfitting and the
+// briefing passed as in the campaign, and the scenario the row names is
+// played, won and left with the child's end, no campaign mission on the way.
+TEST_F(CampaignScript, SingleScenarioPlayedFromTheChooser) {
+    if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    int code = -1;
+    const std::string text = RunChild(dir.path(), "1000", &code, false, -1, 0, "single", "", 1);
+    EXPECT_EQ(code, 0) << text;
+    const size_t chosen = text.find("choose scenario 1 Kasserine:");
+    ASSERT_NE(chosen, std::string::npos) << text;
+    const size_t won = text.find("mission Scenario: Kasserine Pass won in turn ", chosen);
+    ASSERT_NE(won, std::string::npos) << text;
+    EXPECT_TRUE(std::regex_search(text.substr(won), std::regex("^[^\n]* computer fired [0-9]+ rounds by [0-9]+ squad took "
+                                                                "[0-9]+:[^\n]*panel place clean[^\n]*\nEXIT: 0")))
+        << text.substr(won);
+    EXPECT_EQ(text.find("mission Mission "), std::string::npos) << text;
 }
 
 // The draws of the whole campaign's run. The script plays plainly (each
