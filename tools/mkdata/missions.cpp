@@ -174,6 +174,9 @@ struct Plan {
     int16_t hour = 9, firstHalf = 1, month = 6, year = 1944;
     int16_t clear = 100, storm = 0, rain = 0, snow = 0;
     bool locker = true;
+    // The computer's soldiers are green: trained on no firearm, they hit
+    // less often than the old hands of the later missions.
+    bool green = false;
 };
 
 // The weapons locker the outfitting stock is filled from: a few of each
@@ -288,6 +291,7 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
         d.Stats(slot, [&](CharacterStatsChoice& s) {
             s.ai = f.role;
             s.presence = f.presence;
+            if (p.green) s.primary = s.secondary = 0;
         });
         Arm(d, slot, f.kit);
         if (f.second.x >= 0) d.SecondCell(slot, f.second.x, f.second.y);
@@ -372,6 +376,8 @@ Plan CampaignPlan(int k) {
     // soldier already dead: no objective rides on him, and its briefing
     // promises none.
     p.leaderToken = k < 15;
+    // The first five missions teach the game against green troops.
+    p.green = k < 5;
     switch (k) {
     case 0:   // the first missions: one German each, short enough to learn the game on
         p.site = "pass";
