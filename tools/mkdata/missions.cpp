@@ -411,13 +411,14 @@ Plan CampaignPlan(int k) {
     case 3:
         p.site = "monastery";
         // The machine gun in the north-east corner covers the road to the
-        // east, away from the squad's way up the hill; the patroller on the
-        // upper terrace, out of sight of the yard's ways out, meets a squad
-        // that walks straight up the hill, and the gun turns to what it
-        // hears. A guard behind the monastery, there by chance, watches the
-        // road from the north.
-        p.forces = {{4, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {0, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
-                    {6, kGermanInfantry, 6, Kit::Rifle, 60, {32, 1}}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // east, away from the squad's way up the hill; the guard on the
+        // upper terrace and the officer in the cloister face north, their
+        // backs to the yard below, so neither fires down on the squad as it
+        // starts: a squad that walks straight up the hill meets the guard,
+        // and the gun turns to what it hears. A guard behind the monastery,
+        // there by chance, watches the road from the north.
+        p.forces = {{4, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {6, kGermanInfantry, 6, Kit::Rifle, 60, {32, 1}}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 3;
         p.officerText = "Put the officer in the monastery out of action.";
         p.reach = true;
