@@ -437,14 +437,13 @@ Plan CampaignPlan(int k) {
         break;
     case 4:
         p.site = "beach";
-        // The guard stands behind the bunker and the grenadier south of it,
-        // out of sight of the yard's ways out; the patroller, the grenadier
-        // and the officer face inland, the gun watches the way round the
-        // bunker's seaward side: a squad that comes up the dunes in the open
-        // meets the gun, one that comes round the bunker's south side finds
-        // the officer's back.
-        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 3},
-                    {4, kGrenadier, 5, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg},
+        // The guards behind the bunker, north of it and south of it, and
+        // the officer face inland, their backs to the dunes the squad comes
+        // over; the gun watches the way round the bunker's seaward side: a
+        // squad that comes up the dunes in the open meets the gun, one that
+        // comes round the bunker's south side finds the officer's back.
+        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 2}};
         p.officer = 4;
         p.officerText = "Put the officer behind the bunker out of action.";
