@@ -376,8 +376,9 @@ Plan CampaignPlan(int k) {
     // soldier already dead: no objective rides on him, and its briefing
     // promises none.
     p.leaderToken = k < 15;
-    // The first five missions teach the game against green troops.
-    p.green = k < 5;
+    // The campaign's Germans are green troops (the sample's custom missions
+    // keep trained ones).
+    p.green = true;
     switch (k) {
     case 0:   // the first missions: one German each, short enough to learn the game on
         p.site = "pass";
