@@ -461,8 +461,8 @@ Plan CampaignPlan(int k) {
         // along it and up the lane: the fields down to the squad's yard lie
         // behind its shoulder. The grenadier on the lane and the guard by the
         // hedgerow's east gap face east, so neither looks down the lane to
-        // the yard's ways out.
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 2}, {1, kGrenadier, 5, Kit::Grenadier, 100, {}, 3},
+        // the yard's ways out; both hold their places.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 2}, {1, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
                     {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGermanInfantry, 7, Kit::Smg},
                     {4, kGermanMedic, 4, Kit::Medic}, {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 5;
@@ -472,12 +472,12 @@ Plan CampaignPlan(int k) {
         break;
     case 6:
         p.site = "compound";
-        // The gate's guard, the patroller and the SS man by the crates face
-        // into the compound, away from the wall the squad's yard lies
+        // The gate's guard and the guards by the barracks and the crates
+        // face into the compound, away from the wall the squad's yard lies
         // beyond: they meet the squad that comes through the gate. The SS
         // officer in the headquarters has his back to its door.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle},
-                    {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kSSInfantry, 7, Kit::Smg, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Smg, 100, {}, 1}, {3, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
                     {4, kGermanMedic, 4, Kit::Medic}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 7}};
         p.officer = 5;
         p.officerText = "Put the SS officer at the headquarters out of action.";
@@ -488,12 +488,12 @@ Plan CampaignPlan(int k) {
         break;
     case 7:
         p.site = "farm";
-        // The guard in the hedge's gap, the grenadier and the soldier by the
-        // barn face the farmhouse, their backs to the lane down to the
-        // squad's yard.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {2, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {3, kGermanInfantry, 0, Kit::Smg, 100, {}, 1},
-                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // The guards in the hedge's gap, by the yard and by the barn, the
+        // grenadier and the officer face the farmhouse, their backs to the
+        // lane down to the squad's yard.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Smg, 100, {}, 1},
+                    {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
         p.officerText = "Put the officer in the farmhouse out of action.";
         p.reach = true;
@@ -504,11 +504,11 @@ Plan CampaignPlan(int k) {
     case 8:
         p.site = "harbour";
         // The riflemen at the ends of the row of trees face the warehouses,
-        // their backs to the squad's yard, as does the grenadier; the gun on
-        // the quay watches the way between them.
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 5, Kit::Grenadier, 100, {}, 1},
-                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // their backs to the squad's yard, as do the grenadier, the gun on
+        // the quay and the officer on the pier: all hold their places.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
+                    {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
         p.officerText = "Put the officer on the pier out of action.";
         p.reach = true;
@@ -520,10 +520,10 @@ Plan CampaignPlan(int k) {
         p.site = "city";
         // The SS officer faces east along the street, away from the
         // square the squad comes through; the guard on the street north of
-        // the yard and the SS man by the square face north, away from its
-        // door.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kSSInfantry, 5, Kit::Smg, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGermanInfantry, 3, Kit::Mg},
+        // the yard, the SS man by the square and the rifleman by the houses
+        // face north, away from its door, and hold their places.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGermanInfantry, 3, Kit::Mg},
                     {4, kGrenadier, 6, Kit::Grenadier}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
         p.officerText = "Put the SS officer north-east of the square out of action.";
@@ -534,14 +534,14 @@ Plan CampaignPlan(int k) {
         break;
     case 10:
         p.site = "vineyard";
-        // The patroller on the track, the rifleman and the grenadier among
+        // The guard on the track, the rifleman and the grenadier among
         // the vines face north up the slope to the manor, their backs to
         // the wood the squad comes out of: down the track and between the
         // rows they would see the yard's ways out. A sentry with only a
         // pistol stands at the top of the track and watches down it: he
         // fires from far up the slope on the squad coming between the vines.
-        p.forces = {{0, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {2, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
                     {4, kGermanInfantry, 3, Kit::Mg}, {-1, kGermanOfficer, 6, Kit::Pistol},
                     {6, kGermanInfantry, 6, Kit::Pistol}};
         p.officer = 5;
@@ -551,14 +551,14 @@ Plan CampaignPlan(int k) {
         break;
     case 11:
         p.site = "airfield";
-        // The guards, the patroller by the east hangar, the grenadier and the
-        // officer face north to the hangars, their backs to the wire the
+        // The guards, the one by the east hangar among them, the grenadier
+        // and the officer face north to the hangars, their backs to the wire the
         // squad comes through: across the open runway they would see the
-        // yard's ways out. The patroller by the west hangar, with only a
+        // yard's ways out. The guard by the west hangar, with only a
         // pistol, faces north too.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Pistol, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {4, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Pistol, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Smg, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer by the east hangar out of action.";
         p.reach = true;
@@ -569,14 +569,14 @@ Plan CampaignPlan(int k) {
     case 12:
         p.site = "river";
         // The machine gun by the bridge, the rifleman by the crates, the
-        // patroller, the grenadier and the officer on the east bank face
-        // east along the road, their backs to the river, and the hunter in
-        // the north faces north: from across the water they would see the
+        // guard, the grenadier and the officer on the east bank face
+        // east along the road, their backs to the river, and the SS man in
+        // the north faces north, all holding their places: from across the water they would see the
         // squad on the west bank from its first steps. They meet it once it
         // has crossed.
         p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
-                    {2, kGermanInfantry, 1, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 5, Kit::Grenadier, 100, {}, 3},
-                    {4, kSSInfantry, 7, Kit::Smg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 3}};
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
+                    {4, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
         p.officerText = "Put the officer on the east bank out of action.";
         p.reach = true;
@@ -586,13 +586,13 @@ Plan CampaignPlan(int k) {
         break;
     case 13:
         p.site = "ruins";
-        // The guard at the crossing, the assault soldier and the officer
-        // face east along the street, their backs to the yard
+        // The guards at the crossing and along the street, the grenadier and
+        // the officer face east along the street, their backs to the yard
         // the squad comes from: down the open street they would see its
         // way out from the first turn.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kSSInfantry, 5, Kit::Smg, 100, {}, 3},
-                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGrenadier, 7, Kit::Grenadier}, {5, kCivilianFemale, 2, Kit::None},
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 3},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGermanMedic, 4, Kit::Medic},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {5, kCivilianFemale, 2, Kit::None},
                     {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 6;
         p.officerText = "Put the SS officer at the street's east end out of action.";
@@ -603,13 +603,13 @@ Plan CampaignPlan(int k) {
         break;
     case 14:
         p.site = "mansion";
-        // The guards in the garden, the patroller and the general face north
+        // The guards in the garden, the SS officer and the general face north
         // to the mansion, their backs to the gate the squad comes through:
         // across the open garden they would see it from the first turn. The
         // machine gunner east of the mansion watches the garden's east side.
         p.forces = {{0, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
-                    {2, kSSInfantry, 1, Kit::Rifle, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGermanInfantry, 3, Kit::Mg}, {5, kSSOfficer, 0, Kit::Smg},
+                    {2, kSSInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
+                    {4, kGermanInfantry, 3, Kit::Mg}, {5, kSSOfficer, 6, Kit::Smg, 100, {}, 1},
                     {-1, kGeneral, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 6;
         p.officerText = "Put the general in the mansion out of action.";
@@ -633,14 +633,15 @@ Plan CampaignPlan(int k) {
         break;
     case 16:
         p.site = "dump";
-        // The guard inside the gate, the patrollers and the medic among the
-        // drums and the officer face north into the dump, their backs to the cut wire:
+        // The guards inside the gate and among the drums, the medic, the
+        // grenadier and the officer face north into the dump, their backs to
+        // the cut wire, and hold their places:
         // through the wire the dump's lanes lie open to the squad's yard,
         // and they hear a squad that comes through it rather than see it
         // from afar.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
-                    {4, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Smg, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer in the fuel dump out of action.";
         p.reach = true;
@@ -650,12 +651,12 @@ Plan CampaignPlan(int k) {
         break;
     default:
         p.site = "railyard";
-        // The guard on the tracks, the patroller, the grenadier, the medic,
+        // The guards on the tracks, the grenadier, the medic,
         // the machine gunner and the officer face north to the engine shed,
         // their backs to the yard the squad comes from: across the open
         // tracks they would see its way out from the first turn.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
-                    {2, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
                     {4, kGermanInfantry, 3, Kit::Mg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer by the engine shed out of action.";
