@@ -504,9 +504,10 @@ Plan CampaignPlan(int k) {
     case 8:
         p.site = "harbour";
         // The riflemen at the ends of the row of trees face the warehouses,
-        // their backs to the squad's yard, as do the grenadier, the gun on
-        // the quay and the officer on the pier: all hold their places.
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+        // their backs to the squad's yard, as do the grenadier, the
+        // rifleman on the quay and the officer on the pier: all hold their
+        // places.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
@@ -520,11 +521,12 @@ Plan CampaignPlan(int k) {
         p.site = "city";
         // The SS officer faces east along the street, away from the
         // square the squad comes through; the guard on the street north of
-        // the yard, the SS man by the square and the rifleman by the houses
-        // face north, away from its door, and hold their places.
+        // the yard, the SS man by the square, the rifleman by the houses and
+        // the grenadier face north, away from its door, and hold their
+        // places.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
                     {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGermanInfantry, 3, Kit::Mg},
-                    {4, kGrenadier, 6, Kit::Grenadier}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
         p.officerText = "Put the SS officer north-east of the square out of action.";
         p.reach = true;
@@ -603,13 +605,13 @@ Plan CampaignPlan(int k) {
         break;
     case 14:
         p.site = "mansion";
-        // The guards in the garden, the SS officer and the general face north
-        // to the mansion, their backs to the gate the squad comes through:
-        // across the open garden they would see it from the first turn. The
-        // machine gunner east of the mansion watches the garden's east side.
+        // The guards in the garden and east of the mansion, the SS officer
+        // and the general face north to the mansion, their backs to the gate
+        // the squad comes through: across the open garden they would see it
+        // from the first turn.
         p.forces = {{0, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
                     {2, kSSInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGermanInfantry, 3, Kit::Mg}, {5, kSSOfficer, 6, Kit::Smg, 100, {}, 1},
+                    {4, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {5, kSSOfficer, 6, Kit::Smg, 100, {}, 1},
                     {-1, kGeneral, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 6;
         p.officerText = "Put the general in the mansion out of action.";
