@@ -472,8 +472,8 @@ Plan CampaignPlan(int k) {
         break;
     case 6:
         p.site = "compound";
-        // The gate's guard and the guards by the barracks and the crates
-        // face into the compound, away from the wall the squad's yard lies
+        // The gate's guard, the guards about the yard and the SS man by the
+        // crates face into the compound, away from the wall the squad's yard lies
         // beyond: they meet the squad that comes through the gate. The SS
         // officer in the headquarters has his back to its door.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle},
@@ -571,11 +571,11 @@ Plan CampaignPlan(int k) {
     case 12:
         p.site = "river";
         // The machine gun by the bridge, the rifleman by the crates, the
-        // guard, the grenadier and the officer on the east bank face
-        // east along the road, their backs to the river, and the SS man in
-        // the north faces north, all holding their places: from across the water they would see the
-        // squad on the west bank from its first steps. They meet it once it
-        // has crossed.
+        // guard, the grenadier and the officer on the east bank face east
+        // along the road, their backs to the river, and the SS man in the
+        // north faces north, all holding their places: from across the
+        // water they would see the squad on the west bank from its first
+        // steps. They meet it once it has crossed.
         p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
                     {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
                     {4, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 3}};
