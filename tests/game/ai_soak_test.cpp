@@ -345,10 +345,17 @@ TEST_F(AIWorld, SampleMissionsGoOnAndTheComputerActsWhileThePlayerWaits) {
                 int16_t x, y, l, facing;
             };
             std::vector<std::pair<int16_t, Pose>> germans;
+            // A German whose role takes him about (a follower, a patroller,
+            // an assault soldier, a hunter); guards, hiders, gunners and
+            // medics keep their places while nobody comes near.
+            bool mover = false;
             for (int16_t s = 0; s < kMissionSlots; ++s)
-                if (IsPlacementSlotUsed(s) && !g_MsnChar[s].playerControlled)
+                if (IsPlacementSlotUsed(s) && !g_MsnChar[s].playerControlled) {
                     germans.push_back({s, {g_MsnChar[s].cell[0], g_MsnChar[s].cell[1], g_MsnChar[s].cell[2],
                                            g_MsnChar[s].facing}});
+                    const int16_t role = g_MsnChar[s].aiType;
+                    mover = mover || role == 0 || role == 1 || role == 5 || role == 7;
+                }
             MissionTurnLoop();
             EXPECT_EQ(Opening::firstEnd, 0) << "ended in game turn " << Opening::firstEnd << " (negative: lost)";
             bool acted = false;
@@ -356,7 +363,7 @@ TEST_F(AIWorld, SampleMissionsGoOnAndTheComputerActsWhileThePlayerWaits) {
                 const MsnChar& c = g_MsnChar[s];
                 acted = acted || c.cell[0] != was.x || c.cell[1] != was.y || c.cell[2] != was.l || c.facing != was.facing;
             }
-            if (mode == kModeCampaign) {
+            if (mode == kModeCampaign && mover) {
                 EXPECT_TRUE(acted) << "no German walked or turned";
             }
             for (int16_t s = 0; s < kMissionSlots; ++s) {

@@ -1356,9 +1356,12 @@ TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
         hurt += std::stoi(end[2]) > 0;
         tally += std::string("\n") + m + ": fired " + end[1].str() + ", took " + end[2].str();
     }
-    // A side that fights: the computer's soldiers fire in most missions,
-    // and in some the squad is hurt.
-    EXPECT_GT(fired, kWholeCampaign / 2) << tally;
+    // A side that fights: the computer's soldiers fire in a quarter of the
+    // missions at least, and in some the squad is hurt. (Most of the
+    // campaign's Germans hold their places facing away from the squad's
+    // yard, so a squad that comes up behind them and fires first wins many
+    // missions before they fire a round.)
+    EXPECT_GE(fired, kWholeCampaign / 4) << tally;
     EXPECT_GE(hurt, 3) << tally;
     // After the last: the dialog of the success, the administration table,
     // then the begin menu with the campaign over.

@@ -437,22 +437,28 @@ TEST_F(OrdersOnScreen, AfterAnOrderTheSoldiersAreShownInTheirIdlePoses) {
 TEST_F(OrdersOnScreen, AfterAShotTheShooterAndTheWoundedManAreShownInTheirIdlePoses) {
     constexpr int16_t kEnemy = 10, kEnemyX = 56, kY = 43;
     constexpr int16_t kColt = 0, kBazooka = 31;
+    // A pistol's hit wounds a sound man; the same shots at a man wounded
+    // already (damage 70) kill him when they hit.
     struct Shot {
         int16_t def;
         int32_t seed;
+        int16_t wound = 0;
     };
     std::vector<Shot> shots;
-    for (int32_t seed = 1; seed <= 12; ++seed) shots.push_back({kColt, seed});
+    for (int16_t wound : {0, 70})
+        for (int32_t seed = 1; seed <= 12; ++seed) shots.push_back({kColt, seed, wound});
     shots.push_back({kBazooka, 1});
     int wounded = 0, killedHim = 0;
     bool first = true;
     for (const Shot& k : shots) {
-        SCOPED_TRACE("weapon " + std::to_string(k.def) + " seed " + std::to_string(k.seed));
+        SCOPED_TRACE("weapon " + std::to_string(k.def) + " seed " + std::to_string(k.seed) + " wound " +
+                     std::to_string(k.wound));
         if (!first) TearDown(), SetUp();
         first = false;
         ArmSoldierBeforeAnEnemy(kEnemyX, k.def);
         if (HasFatalFailure()) return;
         MsnChar& e = g_MsnChar[kEnemy];
+        e.damage = k.wound;
         RandomSeed(k.seed);
         player.passes = 0;
         int at[2] = {};
@@ -468,7 +474,7 @@ TEST_F(OrdersOnScreen, AfterAShotTheShooterAndTheWoundedManAreShownInTheirIdlePo
             EXPECT_EQ(ViewPixelsOffTheRestingPicture({3}, &gunner), 0);
             continue;
         }
-        if (e.damage == 0) continue;
+        if (e.damage == k.wound) continue;
         const bool killed = !IsSoldierAlive(kEnemy);
         ++(killed ? killedHim : wounded);
         EXPECT_EQ(ViewPixelsOffTheRestingPicture(killed ? std::vector<int16_t>{3} : std::vector<int16_t>{3, kEnemy}),
@@ -493,9 +499,9 @@ TEST_F(OrdersOnScreen, AfterAMissTheScreenIsWhatAWholeRedrawShows) {
         const char* what;
     };
     const Miss misses[] = {
-        {54, 12, true, "the view pans off and back, the enemy at its top edge"},
-        {55, 10, false, "the bullet strikes the house's wall under its roof"},
-        {56, 17, false, "the bullet strikes the house's wall under its roof"},
+        {54, 11, true, "the view pans off and back, the enemy at its top edge"},
+        {55, 3, false, "the bullet strikes the house's wall under its roof"},
+        {56, 8, false, "the bullet strikes the house's wall under its roof"},
     };
     bool first = true;
     for (const Miss& m : misses) {

@@ -29,13 +29,20 @@ struct Kind {
 };
 // The accuracy (ACC) counts three times into a single shot's hit chance
 // (a fifth of it for a burst): the bolt-action rifle the best, the pistol
-// and the submachine gun the worst.
-constexpr Kind kPistol = {"pistol", "SA", 1, 0, 1, 2, 6, 1, 2, 2, 30, 3, 10};
-constexpr Kind kMachinePistol = {"submachine gun", "A", 2, 2, 1, 3, 8, 3, 8, 2, 35, 3, 35};
-constexpr Kind kBoltRifle = {"bolt-action rifle", "SS", 3, 1, 1, 4, 10, 1, 1, 5, 60, 4, 30};
-constexpr Kind kSelfLoader = {"self-loading rifle", "SA", 4, 1, 1, 4, 8, 1, 3, 4, 58, 4, 40};
-constexpr Kind kAutomaticRifle = {"automatic rifle", "A", 4, 3, 1, 4, 10, 2, 6, 3, 58, 4, 45};
-constexpr Kind kMachineGun = {"machine gun", "A", 5, 5, 1, 5, 14, 5, 10, 3, 62, 4, 50};
+// the worst. A hit does PENT x DC points times the factor of the body part
+// it strikes (the head five times, the chest three, a limb once or one and
+// a half), and the computer's side does 0.4 of that at the usual difficulty
+// level: so a chest hit of any of the squad's firearms puts a man out of
+// action, while one of the computer's wounds and only a head shot of a
+// rifle or a machine gun kills outright. The bolt-action rifle hits hardest, the pistol least; a
+// pistol fires single shots, the automatic weapons short bursts, so that
+// one soldier's turn of fire does not empty a squad.
+constexpr Kind kPistol = {"pistol", "SS", 1, 0, 1, 2, 6, 1, 1, 1, 18, 2, 10};
+constexpr Kind kMachinePistol = {"submachine gun", "A", 2, 2, 1, 3, 8, 2, 5, 2, 22, 2, 35};
+constexpr Kind kBoltRifle = {"bolt-action rifle", "SS", 3, 1, 1, 4, 10, 1, 1, 5, 30, 2, 30};
+constexpr Kind kSelfLoader = {"self-loading rifle", "SA", 4, 1, 1, 4, 8, 1, 3, 4, 28, 2, 40};
+constexpr Kind kAutomaticRifle = {"automatic rifle", "A", 4, 3, 1, 4, 10, 2, 4, 3, 26, 2, 45};
+constexpr Kind kMachineGun = {"machine gun", "A", 5, 5, 1, 5, 14, 3, 6, 3, 28, 2, 50};
 constexpr Kind kRocketLauncher = {"anti-tank launcher", "SS", 6, 4, 1, 5, 16, 1, 1, 3, 120, 6, 55};
 constexpr Kind kFlameThrower = {"flame thrower", "SS", 2, 4, 2, 3, 20, 1, 1, 3, 40, 5, 20};
 

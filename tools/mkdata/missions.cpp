@@ -174,6 +174,9 @@ struct Plan {
     int16_t hour = 9, firstHalf = 1, month = 6, year = 1944;
     int16_t clear = 100, storm = 0, rain = 0, snow = 0;
     bool locker = true;
+    // The computer's soldiers are green: trained on no firearm, they hit
+    // less often than the old hands of the later missions.
+    bool green = false;
 };
 
 // The weapons locker the outfitting stock is filled from: a few of each
@@ -288,6 +291,7 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
         d.Stats(slot, [&](CharacterStatsChoice& s) {
             s.ai = f.role;
             s.presence = f.presence;
+            if (p.green) s.primary = s.secondary = 0;
         });
         Arm(d, slot, f.kit);
         if (f.second.x >= 0) d.SecondCell(slot, f.second.x, f.second.y);
@@ -372,6 +376,9 @@ Plan CampaignPlan(int k) {
     // soldier already dead: no objective rides on him, and its briefing
     // promises none.
     p.leaderToken = k < 15;
+    // The campaign's Germans are green troops (the sample's custom missions
+    // keep trained ones).
+    p.green = true;
     switch (k) {
     case 0:   // the first missions: one German each, short enough to learn the game on
         p.site = "pass";
@@ -405,13 +412,14 @@ Plan CampaignPlan(int k) {
     case 3:
         p.site = "monastery";
         // The machine gun in the north-east corner covers the road to the
-        // east, away from the squad's way up the hill; the patroller on the
-        // upper terrace, out of sight of the yard's ways out, meets a squad
-        // that walks straight up the hill, and the gun turns to what it
-        // hears. A guard behind the monastery, there by chance, watches the
-        // road from the north.
-        p.forces = {{4, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {0, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
-                    {6, kGermanInfantry, 6, Kit::Rifle, 60, {32, 1}}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // east, away from the squad's way up the hill; the guard on the
+        // upper terrace and the officer in the cloister face north, their
+        // backs to the yard below, so neither fires down on the squad as it
+        // starts: a squad that walks straight up the hill meets the guard,
+        // and the gun turns to what it hears. A guard behind the monastery,
+        // there by chance, watches the road from the north.
+        p.forces = {{4, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {6, kGermanInfantry, 6, Kit::Rifle, 60, {32, 1}}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 3;
         p.officerText = "Put the officer in the monastery out of action.";
         p.reach = true;
@@ -430,14 +438,13 @@ Plan CampaignPlan(int k) {
         break;
     case 4:
         p.site = "beach";
-        // The guard stands behind the bunker and the grenadier south of it,
-        // out of sight of the yard's ways out; the patroller, the grenadier
-        // and the officer face inland, the gun watches the way round the
-        // bunker's seaward side: a squad that comes up the dunes in the open
-        // meets the gun, one that comes round the bunker's south side finds
-        // the officer's back.
-        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 3},
-                    {4, kGrenadier, 5, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg},
+        // The guards behind the bunker, north of it and south of it, and
+        // the officer face inland, their backs to the dunes the squad comes
+        // over; the gun watches the way round the bunker's seaward side: a
+        // squad that comes up the dunes in the open meets the gun, one that
+        // comes round the bunker's south side finds the officer's back.
+        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 2}};
         p.officer = 4;
         p.officerText = "Put the officer behind the bunker out of action.";
@@ -454,8 +461,8 @@ Plan CampaignPlan(int k) {
         // along it and up the lane: the fields down to the squad's yard lie
         // behind its shoulder. The grenadier on the lane and the guard by the
         // hedgerow's east gap face east, so neither looks down the lane to
-        // the yard's ways out.
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 2}, {1, kGrenadier, 5, Kit::Grenadier, 100, {}, 3},
+        // the yard's ways out; both hold their places.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 2}, {1, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
                     {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGermanInfantry, 7, Kit::Smg},
                     {4, kGermanMedic, 4, Kit::Medic}, {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 5;
@@ -465,12 +472,12 @@ Plan CampaignPlan(int k) {
         break;
     case 6:
         p.site = "compound";
-        // The gate's guard, the patroller and the SS man by the crates face
-        // into the compound, away from the wall the squad's yard lies
+        // The gate's guard, the guards about the yard and the SS man by the
+        // crates face into the compound, away from the wall the squad's yard lies
         // beyond: they meet the squad that comes through the gate. The SS
         // officer in the headquarters has his back to its door.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle},
-                    {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kSSInfantry, 7, Kit::Smg, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Smg, 100, {}, 1}, {3, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
                     {4, kGermanMedic, 4, Kit::Medic}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 7}};
         p.officer = 5;
         p.officerText = "Put the SS officer at the headquarters out of action.";
@@ -481,12 +488,12 @@ Plan CampaignPlan(int k) {
         break;
     case 7:
         p.site = "farm";
-        // The guard in the hedge's gap, the grenadier and the soldier by the
-        // barn face the farmhouse, their backs to the lane down to the
-        // squad's yard.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {2, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {3, kGermanInfantry, 0, Kit::Smg, 100, {}, 1},
-                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // The guards in the hedge's gap, by the yard and by the barn, the
+        // grenadier and the officer face the farmhouse, their backs to the
+        // lane down to the squad's yard.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Smg, 100, {}, 1},
+                    {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
         p.officerText = "Put the officer in the farmhouse out of action.";
         p.reach = true;
@@ -497,11 +504,12 @@ Plan CampaignPlan(int k) {
     case 8:
         p.site = "harbour";
         // The riflemen at the ends of the row of trees face the warehouses,
-        // their backs to the squad's yard, as does the grenadier; the gun on
-        // the quay watches the way between them.
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 5, Kit::Grenadier, 100, {}, 1},
-                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // their backs to the squad's yard, as do the grenadier, the
+        // rifleman on the quay and the officer on the pier: all hold their
+        // places.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
+                    {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
         p.officerText = "Put the officer on the pier out of action.";
         p.reach = true;
@@ -513,11 +521,12 @@ Plan CampaignPlan(int k) {
         p.site = "city";
         // The SS officer faces east along the street, away from the
         // square the squad comes through; the guard on the street north of
-        // the yard and the SS man by the square face north, away from its
-        // door.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kSSInfantry, 5, Kit::Smg, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGermanInfantry, 3, Kit::Mg},
-                    {4, kGrenadier, 6, Kit::Grenadier}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
+        // the yard, the SS man by the square, the rifleman by the houses and
+        // the grenadier face north, away from its door, and hold their
+        // places.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGermanInfantry, 3, Kit::Mg},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
         p.officerText = "Put the SS officer north-east of the square out of action.";
         p.reach = true;
@@ -527,14 +536,14 @@ Plan CampaignPlan(int k) {
         break;
     case 10:
         p.site = "vineyard";
-        // The patroller on the track, the rifleman and the grenadier among
+        // The guard on the track, the rifleman and the grenadier among
         // the vines face north up the slope to the manor, their backs to
         // the wood the squad comes out of: down the track and between the
         // rows they would see the yard's ways out. A sentry with only a
         // pistol stands at the top of the track and watches down it: he
         // fires from far up the slope on the squad coming between the vines.
-        p.forces = {{0, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {2, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
                     {4, kGermanInfantry, 3, Kit::Mg}, {-1, kGermanOfficer, 6, Kit::Pistol},
                     {6, kGermanInfantry, 6, Kit::Pistol}};
         p.officer = 5;
@@ -544,14 +553,14 @@ Plan CampaignPlan(int k) {
         break;
     case 11:
         p.site = "airfield";
-        // The guards, the patroller by the east hangar, the grenadier and the
-        // officer face north to the hangars, their backs to the wire the
+        // The guards, the one by the east hangar among them, the grenadier
+        // and the officer face north to the hangars, their backs to the wire the
         // squad comes through: across the open runway they would see the
-        // yard's ways out. The patroller by the west hangar, with only a
+        // yard's ways out. The guard by the west hangar, with only a
         // pistol, faces north too.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Pistol, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {4, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Pistol, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Smg, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer by the east hangar out of action.";
         p.reach = true;
@@ -562,14 +571,14 @@ Plan CampaignPlan(int k) {
     case 12:
         p.site = "river";
         // The machine gun by the bridge, the rifleman by the crates, the
-        // patroller, the grenadier and the officer on the east bank face
-        // east along the road, their backs to the river, and the hunter in
-        // the north faces north: from across the water they would see the
-        // squad on the west bank from its first steps. They meet it once it
-        // has crossed.
+        // guard, the grenadier and the officer on the east bank face east
+        // along the road, their backs to the river, and the SS man in the
+        // north faces north, all holding their places: from across the
+        // water they would see the squad on the west bank from its first
+        // steps. They meet it once it has crossed.
         p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
-                    {2, kGermanInfantry, 1, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 5, Kit::Grenadier, 100, {}, 3},
-                    {4, kSSInfantry, 7, Kit::Smg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 3}};
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
+                    {4, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
         p.officerText = "Put the officer on the east bank out of action.";
         p.reach = true;
@@ -579,13 +588,13 @@ Plan CampaignPlan(int k) {
         break;
     case 13:
         p.site = "ruins";
-        // The guard at the crossing, the assault soldier and the officer
-        // face east along the street, their backs to the yard
+        // The guards at the crossing and along the street, the grenadier and
+        // the officer face east along the street, their backs to the yard
         // the squad comes from: down the open street they would see its
         // way out from the first turn.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kSSInfantry, 5, Kit::Smg, 100, {}, 3},
-                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGrenadier, 7, Kit::Grenadier}, {5, kCivilianFemale, 2, Kit::None},
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 3},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGermanMedic, 4, Kit::Medic},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {5, kCivilianFemale, 2, Kit::None},
                     {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 6;
         p.officerText = "Put the SS officer at the street's east end out of action.";
@@ -596,13 +605,13 @@ Plan CampaignPlan(int k) {
         break;
     case 14:
         p.site = "mansion";
-        // The guards in the garden, the patroller and the general face north
-        // to the mansion, their backs to the gate the squad comes through:
-        // across the open garden they would see it from the first turn. The
-        // machine gunner east of the mansion watches the garden's east side.
+        // The guards in the garden and east of the mansion, the SS officer
+        // and the general face north to the mansion, their backs to the gate
+        // the squad comes through: across the open garden they would see it
+        // from the first turn.
         p.forces = {{0, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
-                    {2, kSSInfantry, 1, Kit::Rifle, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGermanInfantry, 3, Kit::Mg}, {5, kSSOfficer, 0, Kit::Smg},
+                    {2, kSSInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
+                    {4, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {5, kSSOfficer, 6, Kit::Smg, 100, {}, 1},
                     {-1, kGeneral, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 6;
         p.officerText = "Put the general in the mansion out of action.";
@@ -626,14 +635,15 @@ Plan CampaignPlan(int k) {
         break;
     case 16:
         p.site = "dump";
-        // The guard inside the gate, the patrollers and the medic among the
-        // drums and the officer face north into the dump, their backs to the cut wire:
+        // The guards inside the gate and among the drums, the medic, the
+        // grenadier and the officer face north into the dump, their backs to
+        // the cut wire, and hold their places:
         // through the wire the dump's lanes lie open to the squad's yard,
         // and they hear a squad that comes through it rather than see it
         // from afar.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
-                    {4, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Smg, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer in the fuel dump out of action.";
         p.reach = true;
@@ -643,12 +653,12 @@ Plan CampaignPlan(int k) {
         break;
     default:
         p.site = "railyard";
-        // The guard on the tracks, the patroller, the grenadier, the medic,
+        // The guards on the tracks, the grenadier, the medic,
         // the machine gunner and the officer face north to the engine shed,
         // their backs to the yard the squad comes from: across the open
         // tracks they would see its way out from the first turn.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
-                    {2, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
                     {4, kGermanInfantry, 3, Kit::Mg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer by the engine shed out of action.";
