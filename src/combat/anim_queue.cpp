@@ -115,8 +115,8 @@ void ShakeView(int16_t dx, int16_t dy) {
         g_ViewRefreshRequest = 0;
         TacticalView().RefreshView(1);
     }
-    int16_t a = RandomRange(int16_t(2 * dx));
-    int16_t b = RandomRange(int16_t(2 * dy));
+    int16_t a = RandomRangeShown(int16_t(2 * dx));
+    int16_t b = RandomRangeShown(int16_t(2 * dy));
     if (a > dx) a = int16_t(dx - a);
     if (b > dy) b = int16_t(dy - b);
     TacticalView().ScrollView(a, b);

@@ -112,7 +112,7 @@ void RunAnimQueue(int16_t single);
 void SetViewShake(int16_t on);
 void RememberViewLevel();
 int16_t RememberedViewLevel();
-// Scrolls the view by a = RandomRange(2 dx), b = RandomRange(2 dy), a value
+// Scrolls the view by a = RandomRangeShown(2 dx), b = RandomRangeShown(2 dy), a value
 // above dx (dy) becoming dx - a (dy - b).
 void ShakeView(int16_t dx, int16_t dy);
 void RedrawWallsAlong(int16_t x1, int16_t y1, int16_t z1, int16_t x2, int16_t y2, int16_t z2, int16_t unused);

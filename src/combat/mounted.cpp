@@ -149,7 +149,7 @@ int16_t Target_ShootTurret(int16_t v, int16_t x, int16_t y, int16_t z) {
     AnimQueue[0] = -1;
     const int16_t key = TurretAnimKey(v);
     if (CellAt(fx, fy, cl)) QueueEffect(key, AnimDirectionKey(facing), fx, fy, cl);
-    PlayUiSound(int16_t(96 + RandomRange(4)));
+    PlayUiSound(int16_t(96 + RandomRangeShown(4)));
     RunAnimQueue(0);
     BlitView();
 

@@ -242,7 +242,7 @@ int16_t prim_SecureTank(int16_t s, int16_t def) {
     c->animDrift = 0;
     AnimateCharacter(s, 0);
     ReturnToRestPose(s);
-    PlayUiSound(RandomRange(2) < 1 ? 93 : 92);
+    PlayUiSound(RandomRangeShown(2) < 1 ? 93 : 92);
     WaitTicks(8);
     PlayItemSound(3, 2, 4);
     PlayPlayerSideSound(ACTION_SECURE_TNK);

@@ -4,8 +4,15 @@
 #pragma once
 #include <cstdint>
 
+// Seeds the generator and the stream of what is shown with one value.
 void CrtSrand(uint32_t seed);
 int32_t CrtRand();   // 0 to 32767
+// The same generator's second stream, for what the screen and the speakers
+// show (colour cycling, the view's shake, a sound picked among several):
+// those draws come at the pace of what is shown, which differs between a
+// window and none and with the view's settings, so they must never move
+// the stream the game's own rules draw from (the awards, who turns up).
+int32_t CrtRandShown();
 
 // The same arithmetic on a state of the caller's own (a second stream that
 // never moves the first).

@@ -139,7 +139,7 @@ int16_t ResetCycleTable() {
 void CyclePaletteTick() {
     if (g_DisplayDepth != 8 || g_CorePauseFlag != 0 || CountdownClocks[kCycleClock] != 0) return;
     CycleTable& t = g_CycleTable;
-    int r = RandomRange(100) + 1;
+    int r = RandomRangeShown(100) + 1;
     for (int i = 0; i < kCycleRanges; ++i)
         if (t.active[i] > 0 && t.chance[i] >= r) t.countdown[i] = int16_t(t.countdown[i] - 1);
     bool rotated = false;
@@ -244,7 +244,7 @@ void SetPaletteFromEntries(const PalEntry table[256]) {
 
 void PingPongPalette(const PalEntry* palettes, int16_t count) {
     // The argument 0x9680 reaches the generator as a negative 16-bit value.
-    if (RandomRange(int16_t(0x9680)) != 1) return;
+    if (RandomRangeShown(int16_t(0x9680)) != 1) return;
     PingPongStep(palettes, count);
 }
 

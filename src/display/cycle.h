@@ -49,7 +49,7 @@ int16_t ToggleColorCycling();
 // Copies red, green and blue of every entry into GamePalette and applies it.
 void SetPaletteFromEntries(const PalEntry table[256]);
 // Steps through count palettes of 256 entries forwards and back, one step
-// when a draw of RandomRange comes out 1.
+// when a draw of RandomRangeShown comes out 1.
 void PingPongPalette(const PalEntry* palettes, int16_t count);
 // The step itself, without the draw.
 void PingPongStep(const PalEntry* palettes, int16_t count);

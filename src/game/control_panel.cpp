@@ -938,7 +938,7 @@ void ResetStormSteps() {
     g_StormSteps.PlayStormSound = PlayStormSound;
     g_StormSteps.PlayLightningSound = PlayLightningSound;
     g_StormSteps.Flash = RealFlash;
-    g_StormSteps.RandomRange = RandomRange;
+    g_StormSteps.RandomRange = RandomRangeShown;
     g_StormSteps.WeatherKind = GetMissionWeather;
     g_StormSteps.BaseDarkness = [] { return DarknessLevel; };
 }

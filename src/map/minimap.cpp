@@ -187,7 +187,7 @@ int16_t CellLevel(const Target& port, int16_t x, int16_t y, int16_t level) {
     if (fire >= 1 && fire <= 4) {
         for (int32_t dy = 0; dy < g_scale; ++dy)
             for (int32_t dx = 0; dx < g_scale; ++dx)
-                port.Put(left + dx, top + dy, uint8_t(142 + RandomRange(3)));
+                port.Put(left + dx, top + dy, uint8_t(142 + RandomRangeShown(3)));
         return 1;
     }
     const uint8_t cls = SlotDefinition(cell->slot[0]).type;

@@ -1266,8 +1266,12 @@ TEST_F(CampaignScript, OneSeedPlaysTheSameRunTwice) {
 // same orders, with "Follow computer" on (the view goes with the computer's
 // soldiers through their turns) and off (it stays with the squad), give the
 // same tables at the end of each mission, Monte Cassino's computer side
-// moving and firing among them. Both runs pass the game settings alike, so
-// the front end's own effects leave the generators as they were.
+// moving and firing among them, and each soldier's award rolled after each
+// mission: the view's effects (its shake, the colour cycling) draw at the
+// pace of what is shown, from a stream of their own, never from the one the
+// awards and the next mission's turn-ups are drawn from. Both runs pass the
+// game settings alike, so the front end's own effects leave the generators
+// as they were.
 TEST_F(CampaignScript, FollowingTheComputerChangesNothingThatHappens) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
     constexpr int kMissions = 4;
