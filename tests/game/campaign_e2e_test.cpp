@@ -1246,12 +1246,17 @@ TEST_F(CampaignScript, FirstThreeMissionsWon) {
 
 // The fake clock alone decides when things happen: a sound ends at the
 // same pass of every run, so one seed plays the first three missions the same way
-// twice, every screen, draw, turn and loss alike.
+// twice, every screen, draw, turn and loss alike. Under the sanitizers the
+// first mission of the same run, twice: FirstThreeMissionsWon plays all three
+// there, and what the second run could differ in is checked here in the
+// default build.
 TEST_F(CampaignScript, OneSeedPlaysTheSameRunTwice) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    const int missions = testsupport::kSanitizedBuild ? 1 : 3;
     int code[2] = {-1, -1};
     std::string text[2];
-    for (int i = 0; i < 2; ++i) text[i] = RunChild(dir.path(), "1000", &code[i], false, -1, 3, "run" + std::to_string(i));
+    for (int i = 0; i < 2; ++i)
+        text[i] = RunChild(dir.path(), "1000", &code[i], false, -1, missions, "run" + std::to_string(i));
     EXPECT_EQ(code[0], 0) << text[0];
     EXPECT_EQ(code[1], code[0]);
     ASSERT_NE(text[0].find("mission Mission 1: The Officer won in turn "), std::string::npos) << text[0];

@@ -860,7 +860,10 @@ TEST_F(MkdataCheck, EveryRunMakesTheSameBytes) {
 // The build's mkdata made every sample map after the others in one builder
 // session. Each one made in a session of its own, in a program started
 // anew, is the same file byte for byte: nothing an earlier map left in the
-// builder's tables reaches a later map's file.
+// builder's tables reaches a later map's file. Under the sanitizers every
+// third map is made alone: the maps' making runs whole there in
+// EveryRunMakesTheSameBytes, a fresh session's start on each sampled map,
+// and the byte for byte comparison of every map in the default build.
 TEST_F(MkdataCheck, EveryMapMadeAloneIsTheMapMadeAfterTheOthers) {
     const std::vector<NamedFile> written = SampleRootFiles();
     std::map<std::string, const Bytes*> byName;
@@ -870,7 +873,9 @@ TEST_F(MkdataCheck, EveryMapMadeAloneIsTheMapMadeAfterTheOthers) {
         if (f.name.size() > 4 && f.name.compare(f.name.size() - 4, 4, ".MAP") == 0)
             maps.push_back(f.name.substr(0, f.name.size() - 4));
     ASSERT_GT(maps.size(), 40u);
-    for (const std::string& map : maps) {
+    for (size_t i = 0; i < maps.size(); ++i) {
+        if (testsupport::kSanitizedBuild && i % 3 != 0) continue;
+        const std::string& map = maps[i];
         SCOPED_TRACE(map);
         StartAgain();
         std::vector<NamedFile> made;
