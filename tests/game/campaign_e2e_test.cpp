@@ -223,10 +223,12 @@ void FindObjective() {
 }
 
 // Where the squad heads: the soldier to put out of action while he stands,
-// then the cell to reach.
+// then the cell to reach. A fallen enemy's slot is emptied as his side's
+// turn ends (its damage no longer 100): he is no less down for that.
 void TargetCell(int16_t* x, int16_t* y) {
     const MsnChar* c = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;
-    if (c && (c->damage < 80 || g.target[0] < 0)) {
+    const bool stands = c && IsPlacementSlotUsed(g_targetSoldier) && c->damage < 80;
+    if (c && (stands || g.target[0] < 0)) {
         *x = c->cell[0];
         *y = c->cell[1];
     } else {
@@ -390,8 +392,8 @@ bool MateNearBlast(int16_t s, const MsnChar& c, const MsnChar& e) {
 // range (a sentry on the way, a patrol that fires back); -1 for no one.
 int16_t EnemyToFireAt(int16_t s, const MsnChar& c) {
     if (const MsnChar* o = MsnCharAt(g_targetSoldier))
-        if (o->damage < 100 && IsSeenByViewingSide(g_targetSoldier) && !MateNearBlast(s, c, *o) &&
-            Distance(c.cell[0], c.cell[1], o->cell[0], o->cell[1]) <= kFiringRange)
+        if (IsPlacementSlotUsed(g_targetSoldier) && o->damage < 100 && IsSeenByViewingSide(g_targetSoldier) &&
+            !MateNearBlast(s, c, *o) && Distance(c.cell[0], c.cell[1], o->cell[0], o->cell[1]) <= kFiringRange)
             return g_targetSoldier;
     int16_t best = -1;
     int nearest = kFiringRange + 1;
