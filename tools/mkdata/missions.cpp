@@ -503,12 +503,14 @@ Plan CampaignPlan(int k) {
         break;
     case 8:
         p.site = "harbour";
-        // The riflemen at the ends of the row of trees face the warehouses,
-        // their backs to the squad's yard, as do the grenadier, the
-        // rifleman on the quay and the officer on the pier: all hold their
-        // places.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
+        // The rifleman at the west end of the row of trees faces the
+        // warehouses, his back to the squad's yard, as do the grenadier and
+        // the officer on the pier; the rifleman at the row's east end and
+        // the one on the quay face east, along the road and the quay, so
+        // neither sees the squad come up the west side of the harbour
+        // until it is on him: all hold their places.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
         p.officerText = "Put the officer on the pier out of action.";
