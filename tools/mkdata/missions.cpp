@@ -573,13 +573,15 @@ Plan CampaignPlan(int k) {
     case 12:
         p.site = "river";
         // The machine gun by the bridge, the rifleman by the crates, the
-        // guard, the grenadier and the officer on the east bank face east
-        // along the road, their backs to the river, and the SS man in the
-        // north faces north, all holding their places: from across the
-        // water they would see the squad on the west bank from its first
-        // steps. They meet it once it has crossed.
+        // grenadier and the officer on the east bank face east along the
+        // road, their backs to the river; the guard north of the road and
+        // the SS man in the north face north, to the house and the bank
+        // beyond it, all holding their places: from across the water they
+        // would see the squad on the west bank from its first steps, and
+        // the guard, facing the road, would fire down on the squad at the
+        // road's bend. They meet it once it has crossed.
         p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
-                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
                     {4, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
         p.officerText = "Put the officer on the east bank out of action.";
