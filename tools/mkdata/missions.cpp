@@ -544,12 +544,16 @@ Plan CampaignPlan(int k) {
         // The guard on the track, the rifleman and the grenadier among
         // the vines face north up the slope to the manor, their backs to
         // the wood the squad comes out of: down the track and between the
-        // rows they would see the yard's ways out. A sentry with only a
-        // pistol stands at the top of the track and watches down it: he
-        // fires from far up the slope on the squad coming between the vines.
+        // rows they would see the yard's ways out. The officer at the manor
+        // and the rifleman east of it face north too, their backs to the
+        // slope: from the top of it they would fire down between the rows
+        // on the squad from its first steps out of the wood. A sentry with
+        // only a pistol stands at the top of the track and watches down it:
+        // he fires from far up the slope on the squad coming between the
+        // vines.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGermanInfantry, 3, Kit::Mg}, {-1, kGermanOfficer, 6, Kit::Pistol},
+                    {4, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1},
                     {6, kGermanInfantry, 6, Kit::Pistol}};
         p.officer = 5;
         p.officerText = "Put the officer at the manor out of action.";
