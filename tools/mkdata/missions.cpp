@@ -440,14 +440,11 @@ Plan CampaignPlan(int k) {
         p.site = "beach";
         // The guards behind the bunker, north of it and south of it, and
         // the officer face inland, their backs to the dunes the squad comes
-        // over; the gun, manned only on some days (at six cells it holds
-        // the bunker's south side against any squad that reaches it),
-        // watches the way round the bunker's seaward side: a squad that
-        // comes up the dunes in the open meets the gun if it is there, one
-        // that comes round the bunker's south side finds the officer's
-        // back.
+        // over; the gun watches the way round the bunker's seaward side: a
+        // squad that comes up the dunes in the open meets the gun, one that
+        // comes round the bunker's south side finds the officer's back.
         p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
-                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg, 50},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 2}};
         p.officer = 4;
         p.officerText = "Put the officer behind the bunker out of action.";
@@ -550,11 +547,11 @@ Plan CampaignPlan(int k) {
         // on the squad from its first steps out of the wood. A sentry with
         // only a pistol stands at the top of the track and watches down it:
         // he fires from far up the slope on the squad coming between the
-        // vines.
+        // vines. He stands there on half the days.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
                     {4, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1},
-                    {6, kGermanInfantry, 6, Kit::Pistol}};
+                    {6, kGermanInfantry, 6, Kit::Pistol, 50}};
         p.officer = 5;
         p.officerText = "Put the officer at the manor out of action.";
         p.briefing = Briefing("Make your way through the vines and put the officer at the manor out of action.");
