@@ -440,11 +440,12 @@ Plan CampaignPlan(int k) {
         p.site = "beach";
         // The guards behind the bunker, north of it and south of it, and
         // the officer face inland, their backs to the dunes the squad comes
-        // over; the gun watches the way round the bunker's seaward side: a
-        // squad that comes up the dunes in the open meets the gun, one that
-        // comes round the bunker's south side finds the officer's back.
+        // over; the gun, manned on most days but not all, watches the way
+        // round the bunker's seaward side: a squad that comes up the dunes
+        // in the open meets the gun if it is there, one that comes round
+        // the bunker's south side finds the officer's back.
         p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
-                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg, 80},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 2}};
         p.officer = 4;
         p.officerText = "Put the officer behind the bunker out of action.";
@@ -503,12 +504,14 @@ Plan CampaignPlan(int k) {
         break;
     case 8:
         p.site = "harbour";
-        // The riflemen at the ends of the row of trees face the warehouses,
-        // their backs to the squad's yard, as do the grenadier, the
-        // rifleman on the quay and the officer on the pier: all hold their
-        // places.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
+        // The rifleman at the west end of the row of trees faces the
+        // warehouses, his back to the squad's yard, as do the grenadier and
+        // the officer on the pier; the rifleman at the row's east end and
+        // the one on the quay face east, along the road and the quay, so
+        // neither sees the squad come up the west side of the harbour
+        // until it is on him: all hold their places.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
         p.officerText = "Put the officer on the pier out of action.";
@@ -539,13 +542,17 @@ Plan CampaignPlan(int k) {
         // The guard on the track, the rifleman and the grenadier among
         // the vines face north up the slope to the manor, their backs to
         // the wood the squad comes out of: down the track and between the
-        // rows they would see the yard's ways out. A sentry with only a
-        // pistol stands at the top of the track and watches down it: he
-        // fires from far up the slope on the squad coming between the vines.
+        // rows they would see the yard's ways out. The officer at the manor
+        // and the rifleman east of it face north too, their backs to the
+        // slope: from the top of it they would fire down between the rows
+        // on the squad from its first steps out of the wood. A sentry with
+        // only a pistol stands at the top of the track and watches down it:
+        // he fires from far up the slope on the squad coming between the
+        // vines. He stands there on half the days.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGermanInfantry, 3, Kit::Mg}, {-1, kGermanOfficer, 6, Kit::Pistol},
-                    {6, kGermanInfantry, 6, Kit::Pistol}};
+                    {4, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1},
+                    {6, kGermanInfantry, 6, Kit::Pistol, 50}};
         p.officer = 5;
         p.officerText = "Put the officer at the manor out of action.";
         p.briefing = Briefing("Make your way through the vines and put the officer at the manor out of action.");
@@ -571,13 +578,15 @@ Plan CampaignPlan(int k) {
     case 12:
         p.site = "river";
         // The machine gun by the bridge, the rifleman by the crates, the
-        // guard, the grenadier and the officer on the east bank face east
-        // along the road, their backs to the river, and the SS man in the
-        // north faces north, all holding their places: from across the
-        // water they would see the squad on the west bank from its first
-        // steps. They meet it once it has crossed.
+        // grenadier and the officer on the east bank face east along the
+        // road, their backs to the river; the guard north of the road and
+        // the SS man in the north face north, to the house and the bank
+        // beyond it, all holding their places: from across the water they
+        // would see the squad on the west bank from its first steps, and
+        // the guard, facing the road, would fire down on the squad at the
+        // road's bend. They meet it once it has crossed.
         p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
-                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
                     {4, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
         p.officerText = "Put the officer on the east bank out of action.";
