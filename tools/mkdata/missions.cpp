@@ -440,12 +440,12 @@ Plan CampaignPlan(int k) {
         p.site = "beach";
         // The guards behind the bunker, north of it and south of it, and
         // the officer face inland, their backs to the dunes the squad comes
-        // over; the gun, manned on most days but not all, watches the way
+        // over; the gun, manned on half the days, watches the way
         // round the bunker's seaward side: a squad that comes up the dunes
         // in the open meets the gun if it is there, one that comes round
         // the bunker's south side finds the officer's back.
         p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
-                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg, 80},
+                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg, 50},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 2}};
         p.officer = 4;
         p.officerText = "Put the officer behind the bunker out of action.";
