@@ -194,6 +194,14 @@ std::set<int16_t> g_shooters;
 std::map<int16_t, std::pair<std::pair<int16_t, int16_t>, int>> g_stuck;
 // The soldiers sent the long way round and the cell each goes to.
 std::map<int16_t, std::pair<int16_t, int16_t>> g_longWay;
+// The fire orders in a row each soldier gave at each enemy that left the
+// enemy as he was (a wall in the way, an empty firearm): as a player who
+// sees his shots strike the wall, or hears the click, he stops firing at
+// that man and moves on.
+std::map<std::pair<int16_t, int16_t>, int> g_futileFire;
+constexpr int kFutileFireOrders = 3;
+// The order just given was a fire order.
+bool g_fireOrdered = false;
 void FindObjective() {
     g_targetSoldier = -1;
     g_sentFrom.clear();
@@ -201,6 +209,8 @@ void FindObjective() {
     g_shooters.clear();
     g_stuck.clear();
     g_longWay.clear();
+    g_futileFire.clear();
+    g_fireOrdered = false;
     g.target[0] = g.target[1] = -1;
     g_leader = -1;
     g_fallenBefore.clear();
@@ -393,14 +403,15 @@ bool MateNearBlast(int16_t s, const MsnChar& c, const MsnChar& e) {
 int16_t EnemyToFireAt(int16_t s, const MsnChar& c) {
     if (const MsnChar* o = MsnCharAt(g_targetSoldier))
         if (IsPlacementSlotUsed(g_targetSoldier) && o->damage < 100 && IsSeenByViewingSide(g_targetSoldier) &&
-            !MateNearBlast(s, c, *o) && Distance(c.cell[0], c.cell[1], o->cell[0], o->cell[1]) <= kFiringRange)
+            !MateNearBlast(s, c, *o) && Distance(c.cell[0], c.cell[1], o->cell[0], o->cell[1]) <= kFiringRange &&
+            g_futileFire[{s, g_targetSoldier}] < kFutileFireOrders)
             return g_targetSoldier;
     int16_t best = -1;
     int nearest = kFiringRange + 1;
     for (int16_t n = 0; n < kMissionSlots; ++n) {
         const MsnChar* e = MsnCharAt(n);
         if (!e || n == s || !IsPlacementSlotUsed(n) || e->damage >= 100 || e->removed || !AreEnemies(s, n) ||
-            !IsSeenByViewingSide(n) || MateNearBlast(s, c, *e))
+            !IsSeenByViewingSide(n) || MateNearBlast(s, c, *e) || g_futileFire[{s, n}] >= kFutileFireOrders)
             continue;
         const int d = Distance(c.cell[0], c.cell[1], e->cell[0], e->cell[1]);
         if (d < nearest) nearest = d, best = n;
@@ -561,6 +572,11 @@ void GiveOrder() {
     if (Done(s)) return Through(s);
     if (s == g_leader && OtherToAct(s)) return NextSoldier();
     const MsnChar* shot = MsnCharAt(g_shotAt);
+    if (g_fireOrdered && shot) {
+        int& futile = g_futileFire[{s, g_shotAt}];
+        futile = shot->damage == g.lastDamage ? futile + 1 : 0;
+    }
+    g_fireOrdered = false;
     const bool nothing = c->ap == g.lastAp && c->cell[0] == g.lastCell[0] && c->cell[1] == g.lastCell[1] &&
                          c->posture == g.lastPosture && (!shot || shot->damage == g.lastDamage);
     g.lastAp = c->ap;
@@ -618,6 +634,7 @@ void GiveOrder() {
         g.queue.push_back({4, ReleaseRight});
         ClickItem(2, 13, 60);
         g.queue.push_back({1, PointerToMiddle});
+        g_fireOrdered = true;
         g.queue.push_back({60, FireAtTarget});
         g.queue.push_back({4, ReleaseLeft});
         return;
