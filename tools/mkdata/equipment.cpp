@@ -32,11 +32,12 @@ struct Kind {
 // the worst. A hit does PENT x DC points times the factor of the body part
 // it strikes (the head five times, the chest three, a limb once or one and
 // a half), and the computer's side does 0.4 of that at the usual difficulty
-// level: so a chest hit of any of the squad's firearms puts a man out of
-// action, while one of the computer's wounds and only a head shot of a
-// rifle or a machine gun kills outright. The bolt-action rifle hits hardest, the pistol least; a
-// pistol fires single shots, the automatic weapons short bursts, so that
-// one soldier's turn of fire does not empty a squad.
+// level: so a chest hit from any of the squad's firearms puts a man out of
+// action, while one from the computer's side wounds, and only a head shot
+// of a rifle or a machine gun kills outright. The bolt-action rifle hits
+// hardest, the pistol least; a pistol fires single shots, the automatic
+// weapons short bursts, so that one soldier's turn of fire does not empty
+// a squad.
 constexpr Kind kPistol = {"pistol", "SS", 1, 0, 1, 2, 6, 1, 1, 1, 18, 2, 10};
 constexpr Kind kMachinePistol = {"submachine gun", "A", 2, 2, 1, 3, 8, 2, 5, 2, 22, 2, 35};
 constexpr Kind kBoltRifle = {"bolt-action rifle", "SS", 3, 1, 1, 4, 10, 1, 1, 5, 30, 2, 30};
