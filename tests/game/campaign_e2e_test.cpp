@@ -545,6 +545,16 @@ void GiveOrder() {
     // the special mission again first, whose losses the squad would carry
     // back into the stage's mission: there the squad plays on.
     if (g.tries < kTriesAfterAFall && g_SpecialMissionState != 2 && OneOfTheSquadFell()) {
+        // The panel hides its game menu button while the squad reacts to
+        // an enemy's move, and a panel that stays out keeps it hidden into
+        // the squad's next turn: the player, who cannot press it, ends the
+        // turn, and restarts once the panel is back whole.
+        int16_t menuButton = 1;
+        MenuGetAttr(2, 5, kAttrEnabled, &menuButton);
+        if (!menuButton) {
+            Mark("no game menu button: end the turn before the restart");
+            return EndTurn();
+        }
         // As a player does who sees one of his squad fall: the mission
         // again from its start, through the game menu's Restart, with the
         // objectives and the turn's orders found afresh.
