@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -760,6 +761,19 @@ std::string GhostReport() {
 
 // ---- Screens --------------------------------------------------------------------------
 
+// The text the information box shows: the rows of its list, one after the
+// other.
+std::string InformationText() {
+    std::string out;
+    int16_t slot = 0;
+    for (int16_t n = 1; MenuListFind(2, &slot, n) == 1; ++n) {
+        char row[256] = {};
+        MenuListGetText(2, n, row, sizeof row);
+        out += (out.empty() ? "" : " ") + std::string(row);
+    }
+    return out;
+}
+
 std::string ScreenNow() {
     std::string s = std::string(g_MenuTable[1].name) + "|" + g_MenuTable[2].name + "|" + g_MenuTable[3].name + "|" +
                     std::to_string(TopScreen()) + "|" + std::to_string(g.inputDepth) + "|" + std::to_string(g.inputs);
@@ -788,9 +802,11 @@ void Decide() {
         return;
     }
     if (menu1 == "Information") {
-        // What lies on a cell, shown on the way, or the squad leader's
-        // objective as the mission asks for its first orders: its OK.
+        // What lies on a cell, shown on the way, an objective a soldier got
+        // to, or the box the mission opens with as it asks for its first
+        // orders: read, then its OK.
         g.unknownWaits = 0;
+        Mark("box " + InformationText());
         ClickItem(2, 9);
         return;
     }
@@ -1232,6 +1248,24 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     WinMain(nullptr, nullptr, "", 1);
 }
 
+// The marks of a child's run that begin with the words, without the hash of
+// the screen each was made on (a colon, 16 hexadecimal digits and a slash
+// end a mark's text, which may hold colons of its own).
+std::vector<std::string> MarksStarting(const std::string& text, const std::string& words) {
+    std::vector<std::string> out;
+    for (size_t at = text.find("," + words); at != std::string::npos; at = text.find("," + words, at + 1)) {
+        size_t end = at + 1;
+        for (; end + 17 < text.size(); ++end) {
+            if (text[end] != ':' || text[end + 17] != '/') continue;
+            bool hex = true;
+            for (size_t k = end + 1; k <= end + 16 && hex; ++k) hex = std::isxdigit(static_cast<unsigned char>(text[k])) != 0;
+            if (hex) break;
+        }
+        out.push_back(text.substr(at + 1, end - at - 1));
+    }
+    return out;
+}
+
 std::string RunChild(const std::string& folder, const std::string& seed, int* code, bool whole = false,
                      int restartAfter = -1, int missions = 0, const std::string& run = "",
                      const std::string& follow = "", int single = 0) {
@@ -1347,6 +1381,10 @@ TEST_F(CampaignScript, SingleScenarioPlayedFromTheChooser) {
     ASSERT_NE(chosen, std::string::npos) << text;
     const size_t won = text.find("mission Scenario: Kasserine Pass won in turn ", chosen);
     ASSERT_NE(won, std::string::npos) << text;
+    // The scenario opens with its box, which names its officer.
+    const std::vector<std::string> boxes = MarksStarting(text.substr(chosen), "box To win the mission: ");
+    ASSERT_FALSE(boxes.empty()) << text;
+    EXPECT_NE(boxes[0].find("officer"), std::string::npos) << boxes[0];
     EXPECT_TRUE(std::regex_search(text.substr(won), std::regex("^[^\n]* computer fired [0-9]+ rounds by [0-9]+ squad took "
                                                                 "[0-9]+:[^\n]*panel place clean[^\n]*\nEXIT: 0")))
         << text.substr(won);
@@ -1377,14 +1415,22 @@ TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
     };
     // Each won after the one before (the text is too long for a regular
     // expression over all of it), with what the computer's side fired and
-    // what the squad took in it.
+    // what the squad took in it; each, the special missions too, opened
+    // with the box that says what wins it before the squad's first order.
     size_t at = 0;
     int fired = 0, hurt = 0;
     std::string tally;
     for (const char* m : order) {
         const std::string won = std::string("mission ") + m + " won in turn ";
+        const size_t begun = text.find("enemies armed ", at);
+        const size_t box = text.find(",box To win the mission: ", at);
         at = text.find(won, at);
         ASSERT_NE(at, std::string::npos) << m << "\n" << text;
+        ASSERT_NE(begun, std::string::npos) << m;
+        size_t firstOrder = at;
+        for (const char* order : {",move towards ", ",fire at ", ",next soldier:", ",end turn:"})
+            firstOrder = std::min(firstOrder, text.find(order, begun));
+        EXPECT_TRUE(box > begun && box < firstOrder) << m << ": no opening box before the first order";
         std::smatch end;
         const std::string mark = text.substr(at + won.size(), 300);
         ASSERT_TRUE(std::regex_search(mark, end,
@@ -1408,6 +1454,9 @@ TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
                                                     "stage 15 mode -1:[^\n]*\nEXIT: 0")))
         << after;
     EXPECT_EQ(text.find(" lost in turn"), std::string::npos) << text;
+    // Every box shown on the way (an objective a soldier got to, the box a
+    // mission opens with) reads as an order, never as what has been done.
+    for (const std::string& shown : MarksStarting(text, "box ")) EXPECT_EQ(shown.find("You have"), std::string::npos) << shown;
 
     // The game's tables at each mission's end, against the golden file: the
     // same in both builds, and changed only on purpose, written again by

@@ -522,10 +522,10 @@ Plan CampaignPlan(int k) {
         // The gate's guard, the guard about the yard and the SS man by the
         // crates face into the compound, away from the wall the squad's yard lies
         // beyond: they meet the squad that comes through the gate. A guard
-        // in the middle of the compound walks towards the gate on his first
-        // turn and watches it and the wire beyond, facing south. The SS
+        // with a pistol in the middle of the compound walks towards the gate
+        // on his first turn and watches it and the wire beyond, facing south. The SS
         // officer in the headquarters has his back to its door.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {6, kGermanInfantry, 1, Kit::Rifle, 100, {}, -1, true},
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {6, kGermanInfantry, 1, Kit::Pistol, 100, {}, -1, true},
                     {2, kGermanInfantry, 6, Kit::Smg, 100, {}, 1}, {3, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
                     {4, kGermanMedic, 4, Kit::Medic}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 7}};
         p.officer = 5;
@@ -557,10 +557,11 @@ Plan CampaignPlan(int k) {
         // The rifleman at the west end of the row of trees faces the
         // warehouses, his back to the squad's yard, as do the grenadier and
         // the officer on the pier; the one on the quay faces east along it.
-        // A rifleman paces the road east of the row, east and west, and
-        // watches the way north from the squad's yard as he walks west.
+        // A guard with a pistol paces the road east of the row, east and
+        // west, and watches the way north from the squad's yard as he walks
+        // west.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {6, kGermanInfantry, 1, Kit::Rifle, 100, {}, -1, true}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
+                    {6, kGermanInfantry, 1, Kit::Pistol, 100, {}, -1, true}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
         p.officerText = "Put the officer on the pier out of action.";
@@ -574,10 +575,10 @@ Plan CampaignPlan(int k) {
         // The SS officer faces east along the street, away from the square
         // the squad comes through; the SS man by the square, the rifleman
         // by the houses and the grenadier face north, away from its door,
-        // and hold their places. The guard on the street north of the yard
-        // walks down it on his first turn and watches it from the corner,
-        // facing south to the yard's door.
-        p.forces = {{0, kGermanInfantry, 1, Kit::Rifle, 100, {}, 3, true}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
+        // and hold their places. The guard on the street north of the yard,
+        // with a pistol, walks down it on his first turn and watches it from
+        // the corner, facing south to the yard's door.
+        p.forces = {{0, kGermanInfantry, 1, Kit::Pistol, 100, {}, 3, true}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
                     {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGermanInfantry, 3, Kit::Mg},
                     {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
@@ -725,9 +726,10 @@ Plan CampaignPlan(int k) {
         // medic, the machine gunner and the officer face north to the engine
         // shed, their backs to the yard the squad comes from: across the open
         // tracks they would see its way out from the first turn. The guard
-        // on the tracks nearest the yard walks south across them on his
-        // first turn and watches the yard's ways out, facing south.
-        p.forces = {{0, kGermanInfantry, 1, Kit::Rifle, 100, {}, 3, true}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+        // with a pistol on the tracks nearest the yard walks south across
+        // them on his first turn and watches the yard's ways out, facing
+        // south.
+        p.forces = {{0, kGermanInfantry, 1, Kit::Pistol, 100, {}, 3, true}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
                     {4, kGermanInfantry, 3, Kit::Mg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
