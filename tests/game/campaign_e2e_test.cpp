@@ -1440,13 +1440,12 @@ TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
         hurt += std::stoi(end[2]) > 0;
         tally += std::string("\n") + m + ": fired " + end[1].str() + ", took " + end[2].str();
     }
-    // A side that fights: the computer's soldiers fire in a quarter of the
-    // missions at least, and in some the squad is hurt. (Most of the
-    // campaign's Germans hold their places facing away from the squad's
-    // yard, so a squad that comes up behind them and fires first wins many
-    // missions before they fire a round.)
-    EXPECT_GE(fired, kWholeCampaign / 4) << tally;
-    EXPECT_GE(hurt, 3) << tally;
+    // A side that fights: in every mission a German watches the squad's
+    // way, so the computer's soldiers fire in a third of the missions at
+    // least and hurt the squad in a quarter, though the squad, not held at
+    // its start, often comes on before the watchers are at their places.
+    EXPECT_GE(fired, kWholeCampaign / 3) << tally;
+    EXPECT_GE(hurt, kWholeCampaign / 4) << tally;
     // After the last: the dialog of the success, the administration table,
     // then the begin menu with the campaign over.
     const std::string after = text.substr(at);

@@ -407,7 +407,14 @@ Plan CampaignPlan(int k) {
     // promises none; he carries only the box the mission opens with.
     p.leaderToken = k < 15;
     // The campaign's Germans are green troops (the sample's custom missions
-    // keep trained ones).
+    // keep trained ones), but for the one in each mission who watches the
+    // squad's way: he faces where it comes from, patrols where the ground
+    // allows (a patroller facing east walks south on his first turn and
+    // stays, facing south; one facing north or south paces west first, then
+    // east; one facing west paces north first, then south), and is trained
+    // on the pistol (the first mission's officer excepted) or the firearm
+    // he carries, so that his fire is a threat to the squad that comes on
+    // in the open.
     p.green = true;
     switch (k) {
     case 0:   // the first missions: one German or two, short enough to learn the game on
@@ -557,11 +564,11 @@ Plan CampaignPlan(int k) {
         // The rifleman at the west end of the row of trees faces the
         // warehouses, his back to the squad's yard, as do the grenadier and
         // the officer on the pier; the one on the quay faces east along it.
-        // A guard with a pistol paces the road east of the row, east and
-        // west, and watches the way north from the squad's yard as he walks
-        // west.
+        // A guard with a pistol, untrained, paces the quay road north of the
+        // east warehouses, east and west, and watches the way north between
+        // the warehouses as he walks west.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {6, kGermanInfantry, 1, Kit::Pistol, 100, {}, -1, true}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
+                    {6, kGermanInfantry, 1, Kit::Pistol}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
         p.officerText = "Put the officer on the pier out of action.";
@@ -615,11 +622,11 @@ Plan CampaignPlan(int k) {
         // and the officer face north to the hangars, their backs to the wire the
         // squad comes through: across the open runway they would see the
         // yard's ways out. The guard by the west hangar, with only a
-        // pistol, faces north too. The guard with a submachine gun east of
-        // the tower crosses the runway on his first turn and watches the
-        // gap in the wire from its south side, facing south.
+        // pistol, faces north too. A guard with a pistol east of the tower
+        // crosses the runway on his first turn and watches the gap in the
+        // wire from its south side, facing south.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Pistol, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 3, true}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 1, Kit::Pistol, 100, {}, 3, true}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer by the east hangar out of action.";
