@@ -89,6 +89,10 @@ protected:
         ScreenTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         ResetEngine();
+        // The mission's map, with its set file (a game whose set file is not
+        // found is refused).
+        SetMapName("Slots");
+        testsupport::WriteEmptySetFile("Slots");
         g_GameMode = kModeCustom;   // a mission is running when the game is saved
         g_SavedGameMode = kModeNone;
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
@@ -226,9 +230,11 @@ TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
     EXPECT_NE(said.find(folder + "KEZS12.SAP: not a regular file."), std::string::npos) << said;
     EXPECT_NE(said.find(folder + "KEZS14.SAP: a link to another file, not a saved game's own file."), std::string::npos)
         << said;
-    for (int n = 2; n <= 8; ++n)
-        EXPECT_NE(said.find(folder + "KEZS" + std::to_string(n) + ".SAP: not a saved game's preview."), std::string::npos)
-            << said;
+    for (int n = 2; n <= 8; ++n) {
+        // Slot 3's file is cut in half: the reader refuses it as cut.
+        const char* why = n == 3 ? "it is cut short: its end is missing." : "not a saved game's preview.";
+        EXPECT_NE(said.find(folder + "KEZS" + std::to_string(n) + ".SAP: " + why), std::string::npos) << said;
+    }
     EXPECT_NE(said.find(folder + "KEZS9.SAP: Is a directory."), std::string::npos) << said;
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].slot, 1);
@@ -263,6 +269,7 @@ TEST_F(SaveSlots, TwelveShuffledSlotsEachLoadTheirOwnGame) {
         SCOPED_TRACE(n);
         g_TurnState.turn = int16_t(100 + n);
         SetMapName(("Map" + std::to_string(n) + ".MAP").c_str());
+        testsupport::WriteEmptySetFile(MapName());
         ASSERT_EQ(MakeSlot(n, ("Game " + std::to_string(n)).c_str()), 1);
         states[size_t(n)] = SavedState();
         EXPECT_TRUE(plat::FileExists("save_g/A" + std::string(7 - std::to_string(n).size(), '0') + std::to_string(n) + ".txt"));
