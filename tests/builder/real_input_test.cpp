@@ -28,6 +28,7 @@
 #include "core/shell.h"
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
+#include "core/arch.h"
 #include "core/commands.h"
 #include "core/dataroot.h"
 #include "display/ports.h"
@@ -49,6 +50,7 @@
 #include "rules/rules.h"
 #include "support/child_process.h"
 #include "support/dialog_user.h"
+#include "support/gunzip.h"
 #include "support/damaged_root.h"
 #include "support/menu_points.h"
 #include "support/read_only_folder.h"
@@ -1588,6 +1590,61 @@ TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
         EXPECT_NE(text.find(path), std::string::npos) << text;
         EXPECT_GT(text.size(), TextLine(218).size() + path.size() + 2) << "and what the loader found: " << text;
         EXPECT_STREQ(MapName(), "Msn02") << c.name;
+    }
+}
+
+// A map file damaged beyond what the loader's tables check, opened through
+// File > Open: cut by 1 to 10 bytes (its check sum and length, then the end
+// of its compressed data), lengthened by a byte or by a second member, its
+// gzip magic damaged, or its map name (so its object set) damaged under a
+// whole check sum. Each is refused with one box that names the file and
+// says why in plain words; the map in the builder stays.
+TEST_F(RealInput, ADamagedMapFileIsRefusedWithOneBoxSayingWhy) {
+    SetMapName("Msn02");
+    ReadInMissionFlcs("Msn02");
+    mkdata::BuildSampleMap();
+    const std::string good = dir.path() + "/Good.MAP";
+    SaveAs(good);
+    const std::string whole = testsupport::ReadFile(good), text = testsupport::ReadFile(dir.path() + "/Good.txt");
+    // The map named "\262sn02" under a check sum of its own.
+    std::string plain = testsupport::Gunzip(whole);
+    ASSERT_GT(plain.size(), 11u);
+    plain[10] = '\262';
+    const std::string renamed = dir.path() + "/Renamed.gz";
+    ArchStream* out = ArchOpen(renamed, "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ArchWrite(plain.data(), int32_t(plain.size()), out), 1);
+    ASSERT_EQ(ArchClose(out), 1);
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"Appended", whole + '\0', "more bytes follow its compressed data"},
+        {"TwoMembers", whole + whole, "more bytes follow its compressed data"},
+        {"Magic", std::string(1, char(~whole[0])) + whole.substr(1), "not a compressed map file"},
+        {"Renamed", testsupport::ReadFile(renamed), "the object set it is drawn with cannot be found."},
+    };
+    for (size_t k = 1; k <= 10; ++k)
+        cases.push_back({"Cut" + std::to_string(k), whole.substr(0, whole.size() - k), "it is cut short: its end is missing"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path() + "/" + c.name + ".MAP";
+        testsupport::WriteFile(path, c.bytes);
+        testsupport::WriteFile(dir.path() + "/" + c.name + ".txt", text);
+        plat::ClearMessageBoxLog();
+        plat::SetDialogScript({{true, path}});
+        ChooseMenu({"menu:File", "cmd:40142"});
+        KeyPasses();
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        const std::string& said = plat::MessageBoxLog()[0].text;
+        EXPECT_EQ(said.rfind(TextLine(218), 0), 0u) << said;
+        EXPECT_NE(said.find(path + ": " + c.why), std::string::npos) << said;
+        if (c.name == "Renamed")
+            EXPECT_NE(said.find("/Sets/\262sn02.set: No such file or directory."), std::string::npos) << said;
+        EXPECT_STREQ(MapName(), "Msn02");
+        EXPECT_EQ(GetBuilderDocument().path, good) << "the document is still the map saved";
     }
 }
 
