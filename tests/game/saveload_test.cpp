@@ -91,10 +91,6 @@ protected:
         ScreenTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         ResetEngine();
-        // The mission's map, with its set file (a game whose set file is not
-        // found is refused).
-        SetMapName("Slots");
-        testsupport::WriteEmptySetFile("Slots");
         g_GameMode = kModeCustom;   // a mission is running when the game is saved
         g_SavedGameMode = kModeNone;
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
@@ -271,7 +267,6 @@ TEST_F(SaveSlots, TwelveShuffledSlotsEachLoadTheirOwnGame) {
         SCOPED_TRACE(n);
         g_TurnState.turn = int16_t(100 + n);
         SetMapName(("Map" + std::to_string(n) + ".MAP").c_str());
-        testsupport::WriteEmptySetFile(MapName());
         ASSERT_EQ(MakeSlot(n, ("Game " + std::to_string(n)).c_str()), 1);
         states[size_t(n)] = SavedState();
         EXPECT_TRUE(plat::FileExists("save_g/A" + std::string(7 - std::to_string(n).size(), '0') + std::to_string(n) + ".txt"));
