@@ -68,6 +68,13 @@ private:
     uint32_t msPerPass_ = 10;
 };
 
+// The window system's own box, which a program started on a desktop shows
+// before its window exists (a second copy, a bad setting): from now on every
+// such box is a process of its own that waits for a click that never comes,
+// while the program waits for its answer; once one is up the child says
+// READY. It gives no answer (-1) when its process is ended.
+void BoxesWaitLikeTheWindowSystemsOwn();
+
 // ---- The parent's side -------------------------------------------------------
 struct SignalRun {
     bool ready = false;        // the child got where it was driven
