@@ -192,6 +192,16 @@ TEST_F(TerminationChild, RunsTheGame) {
     WinMain(nullptr, nullptr, "", 1);
 }
 
+// Ended within two seconds with code 0 through the exit routine, not by
+// the watching thread, and no file changed.
+void ExpectEndedAtOnceAndCleanly(const testsupport::SignalRun& run) {
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_LT(run.seconds, 2.0) << run.output;
+    EXPECT_NE(run.output.find("EXIT: 0"), std::string::npos) << "not through the exit routine:\n" << run.output;
+    EXPECT_EQ(run.output.find("without its own shut-down"), std::string::npos) << run.output;
+    EXPECT_EQ(run.after, run.before) << "a file was written at the end";
+}
+
 class GameSignals : public testsupport::SampleRootChild,
                     public ::testing::WithParamInterface<std::tuple<Row, testsupport::TerminationSignalCase>> {};
 
@@ -203,22 +213,14 @@ TEST_P(GameSignals, EndTheGameAtOnceAndCleanly) {
         "TerminationChild.RunsTheGame", {std::string("KEZ_SIGNAL_ROW=") + row.name}, sig.sig, 240);
     ASSERT_TRUE(run.ready) << "the program never got there:\n" << run.output;
     EXPECT_NE(run.output.find(row.where), std::string::npos) << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_LT(run.seconds, 2.0) << run.output;
-    EXPECT_NE(run.output.find("EXIT: 0"), std::string::npos) << "not through the exit routine:\n" << run.output;
-    EXPECT_EQ(run.output.find("without its own shut-down"), std::string::npos) << run.output;
+    ExpectEndedAtOnceAndCleanly(run);
     EXPECT_TRUE(testsupport::InstanceLockFree(run.folder, GetProgramInfo().mutexName)) << "a second copy would not start";
-    EXPECT_EQ(run.after, run.before) << "a file was written at the end";
-}
-
-std::string RowName(const ::testing::TestParamInfo<GameSignals::ParamType>& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameSignals,
                          ::testing::Combine(::testing::ValuesIn(kRows),
                                             ::testing::ValuesIn(testsupport::kTerminationSignals)),
-                         RowName);
+                         testsupport::RowAndSignalName<GameSignals::ParamType>);
 
 // ---- Boxes before the window ----------------------------------------------------
 // A box the program shows before its window exists is the window system's
@@ -278,21 +280,13 @@ TEST_P(BoxSignals, EndTheProgramAtOnceWithZero) {
         std::get<1>(GetParam()).sig, 60);
     ASSERT_TRUE(run.ready) << "no box came:\n" << run.output;
     EXPECT_NE(run.output.find(row.box), std::string::npos) << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_LT(run.seconds, 2.0) << run.output;
-    EXPECT_NE(run.output.find("EXIT: 0"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("without its own shut-down"), std::string::npos) << run.output;
-    EXPECT_EQ(run.after, run.before) << "a file was written at the end";
-}
-
-std::string BoxRowName(const ::testing::TestParamInfo<BoxSignals::ParamType>& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    ExpectEndedAtOnceAndCleanly(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(BeforeTheWindow, BoxSignals,
                          ::testing::Combine(::testing::ValuesIn(kBoxRows),
                                             ::testing::ValuesIn(testsupport::kTerminationSignals)),
-                         BoxRowName);
+                         testsupport::RowAndSignalName<BoxSignals::ParamType>);
 
 // A save of the options cut short at its rename (the program killed there)
 // leaves its temporary file beside the options file; the next start removes

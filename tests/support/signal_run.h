@@ -5,11 +5,14 @@
 // person, and prints "READY <its folder>". The parent then takes a picture of
 // that folder, sends the signal and waits for the end.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace testsupport {
@@ -20,6 +23,11 @@ struct TerminationSignalCase {
 };
 inline const TerminationSignalCase kTerminationSignals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
 inline void PrintTo(const TerminationSignalCase& c, std::ostream* os) { *os << "SIG" << c.name; }
+// The name of a case of rows (each with a name) by signals: "Row_TERM".
+template <class Param>
+std::string RowAndSignalName(const ::testing::TestParamInfo<Param>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
 
 // ---- The child's side --------------------------------------------------------
 // The row of a table (each with a name) that the parent named in
