@@ -1641,8 +1641,9 @@ TEST_F(RealInput, ADamagedMapFileIsRefusedWithOneBoxSayingWhy) {
         const std::string& said = plat::MessageBoxLog()[0].text;
         EXPECT_EQ(said.rfind(TextLine(218), 0), 0u) << said;
         EXPECT_NE(said.find(path + ": " + c.why), std::string::npos) << said;
-        if (c.name == "Renamed")
+        if (c.name == "Renamed") {
             EXPECT_NE(said.find("/Sets/\262sn02.set: No such file or directory."), std::string::npos) << said;
+        }
         EXPECT_STREQ(MapName(), "Msn02");
         EXPECT_EQ(GetBuilderDocument().path, good) << "the document is still the map saved";
     }
@@ -2866,8 +2867,9 @@ TEST_P(ReplaceQuestion, IsAboutTheFilesTheSaveWrites) {
     EXPECT_EQ(now, expected);
     if (!c.saved.empty()) {
         ASSERT_EQ(ReadMissionText((folder + "/" + written[1]).c_str()), 1);
-        if (c.reach != Reach::NewsQuestion && c.reach != Reach::OpensQuestion)
+        if (c.reach != Reach::NewsQuestion && c.reach != Reach::OpensQuestion) {
             EXPECT_EQ(GetBuilderDocument().path, folder + "/" + c.saved);
+        }
     } else {
         EXPECT_EQ(GetBuilderDocument().path, docBefore) << "nothing saved, the document as it was";
     }
