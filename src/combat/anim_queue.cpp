@@ -10,7 +10,7 @@
 #include "core/texts.h"
 #include "core/types.h"
 #include "display/ports.h"
-#include "display/random.h"
+#include "core/chance_shown.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/renderer.h"

@@ -15,7 +15,7 @@
 #include "combat/traces.h"
 #include "core/chance.h"
 #include "core/texts.h"
-#include "display/random.h"
+#include "core/chance_shown.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"

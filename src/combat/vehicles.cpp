@@ -12,7 +12,7 @@
 #include "combat/sight.h"
 #include "core/log.h"
 #include "display/ports.h"
-#include "display/random.h"
+#include "core/chance_shown.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"

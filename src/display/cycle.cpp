@@ -15,7 +15,7 @@
 #include "core/texts.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
-#include "display/random.h"
+#include "core/chance_shown.h"
 #include "platform/platform.h"
 
 CycleTable g_CycleTable;

@@ -7,7 +7,7 @@
 
 #include "core/arch.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/texts.h"

@@ -18,7 +18,7 @@
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/ports.h"
-#include "display/random.h"
+#include "core/chance_shown.h"
 #include "game/encyclopedia.h"
 #include "game/gameflow.h"
 #include "game/mission_book.h"

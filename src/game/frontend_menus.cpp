@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/core.h"
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "core/display.h"
 #include "core/texts.h"
 #include "core/types.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/core.h"
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/characters.h"

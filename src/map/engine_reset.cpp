@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/core.h"
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "core/no_coverage.h"
 #include "core/dataroot.h"
 #include "core/texts.h"

@@ -10,7 +10,7 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/ports.h"
-#include "display/random.h"
+#include "core/chance_shown.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/data_files.h"

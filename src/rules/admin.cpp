@@ -12,7 +12,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/texts.h"
-#include "display/random.h"
+#include "core/chance.h"
 #include "map/characters.h"
 #include "records/game_state.h"
 #include "records/game_tables.h"

@@ -21,7 +21,7 @@
 #include "core/reports.h"
 #include "core/texts.h"
 #include "display/ports.h"
-#include "display/random.h"
+#include "core/chance_shown.h"
 #include "map/cells.h"
 #include "map/engine_reset.h"
 #include "map/map_body.h"
@@ -113,7 +113,7 @@ int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& pla
     RecoverFileSet({companion, path});
     const std::string stagedText = StagedFilePath(companion), stagedFile = StagedFilePath(path);
     int16_t result = -1;
-    const int fd = OpenCompanion(stagedText, FormatMissionText(RandomRange(30000)));
+    const int fd = OpenCompanion(stagedText, FormatMissionText(RandomRangeShown(30000)));
     bool textClosed = false;
     std::string textError;
     if (fd < 0) {
@@ -375,7 +375,7 @@ std::string FormatMissionText(int16_t stamp) {
 
 int16_t WriteMissionText(const char* path) {
     if (!path) return -1;
-    const int fd = OpenCompanion(path, FormatMissionText(RandomRange(30000)));
+    const int fd = OpenCompanion(path, FormatMissionText(RandomRangeShown(30000)));
     if (fd < 0) return -1;
     return plat::FileClose(fd) ? 1 : -1;
 }
