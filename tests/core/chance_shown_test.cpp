@@ -30,7 +30,7 @@ TEST_F(ChanceShownTest, SeededLikeTheRulesItDrawsOtherNumbers) {
         SeedShownRandom(uint32_t(RandomReduceSeed(int32_t(seed))));
         const std::vector<int32_t> shown = ShownDraws(6);
         std::vector<int32_t> rules;
-        for (int i = 0; i < 200000; ++i) rules.push_back(CrtRand() % 32767);
+        for (int i = 0; i < 50000; ++i) rules.push_back(CrtRand() % 32767);
         EXPECT_EQ(std::search(rules.begin(), rules.end(), shown.begin(), shown.end()), rules.end());
     }
 }

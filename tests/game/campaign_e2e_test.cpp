@@ -1336,6 +1336,26 @@ TEST_F(CampaignScript, OneSeedPlaysTheSameRunTwice) {
     EXPECT_EQ(text[1].substr(line, 400), text[0].substr(line, 400));
 }
 
+// Two runs of the same seed and orders, told apart by a setting (the run
+// played is `play(0)` or `play(1)`, each ending cleanly): the game's tables
+// at the end of each of their `missions` missions alike.
+struct TwoRuns {
+    std::string text[2];
+};
+TwoRuns PlayAlike(int missions, const std::function<std::string(int, int*)>& play) {
+    TwoRuns runs;
+    std::map<int, std::string> digests[2];
+    for (int run = 0; run < 2; ++run) {
+        int code = -1;
+        runs.text[run] = play(run, &code);
+        EXPECT_EQ(code, 0) << runs.text[run];
+        digests[run] = tabledigest::NumberedLines(runs.text[run], "DIGEST ");
+    }
+    EXPECT_EQ(digests[0].size(), size_t(missions)) << runs.text[0];
+    for (const auto& [mission, line] : digests[0]) EXPECT_EQ(digests[1][mission], line) << "mission " << mission;
+    return runs;
+}
+
 // What the view shows changes nothing that happens: the same seed and the
 // same orders, with "Follow computer" on (the view goes with the computer's
 // soldiers through their turns) and off (it stays with the squad), give the
@@ -1348,45 +1368,29 @@ TEST_F(CampaignScript, OneSeedPlaysTheSameRunTwice) {
 // as they were.
 TEST_F(CampaignScript, FollowingTheComputerChangesNothingThatHappens) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
-    constexpr int kMissions = 4;
-    int code[2] = {-1, -1};
-    std::string text[2];
-    std::map<int, std::string> digests[2];
-    for (int follow = 0; follow < 2; ++follow) {
-        text[follow] = RunChild(dir.path(), "1000", &code[follow], true, -1, kMissions, "follow" + std::to_string(follow),
-                                std::to_string(follow));
-        EXPECT_EQ(code[follow], 0) << text[follow];
-        digests[follow] = tabledigest::NumberedLines(text[follow], "DIGEST ");
-    }
-    ASSERT_NE(text[1].find("mission Mission 4: Monte Cassino won in turn "), std::string::npos) << text[1];
-    ASSERT_EQ(digests[0].size(), size_t(kMissions)) << text[0];
-    for (const auto& [mission, line] : digests[0]) EXPECT_EQ(digests[1][mission], line) << "mission " << mission;
+    const TwoRuns runs = PlayAlike(4, [this](int follow, int* code) {
+        return RunChild(dir.path(), "1000", code, true, -1, 4, "follow" + std::to_string(follow), std::to_string(follow));
+    });
+    EXPECT_NE(runs.text[1].find("mission Mission 4: Monte Cassino won in turn "), std::string::npos) << runs.text[1];
 }
 
 // What is heard, and a save, change nothing that happens: the same seed and
-// the same orders with music, sound effects and speech on, and with all
-// three off and the game saved from the panel in the middle of the first
-// mission's first turn, give the same tables at the end of each mission, each soldier's
-// award rolled after the first among them. The outfitting's track, the
-// mission's theme, the voices' variants and the save's stamp draw from the
-// stream of what is shown and heard, never from the rules'; the voice each
-// soldier was given is what this run plays, not what the game is.
+// the same orders with music, sound effects and speech off, and with all
+// three on and the game saved from the panel in the middle of the first
+// mission's first turn, give the same tables at the end of each mission,
+// each soldier's award rolled after the first among them. The outfitting's
+// track, the mission's theme, the voices' variants and the save's stamp
+// draw from the stream of what is shown and heard, never from the rules';
+// the voice each soldier was given is what this run plays, not what the
+// game is.
 TEST_F(CampaignScript, MusicSoundAndASaveChangeNothingThatHappens) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
-    constexpr int kMissions = 2;
-    int code[2] = {-1, -1};
-    std::string text[2];
-    std::map<int, std::string> digests[2];
-    for (int on = 0; on < 2; ++on) {
-        text[on] = RunChild(dir.path(), "1000", &code[on], true, -1, kMissions, "audio" + std::to_string(on), "", 0,
-                            std::to_string(on), std::to_string(on), on ? 1 : 0);
-        EXPECT_EQ(code[on], 0) << text[on];
-        digests[on] = tabledigest::NumberedLines(text[on], "DIGEST ");
-    }
-    ASSERT_NE(text[1].find("save screen, new slot in row 1:"), std::string::npos) << text[1];
-    ASSERT_NE(text[1].find("save in Mission 1: The Officer turn 0:"), std::string::npos) << text[1];
-    ASSERT_EQ(digests[0].size(), size_t(kMissions)) << text[0];
-    for (const auto& [mission, line] : digests[0]) EXPECT_EQ(digests[1][mission], line) << "mission " << mission;
+    const TwoRuns runs = PlayAlike(2, [this](int on, int* code) {
+        return RunChild(dir.path(), "1000", code, true, -1, 2, "audio" + std::to_string(on), "", 0, std::to_string(on),
+                        std::to_string(on), on);
+    });
+    EXPECT_NE(runs.text[1].find("save in Mission 1: The Officer turn 0:"), std::string::npos) << runs.text[1];
+    EXPECT_NE(runs.text[1].find("save screen, new slot in row 1:"), std::string::npos) << runs.text[1];
 }
 
 // Another seed: other draws for every shot and every computer's move. The
