@@ -62,22 +62,6 @@ void RandomSetHandOver(int32_t state);
 // 0..99,999,999 first (and logged when the traces are open). The stream of
 // what is shown and heard keeps its own seed.
 void SeedGameRandom(int32_t seed);
-
-// ---- The run-time library's generator ------------------------------------------
-// Our own copy, so that every machine draws the same numbers: the classic
-// linear congruential rand() with multiplier 214013, increment 2531011 and a
-// 15-bit result. A few rules draw from it (who turns up at a mission's
-// start, the awards, the front end's random picks), and the builder's every
-// chance, as its identity says.
-void CrtSrand(uint32_t seed);
-int32_t CrtRand();   // 0 to 32767
-// rand() % n; 0 for n of 0 or less.
-int16_t RandomRange(int16_t n);
-// The same arithmetic on a state of the caller's own.
-inline int32_t CrtRandNext(uint32_t* state) {
-    *state = *state * 214013u + 2531011u;   // wraps modulo 2^32
-    return int32_t((*state >> 16) & 0x7FFF);
-}
 void LogRandomSeeds(int32_t seed);
 // The draw traces, one per thread (worker first): every draw then writes
 // "count: value tag clock" to its thread's stream. Closed, nothing is
@@ -94,6 +78,22 @@ void RandomResetDrawCounts();
 // The sight worker's record (the game creates its thread); a draw on its
 // thread is the worker's.
 extern WorkerThread g_SightWorker;
+
+// ---- The run-time library's generator ------------------------------------------
+// Our own copy, so that every machine draws the same numbers: the classic
+// linear congruential rand() with multiplier 214013, increment 2531011 and a
+// 15-bit result. A few rules draw from it (who turns up at a mission's
+// start, the awards, the front end's random picks), and the builder's every
+// chance, as its identity says.
+void CrtSrand(uint32_t seed);
+int32_t CrtRand();   // 0 to 32767
+// rand() % n; 0 for n of 0 or less.
+int16_t RandomRange(int16_t n);
+// The same arithmetic on a state of the caller's own.
+inline int32_t CrtRandNext(uint32_t* state) {
+    *state = *state * 214013u + 2531011u;   // wraps modulo 2^32
+    return int32_t((*state >> 16) & 0x7FFF);
+}
 
 // ---- Tests only --------------------------------------------------------------
 // Offered every draw before it is made, with its bound: true when it gives

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/core.h"
 #include "core/chance_shown.h"
+#include "core/core.h"
 #include "core/dataroot.h"
 #include "core/log.h"
 #include "core/texts.h"

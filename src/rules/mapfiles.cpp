@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/arch.h"
+#include "core/chance_shown.h"
 #include "core/core.h"
 #include "core/display.h"
 #include "core/files.h"
@@ -21,7 +22,6 @@
 #include "core/reports.h"
 #include "core/texts.h"
 #include "display/ports.h"
-#include "core/chance_shown.h"
 #include "map/cells.h"
 #include "map/engine_reset.h"
 #include "map/map_body.h"

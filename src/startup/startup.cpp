@@ -4,9 +4,9 @@
 
 #include <atomic>
 
-#include "core/core.h"
 #include "core/chance.h"
 #include "core/chance_shown.h"
+#include "core/core.h"
 #include "core/dataroot.h"
 #include "core/display.h"
 #include "core/filedialog.h"

@@ -9,9 +9,9 @@
 
 #include "builder/builder.h"
 #include "builder/wiring.h"
-#include "core/core.h"
 #include "core/chance.h"
 #include "core/chance_shown.h"
+#include "core/core.h"
 #include "core/dataroot.h"
 #include "display/ports.h"
 #include "map/cells.h"
