@@ -118,8 +118,8 @@ struct Player {
     bool settingsDone = false;   // the game settings visited (or never to be)
     int music = -1, sound = -1;  // the audio settings: not visited (-1), that switch left off (0) or on (1)
     bool audioDone = false;      // the audio settings visited (or never to be)
-    int saveMission = 0;         // the mission saved in, in its first turn (KEZ_CAMPAIGN_SAVE), or 0
-    int savedMission = 0;        // the last mission saved in
+    std::set<int> saveIn;        // the missions saved in, in their first turn (KEZ_CAMPAIGN_SAVE)
+    std::set<int> savedIn;       // those saved in so far
     std::string scenarioRow;     // the text of the chooser's row the single scenario was picked by
 };
 Player g;
@@ -563,11 +563,10 @@ void GiveOrder() {
         ClickItem(2, 5);
         return;
     }
-    if (g.saveMission == g.missionsWon + 1 && g.savedMission != g.saveMission && !g.done.empty()) {
+    if (g.saveIn.count(g.missionsWon + 1) && !g.done.empty() && g.savedIn.insert(g.missionsWon + 1).second) {
         // The panel's save button, once the first soldier of the turn is
         // through; the save screen and its confirmation follow, then the
         // mission goes on.
-        g.savedMission = g.saveMission;
         Mark("save in " + g_MissionText.title + " turn " + std::to_string(g_GameTurnCounter));
         ClickItem(2, 2);
         return;
@@ -1195,6 +1194,7 @@ void InstallPlayer() {
                 r > 0 && g_SpecialMissionState == 1 && !g.specialsWon.insert(g_MissionText.title).second;
             // The tables as the mission ends, for the golden file.
             if (!replay)
+            if (!replay && std::getenv("KEZ_CAMPAIGN_DUMP")) tabledigest::DumpTables(g.missionsEnded + 1);
                 std::printf("DIGEST %d %s\n", ++g.missionsEnded, tabledigest::Line(tabledigest::DigestTables()).c_str());
             std::fflush(stdout);
             const MsnChar* o = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;
@@ -1252,7 +1252,14 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     if (const char* m = std::getenv("KEZ_CAMPAIGN_MUSIC"); m && *m) g.music = std::atoi(m) != 0;
     if (const char* s = std::getenv("KEZ_CAMPAIGN_SOUND"); s && *s) g.sound = std::atoi(s) != 0;
     g.audioDone = g.music < 0 && g.sound < 0;
-    if (const char* n = std::getenv("KEZ_CAMPAIGN_SAVE")) g.saveMission = std::atoi(n);
+    if (const char* n = std::getenv("KEZ_CAMPAIGN_SAVE"))
+        for (const char* p = n; *p;) {
+            char* end = nullptr;
+            const long m = std::strtol(p, &end, 10);
+            if (end == p) break;
+            if (m > 0) g.saveIn.insert(int(m));
+            p = *end == ',' ? end + 1 : end;
+        }
     g_squadDamage = g_hitShotMission = 0;
     g_fire = MissionFire{};
     g_shooterShot = ShooterShot{};
@@ -1273,7 +1280,7 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
 std::string RunChild(const std::string& folder, const std::string& seed, int* code, bool whole = false,
                      int restartAfter = -1, int missions = 0, const std::string& run = "",
                      const std::string& follow = "", int single = 0, const std::string& music = "",
-                     const std::string& sound = "", int saveIn = 0) {
+                     const std::string& sound = "", const std::string& saveIn = "") {
     const std::string out = folder + "/child" + seed + run + ".txt";
     // Each setting is given, so what the parent's own environment holds (a
     // whole campaign asked for by hand) does not change what this child plays.
@@ -1283,7 +1290,7 @@ std::string RunChild(const std::string& folder, const std::string& seed, int* co
                                     "KEZ_CAMPAIGN_MISSIONS=" + std::to_string(missions),
                                     "KEZ_CAMPAIGN_FOLLOW=" + follow, "KEZ_CAMPAIGN_WAIT=0",
                                     "KEZ_CAMPAIGN_SINGLE=" + std::to_string(single), "KEZ_CAMPAIGN_MUSIC=" + music,
-                                    "KEZ_CAMPAIGN_SOUND=" + sound, "KEZ_CAMPAIGN_SAVE=" + std::to_string(saveIn)};
+                                    "KEZ_CAMPAIGN_SOUND=" + sound, "KEZ_CAMPAIGN_SAVE=" + saveIn};
     std::vector<testsupport::ChildProcess> child = {
         testsupport::SpawnChild("", "CampaignScript.ChildPlaysTheCampaign", out, env, {}, true)};
     if (child[0].pid <= 0) return "";
@@ -1374,23 +1381,26 @@ TEST_F(CampaignScript, FollowingTheComputerChangesNothingThatHappens) {
     EXPECT_NE(runs.text[1].find("mission Mission 4: Monte Cassino won in turn "), std::string::npos) << runs.text[1];
 }
 
-// What is heard, and a save, change nothing that happens: the same seed and
+// What is heard, and saving, change nothing that happens: the same seed and
 // the same orders with music, sound effects and speech off, and with all
-// three on and the game saved from the panel in the middle of the first
-// mission's first turn, give the same tables at the end of each mission,
-// each soldier's award rolled after the first among them. The outfitting's
-// track, the mission's theme, the voices' variants and the save's stamp
-// draw from the stream of what is shown and heard, never from the rules';
-// the voice each soldier was given is what this run plays, not what the
-// game is.
-TEST_F(CampaignScript, MusicSoundAndASaveChangeNothingThatHappens) {
+// three on and the game saved from the panel in the middle of the first and
+// of the third mission's first turn, give the same tables at the end of
+// each mission, each soldier's award rolled after the first two among them.
+// The outfitting's track, the mission's theme, the voices' variants and the
+// saves' stamps draw from the stream of what is shown and heard, never from
+// the rules'; the voice each soldier was given is what this run plays, not
+// what the game is; and the turn a save suspends resumes as it stood, its
+// selected soldier and the enemies it had noticed kept.
+TEST_F(CampaignScript, MusicSoundAndSavesChangeNothingThatHappens) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
-    const TwoRuns runs = PlayAlike(2, [this](int on, int* code) {
-        return RunChild(dir.path(), "1000", code, true, -1, 2, "audio" + std::to_string(on), "", 0, std::to_string(on),
-                        std::to_string(on), on);
+    const TwoRuns runs = PlayAlike(3, [this](int on, int* code) {
+        return RunChild(dir.path(), "1000", code, true, -1, 3, "audio" + std::to_string(on), "", 0, std::to_string(on),
+                        std::to_string(on), on ? "1,3" : "");
     });
     EXPECT_NE(runs.text[1].find("save in Mission 1: The Officer turn 0:"), std::string::npos) << runs.text[1];
     EXPECT_NE(runs.text[1].find("save screen, new slot in row 1:"), std::string::npos) << runs.text[1];
+    EXPECT_NE(runs.text[1].find("save in Mission 3: The Road's End turn 0:"), std::string::npos) << runs.text[1];
+    EXPECT_NE(runs.text[1].find("save screen, new slot in row 2:"), std::string::npos) << runs.text[1];
 }
 
 // Another seed: other draws for every shot and every computer's move. The
