@@ -1391,14 +1391,18 @@ TEST_F(CampaignScript, FollowingTheComputerChangesNothingThatHappens) {
 // the rules'; the voice each soldier was given is what this run plays, not
 // what the game is; and the turn a save suspends resumes as it stood, its
 // selected soldier and the enemies it had noticed kept.
+// Under the sanitizers the first mission alone, saved in: every path (the
+// audio settings, the save screen, the resumed turn) runs there too.
 TEST_F(CampaignScript, MusicSoundAndSavesChangeNothingThatHappens) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
-    const TwoRuns runs = PlayAlike(3, [this](int on, int* code) {
-        return RunChild(dir.path(), "1000", code, true, -1, 3, "audio" + std::to_string(on), "", 0, std::to_string(on),
-                        std::to_string(on), on ? "1,3" : "");
+    const int missions = testsupport::kSanitizedBuild ? 1 : 3;
+    const TwoRuns runs = PlayAlike(missions, [this, missions](int on, int* code) {
+        return RunChild(dir.path(), "1000", code, true, -1, missions, "audio" + std::to_string(on), "", 0,
+                        std::to_string(on), std::to_string(on), on ? "1,3" : "");
     });
     EXPECT_NE(runs.text[1].find("save in Mission 1: The Officer turn 0:"), std::string::npos) << runs.text[1];
     EXPECT_NE(runs.text[1].find("save screen, new slot in row 1:"), std::string::npos) << runs.text[1];
+    if (missions < 3) return;
     EXPECT_NE(runs.text[1].find("save in Mission 3: The Road's End turn 0:"), std::string::npos) << runs.text[1];
     EXPECT_NE(runs.text[1].find("save screen, new slot in row 2:"), std::string::npos) << runs.text[1];
 }
