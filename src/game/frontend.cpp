@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/chance_shown.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/log.h"
 #include "core/texts.h"
@@ -221,8 +221,11 @@ int16_t ChooseNextMission() {
             return 0;
         }
         // A restart at a special stage plays its special mission first,
-        // also once it is over (state 2): the squad starts it again with
-        // the kit it had when the special mission was first chosen.
+        // also once it is over (state 2). The squad starts it again with the
+        // kit last backed up: once the stage's own mission has been
+        // outfitted (state 2), the kit that outfitting closed with (each
+        // outfitting backs the kit up as it closes); before (state 1), the
+        // kit it had when the special mission was chosen.
         if (IsSpecialStage(stage) && ((g_ShellState == kShellRestart && g_SpecialMissionState != 0) ||
                                       (g_SpecialMissionState == 0 && g_MissionWon == 1))) {
             SetSpecialMissionState(1);
@@ -349,7 +352,7 @@ void PlayScreenMusic(int16_t code) {
         case 1: sound = 624; break;
         case 17: {
             char name[32];
-            std::snprintf(name, sizeof name, "Outfit%dst.wav", CrtRand() % 3 + 1);
+            std::snprintf(name, sizeof name, "Outfit%dst.wav", RandomRangeShown(3) + 1);
             sound = CS_FindSoundByName(name);
             break;
         }
