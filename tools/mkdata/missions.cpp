@@ -698,8 +698,9 @@ Plan CampaignPlan(int k) {
         // stands inside the hut by the officer, both facing north; a sentry
         // inside the wire east of the hut walks to its south side on his
         // first turn and watches the slope and the gap in the wire from
-        // there, facing south, with a pistol.
-        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {7, kGermanInfantry, 1, Kit::Pistol, 100, {}, -1, true},
+        // there, facing south, with a pistol he is not trained on: the
+        // squad comes up the open slope towards him, a dozen cells off.
+        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {7, kGermanInfantry, 1, Kit::Pistol},
                     {6, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 3;
         p.officerText = "Put the signals officer out of action.";
