@@ -1303,6 +1303,26 @@ TEST_F(MissionTexts, EveryoneATextPlacesStandsThere) {
     }
 }
 
+// The houses the squad goes into or past show their floor, as the houses of
+// the other missions do: no cell of the village's houses or of the radio
+// hut is blacked out (a blacked-out cell is drawn as a black void until a
+// soldier stands in it), and each has its ground tile.
+TEST_F(MissionTexts, TheVillageHousesAndTheRadioHutShowTheirFloors) {
+    for (const char* map : {"Msn_G/Messina.MAP", "Single_G/Messina.MAP", "Msn_G/Special1.MAP"}) {
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(Load(map));
+        int walled = 0;
+        for (int16_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
+            for (int16_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x) {
+                const MapCell& c = g_MapCells[0][y][x];
+                EXPECT_NE(c.layer, 0) << "blacked out at " << x << "," << y;
+                EXPECT_TRUE(SlotPresent(c.slot[0])) << "no ground at " << x << "," << y;
+                walled += EdgeOf(x, y, {mkdata::tiles::kWall});
+            }
+        EXPECT_GT(walled, 10) << "the map has its houses";
+    }
+}
+
 // A map for network games says that it is one (the custom chooser lists it
 // beside the custom missions), how many groups start and at which edges of
 // the playable area (each group's start points lie along one), and, with
