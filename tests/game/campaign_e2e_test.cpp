@@ -1488,7 +1488,7 @@ TEST_F(CampaignScript, SingleScenarioPlayedFromTheChooser) {
 // The draws of the whole campaign's run. The script plays plainly (each
 // soldier straight for the goal), so many draws lose a mission even after
 // its restarts; this one wins them all, with losses on the way.
-const char* const kWholeCampaignSeed = "1073";
+const char* const kWholeCampaignSeed = "1080";
 
 // The whole campaign, as a player plays it from the begin menu: every
 // stage won in order, with a special mission after Monte Cassino, after
