@@ -398,6 +398,9 @@ protected:
         g_hand = hand;
         EXPECT_EXIT(
             {
+                // Asked for its pictures under a display, the child shows its
+                // window there (the parent stays headless).
+                if (const char* shots = std::getenv("KEZ_SHOT_DIR"); shots && *shots) unsetenv("KEZ_HEADLESS");
                 g = Watch{};
                 InstallWatchers();
                 testsupport::MarkFrontEndEntry(&g_realFlow);
