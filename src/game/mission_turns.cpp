@@ -147,7 +147,6 @@ void DrawPanelMinimap() {
     RedrawPanelMinimap();
 }
 
-// The interrupted side has its turn again after a reaction turn.
 // The soldier the side's orders go to fell in the order just played (shot
 // down by a reaction while he walked, caught in a blast): the next soldier
 // of the side who can be selected takes his place, as the panel's portrait
@@ -216,6 +215,7 @@ void ShowFallenThenNext(int16_t side, int16_t fallen) {
     BringSelectedIntoView(side);
 }
 
+// The interrupted side has its turn again after a reaction turn.
 void ResumeInterruptedSide(int16_t side) {
     CurrentSide = side;
     const int16_t down = SelectedDown(side) ? g_TeamTable[side].soldier : int16_t(-1);
@@ -239,16 +239,14 @@ void ResumeInterruptedSide(int16_t side) {
         RedrawCursor(0);
         BlitView();
     }
-    ShowPanelRecordOf(fallen);
+    // The panel slides in with the fallen man's record.
+    if (fallen >= 0) ShowPanelRecordOf(fallen);
     if (!NetworkGame()) InterfaceMenuRefresh(1);
     if (viewing) {
         if (g_PanelState == 2) RefreshPanelActionPoints();
         DrawPanelMinimap();
     }
-    if (fallen >= 0)
-        ShowFallenThenNext(side, fallen);
-    else
-        ShowPanelRecordOf(-1);
+    if (fallen >= 0) ShowFallenThenNext(side, fallen);
 }
 
 // The codes ExecuteAction knows; any other is no order.

@@ -94,21 +94,17 @@ struct RangeCells {
 // towards -y, where the patroller stands; a guard at least 18 cells from
 // both.
 bool FindCells(RangeCells* r) {
-    for (int16_t y = int16_t(g_MapBounds.y_max - 2); y > g_MapBounds.y_min + kRange; --y)
-        for (int16_t x = int16_t(g_MapBounds.x_min + 1); x < g_MapBounds.x_max - 1; ++x) {
-            bool clear = true;
-            for (int16_t k = 0; k <= kRange && clear; ++k) clear = FreeGround(x, int16_t(y - k));
-            if (!clear) continue;
-            for (int16_t gy = int16_t(g_MapBounds.y_min + 1); gy < g_MapBounds.y_max - 1; ++gy)
-                for (int16_t gx = int16_t(g_MapBounds.x_min + 1); gx < g_MapBounds.x_max - 1; ++gx) {
-                    const int far = std::min(std::max(std::abs(gx - x), std::abs(gy - y)),
-                                             std::max(std::abs(gx - x), std::abs(gy - (y - kRange))));
-                    if (far < 18 || !FreeGround(gx, gy)) continue;
-                    *r = RangeCells{{x, y}, {x, int16_t(y - kRange)}, {gx, gy}};
-                    return true;
-                }
-        }
-    return false;
+    return custommap::FindClearStrip(kRange, 0, [r](int16_t x, int16_t y) {
+        for (int16_t gy = int16_t(g_MapBounds.y_min + 1); gy < g_MapBounds.y_max - 1; ++gy)
+            for (int16_t gx = int16_t(g_MapBounds.x_min + 1); gx < g_MapBounds.x_max - 1; ++gx) {
+                const int far = std::min(std::max(std::abs(gx - x), std::abs(gy - y)),
+                                         std::max(std::abs(gx - x), std::abs(gy - (y - kRange))));
+                if (far < 18 || !FreeGround(gx, gy)) continue;
+                *r = RangeCells{{x, y}, {x, int16_t(y - kRange)}, {gx, gy}};
+                return true;
+            }
+        return false;
+    });
 }
 
 // The custom map of the copied data root below `root`: the first sample
@@ -128,11 +124,7 @@ std::string MakeRangeMap(const std::string& root, RangeCells* cells) {
     if (!Outfit(american, {{1, 20}, {4, 15}}) || !Outfit(guard, {{1, 16}, {4, 12}}) ||
         !Outfit(patroller, {{1, 16}, {4, 12}, {4, 12}}))
         return "no room for the kit";
-    g_MissionRecord.turnLimit = 0;
-    g_MissionText.title = "Custom: Aim";
-    g_MissionText.briefing = "A German patrol in the open.";
-    if (SaveMAP((root + "/Custom_G/" + kMapName + ".MAP").c_str()) != 1) return "not saved";
-    return "";
+    return custommap::SaveCustomMap(root, kMapName, "A German patrol in the open.");
 }
 
 // ---- The child: the program played ------------------------------------------------------
@@ -259,23 +251,14 @@ void InstallWatchers() {
 using custommap::AddClick;
 using custommap::Release;
 
-class ComputerSideScript : public testsupport::ProgramChild {};
+class ComputerSideScript : public custommap::CustomMapChild {};
 
 TEST_F(ComputerSideScript, APatrollerFiresAtTheSquadAndTheViewFollowsHim) {
-    const std::string cd = dir.path() + "/cd";
-    ASSERT_TRUE(testsupport::CopySampleRoot(cd));
-    // The builder finds the copy as its data root.
-    const std::vector<std::string> drives = {cd};
-    plat::SetFixedDrivesForTests(&drives);
-    env.Set("KEZ_CDROM", "");
-    g_StartDirectory = cd;
-    // The builder loads the map's pictures into its ports.
-    ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
+    const std::string cd = RootForTheBuilder("cd");
+    ASSERT_NE(cd, "");
     RangeCells cells{};
     ASSERT_EQ(MakeRangeMap(cd + "/tarrow", &cells), "");
-    testsupport::ResetAll();
-    plat::SetFixedDrivesForTests(&noFixedDrives);
-    env.Set("KEZ_CDROM", cd.c_str());
+    RootForTheProgram(cd);
 
     std::vector<ScriptStep> steps;
     steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});

@@ -22,6 +22,7 @@
 #include "map/upward.h"
 #include "map/view.h"
 #include "platform/platform.h"
+#include "records/mission.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
@@ -29,6 +30,9 @@
 #include "rules/mesh.h"
 #include "rules/mission_slots.h"
 #include "rules/install.h"
+#include "display/display.h"
+#include "program_child.h"
+#include "support/child_process.h"
 #include "support/installs.h"
 #include "support/menu_points.h"
 #include "support/script_driver.h"
@@ -49,6 +53,25 @@ inline bool FreeGround(int16_t x, int16_t y) {
            y < g_MapBounds.y_max - 1 && SlotPresent(c->slot[0]) && !SlotPresent(c->slot[1]) &&
            !SlotPresent(c->slot[2]) && !SlotPresent(c->slot[3]) &&
            !(c->flags & (CELL_OCCUPIED | CELL_VEHICLE | CELL_MINE | CELL_CANISTER));
+}
+
+// The cells north of (x, y) (toward -y) for `length` cells, and `side`
+// cells each way beside them, are free ground.
+inline bool ClearNorth(int16_t x, int16_t y, int16_t length, int16_t side) {
+    for (int16_t k = 0; k <= length; ++k)
+        for (int16_t dx = int16_t(-side); dx <= side; ++dx)
+            if (!FreeGround(int16_t(x + dx), int16_t(y - k))) return false;
+    return true;
+}
+
+// Scanning the map from its bottom row up: the first cell with a clear
+// strip north of it (ClearNorth) that `accept` takes.
+template <class Accept>
+bool FindClearStrip(int16_t length, int16_t side, Accept accept) {
+    for (int16_t y = int16_t(g_MapBounds.y_max - 2); y > g_MapBounds.y_min + length; --y)
+        for (int16_t x = int16_t(g_MapBounds.x_min + 1 + side); x < g_MapBounds.x_max - 1 - side; ++x)
+            if (ClearNorth(x, y, length, side) && accept(x, y)) return true;
+    return false;
 }
 
 // The builder's selection over the whole map on a level.
@@ -125,6 +148,15 @@ inline std::string LoadEmptiedCustomMap(const std::string& root) {
     return "";
 }
 
+// The map saved into the custom missions' folder as "<name>.MAP", with no
+// turn limit, titled "Custom: <name>"; "" or what failed.
+inline std::string SaveCustomMap(const std::string& root, const std::string& name, const char* briefing) {
+    g_MissionRecord.turnLimit = 0;
+    g_MissionText.title = "Custom: " + name;
+    g_MissionText.briefing = briefing;
+    return SaveMAP((root + "/Custom_G/" + name + ".MAP").c_str()) == 1 ? "" : "not saved";
+}
+
 // The map's entry (from 1) in the custom chooser's list: the folder's maps
 // by name, letter case aside; 0 when it is not there.
 inline int ChooserEntry(const std::string& folder, const std::string& name) {
@@ -182,5 +214,30 @@ inline void AddCustomMissionClicks(std::vector<testsupport::ScriptStep>* steps, 
     steps->push_back({nullptr, 4, Release});
     AddClick<2, 2>(steps, 20);
 }
+
+// The fixture: a copy of the sample data root that the builder's code
+// takes as its data root while the test makes its map, then found by the
+// program as a CD-ROM drive.
+class CustomMapChild : public testsupport::ProgramChild {
+protected:
+    // The copy in the test's folder under `name`, with a display for the
+    // map's pictures; its path, "" when it could not be made.
+    std::string RootForTheBuilder(const std::string& name) {
+        const std::string cd = dir.path() + "/" + name;
+        if (!testsupport::CopySampleRoot(cd)) return "";
+        drives_ = {cd};
+        plat::SetFixedDrivesForTests(&drives_);
+        env.Set("KEZ_CDROM", "");
+        g_StartDirectory = cd;
+        return DisplayOpenForTests(640, 480) == 1 ? cd : "";
+    }
+    // The map made: the program's state reset, the copy its CD-ROM drive.
+    void RootForTheProgram(const std::string& cd) {
+        testsupport::ResetAll();
+        plat::SetFixedDrivesForTests(&noFixedDrives);
+        env.Set("KEZ_CDROM", cd.c_str());
+    }
+    std::vector<std::string> drives_;
+};
 
 }  // namespace custommap

@@ -1,5 +1,5 @@
-// A soldier of the player's who falls in his own move is seen falling. Two
-// custom maps made with the scenario builder's own tools, played by the
+// A soldier of the player's who falls in his own move is seen falling.
+// Custom maps made with the scenario builder's own tools, played by the
 // whole program from the begin menu with mouse clicks: on "Guard" the
 // player's rifleman walks toward a German guard who reacts to the move and
 // shoots him down; on "Mines" he walks onto mines laid in his way. The view
@@ -7,7 +7,9 @@
 // showing his record, and the orders then go to the squad's other soldier,
 // to whom the view travels. A click made on that pan's pictures means what
 // they showed when it was pressed: the left button's click is the cell it
-// was pressed on, the right button's the popup of orders.
+// was pressed on, the right button's the popup of orders. On "Unarmed" the
+// guard who reacts has nothing to shoot with, and the turn comes back with
+// the panel whole.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -69,20 +71,15 @@ struct Cells {
     int16_t rifleman[2], guard[2], second[2];
 };
 bool FindCells(Cells* out) {
-    for (int16_t y = int16_t(g_MapBounds.y_max - 2); y > g_MapBounds.y_min + kGuardRange; --y)
-        for (int16_t x = int16_t(g_MapBounds.x_min + 2); x < g_MapBounds.x_max - 2; ++x) {
-            bool clear = true;
-            for (int16_t k = 0; k <= kGuardRange && clear; ++k)
-                for (int16_t dx = -1; dx <= 1 && clear; ++dx) clear = FreeGround(int16_t(x + dx), int16_t(y - k));
-            if (!clear) continue;
-            for (int16_t d = 22; d < 40; ++d)
-                for (int16_t dx : {d, int16_t(-d)})
-                    if (FreeGround(int16_t(x + dx), y)) {
-                        *out = Cells{{x, y}, {x, int16_t(y - kGuardRange)}, {int16_t(x + dx), y}};
-                        return true;
-                    }
-        }
-    return false;
+    return custommap::FindClearStrip(kGuardRange, 1, [out](int16_t x, int16_t y) {
+        for (int16_t d = 22; d < 40; ++d)
+            for (int16_t dx : {d, int16_t(-d)})
+                if (FreeGround(int16_t(x + dx), y)) {
+                    *out = Cells{{x, y}, {x, int16_t(y - kGuardRange)}, {int16_t(x + dx), y}};
+                    return true;
+                }
+        return false;
+    });
 }
 
 Cells g_cells;
@@ -110,11 +107,7 @@ std::string MakeMap(const std::string& root, Way way, const char* name) {
         SetMineArmingChance(100);
         SetMineDetonationChance(100);
     }
-    g_MissionRecord.turnLimit = 0;
-    g_MissionText.title = std::string("Custom: ") + name;
-    g_MissionText.briefing = "A rifleman on his way.";
-    if (SaveMAP((root + "/Custom_G/" + name + ".MAP").c_str()) != 1) return "not saved";
-    return "";
+    return custommap::SaveCustomMap(root, name, "A rifleman on his way.");
 }
 
 // ---- The child -------------------------------------------------------------------------------
@@ -164,7 +157,7 @@ int16_t PanelHealth() {
 // The panel shows the soldier's record: his health bar.
 bool PanelShows(int16_t s) { return g_PanelState == 2 && PanelHealth() == PanelHealthSprite(Me(s).damage); }
 
-void Shot(const char* name) {
+void WriteShot(const char* name) {
     const char* dir = std::getenv("KEZ_SHOT_DIR");
     if (!dir || !*dir || plat::IsHeadless()) return;
     std::vector<uint8_t> rgb;
@@ -180,7 +173,7 @@ public:
         if (g.firing && CurrentSide != 0 && Shown(kGuard) && IsSeenByViewingSide(kGuard)) ++g.shotFrames;
         const AnimSlot* a = AnimSlotAt(kRifleman);
         if (Fallen(kRifleman) && InQueue(kRifleman) && a && a->visible && Shown(kRifleman)) {
-            if (++g.fallFrames == 3) Shot(g_way == Way::Shot ? "fall_shot.png" : "fall_mine.png");
+            if (++g.fallFrames == 3) WriteShot(g_way == Way::Shot ? "fall_shot.png" : "fall_mine.png");
         }
         return GameTacticalView::EdgeScroll();
     }
@@ -288,7 +281,7 @@ void ChildPass() {
     if (g.fell && !g.inOrders && CurrentSide == 0) {
         const TeamRecord* t = TeamAt(0);
         const bool fallenShown = Shown(kRifleman) && PanelShows(kRifleman);
-        if (fallenShown && ++g.restPasses == 5) Shot(g_way == Way::Shot ? "fallen_shot.png" : "fallen_mine.png");
+        if (fallenShown && ++g.restPasses == 5) WriteShot(g_way == Way::Shot ? "fallen_shot.png" : "fallen_mine.png");
         // Past the rest, the view travels to the soldier the orders go to now.
         g.panning = t->soldier == kSecond && g.restPasses > 0 && !fallenShown;
         if (g_hand != Hand::None) ClickOnThePan();
@@ -300,6 +293,7 @@ void ChildPass() {
 
 void Report() {
     ScriptMark("shot shown " + std::to_string(g.shotFrames > 0) + " fall shown " + std::to_string(g.fallFrames > 0));
+    // A moment a person sees: 20 passes are 200 ms of the script's clock.
     ScriptMark("fallen and his record rested " + std::to_string(g.restPasses >= 20));
 }
 
@@ -329,7 +323,7 @@ void InstallWatchers() {
             ScriptMark(std::string("orders to the ") + (t->soldier == kSecond ? "other soldier" : "fallen") +
                        (Shown(t->soldier) ? " in view" : " out of view") +
                        (PanelShows(t->soldier) ? " and in the panel" : ", another panel"));
-            Shot(g_way == Way::Shot ? "next_shot.png" : "next_mine.png");
+            WriteShot(g_way == Way::Shot ? "next_shot.png" : "next_mine.png");
             if (g_hand == Hand::None) CoreExitWithCode(0);
             // The button held down through the pan comes up now.
             if (g_hand == Hand::LeftPressHeldPastThePan) plat::InjectMouseButton(1, false, g.point[0], g.point[1], 1);
@@ -362,24 +356,17 @@ void InstallWatchers() {
 
 bool PopupShown() { return std::strcmp(g_MenuTable[1].name, "Orders") == 0; }
 
-class FallSeen : public testsupport::ProgramChild {
+class FallSeen : public custommap::CustomMapChild {
 protected:
     // The map made on a copy of the sample data root, then the whole program
     // run in a child from its begin menu into the map's mission; its markers
     // matched.
     void Play(Way way, Hand hand, const char* markers) {
         const char* name = way == Way::Shot ? "Guard" : way == Way::Mine ? "Mines" : "Unarmed";
-        const std::string cd = dir.path() + "/cd" + std::to_string(++plays_);
-        ASSERT_TRUE(testsupport::CopySampleRoot(cd));
-        const std::vector<std::string> drives = {cd};
-        plat::SetFixedDrivesForTests(&drives);
-        env.Set("KEZ_CDROM", "");
-        g_StartDirectory = cd;
-        ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
+        const std::string cd = RootForTheBuilder("cd" + std::to_string(++plays_));
+        ASSERT_NE(cd, "");
         ASSERT_EQ(MakeMap(cd + "/tarrow", way, name), "");
-        testsupport::ResetAll();
-        plat::SetFixedDrivesForTests(&noFixedDrives);
-        env.Set("KEZ_CDROM", cd.c_str());
+        RootForTheProgram(cd);
         std::vector<ScriptStep> steps;
         steps.push_back({"frontend", 400, [] { testsupport::InstallOwn<WatchingView>(g_TacticalViewSeat); }});
         const int entry = custommap::ChooserEntry(cd + "/tarrow/Custom_G", name);
