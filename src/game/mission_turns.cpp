@@ -209,7 +209,9 @@ void ShowFallenThenNext(int16_t side, int16_t fallen) {
         EnsureCellVisible(c->cell[0], c->cell[1], c->cell[2]);
         ShowPanelRecordOf(fallen);
         TacticalRefreshView(1);
+        const uint16_t leftPresses = CoreInput.leftPresses, rightPresses = CoreInput.rightPresses;
         WaitTicks(kFallenShownTicks);
+        NoteClicksOnTheView(leftPresses, rightPresses);
     }
     ShowPanelRecordOf(-1);
     BringSelectedIntoView(side);

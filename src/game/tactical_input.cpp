@@ -78,9 +78,10 @@ struct HeldOrderPress {
     bool held = false;
     uint16_t serial = 0;
 } g_HeldOrderPress;
-// The latest left press made while the view panned (-1 none): a whole
-// click made on a pan's pictures is the frame's to take.
-int32_t g_PanClickSerial = -1;
+// The latest left press made while the game showed the view of its own (a
+// pan, a rest; -1 none): a whole click made on those pictures is the
+// frame's to take.
+int32_t g_ShownClickSerial = -1;
 
 bool OrdersTakenHere() {
     if (!TeamAt(CurrentSide) || ComputerSide(CurrentSide)) return false;
@@ -179,10 +180,10 @@ void TrackLeft() {
         TakeRelease();
         return;
     }
-    // A whole click made while the view panned, taken once.
-    const bool panClick = g_PanClickSerial == int32_t(serial) && !OrdersPress(serial);
-    g_PanClickSerial = -1;
-    if (panClick) {
+    // A whole click made while the game showed the view, taken once.
+    const bool shownClick = g_ShownClickSerial == int32_t(serial) && !OrdersPress(serial);
+    g_ShownClickSerial = -1;
+    if (shownClick) {
         ReadPress();
         TakeRelease();
         return;
@@ -402,14 +403,14 @@ void ResetTacticalInput() {
     g_TacticalInput.typed = 0;
     g_RightTracker = g_LeftTracker = 0;
     g_BusyRightClick = BusyRightClick{};
-    g_PanClickSerial = -1;
+    g_ShownClickSerial = -1;
 }
 
 void NoteOrderPlayedOut() { g_OrderPresses = CoreInput.leftPresses; }
 
-void NoteClicksDuringPan(uint16_t leftPressesBefore, uint16_t rightPressesBefore) {
-    if (CoreInput.leftPresses != leftPressesBefore) g_PanClickSerial = CoreInput.leftPresses;
-    // A right click made on the pan is the player asking for the popup of
+void NoteClicksOnTheView(uint16_t leftPressesBefore, uint16_t rightPressesBefore) {
+    if (CoreInput.leftPresses != leftPressesBefore) g_ShownClickSerial = CoreInput.leftPresses;
+    // A right click made there is the player asking for the popup of
     // orders, as one made while his order plays out.
     if (CoreInput.rightPresses != rightPressesBefore && CoreInput.rightPresses != g_RightPressesSeen) {
         g_RightPressesSeen = CoreInput.rightPresses;
@@ -686,7 +687,7 @@ void ResetTacticalForTests() {
     g_PressPicture = ViewPicture{};
     g_ReleaseX = g_ReleaseY = 0;
     g_HeldOrderPress = HeldOrderPress{};
-    g_PanClickSerial = -1;
+    g_ShownClickSerial = -1;
     SetWatchComputer(0);
 }
 KEZ_REGISTER_TEST_RESET(g_tacticalResetRegistered, Game, &ResetTacticalForTests);

@@ -418,7 +418,7 @@ void PanViewToPoint(int32_t px, int32_t py, int16_t speed, int16_t blit) {
         // could not follow the view from a shooter to where his shot struck.
         if (k < n) WaitTicks(kPanStepTicks);
     }
-    NoteClicksDuringPan(leftPresses, rightPresses);
+    NoteClicksOnTheView(leftPresses, rightPresses);
 }
 
 void PanViewToCell(int16_t x, int16_t y, int16_t level, int16_t speed, int16_t blit) {
