@@ -539,10 +539,16 @@ bool OneOfTheSquadFell() {
 void GiveOrder() {
     if (g.missionsWon == g.restartAfter && !g.restartAsked) {
         // The mission is played again from its start: the panel's game
-        // menu, then its Restart.
+        // menu, then its Restart, with the objectives found afresh (at a
+        // special stage the special mission comes first, whose objectives
+        // are its own).
         g.restartAsked = true;
         g.inGameMenu = true;
         Mark("restart from the game menu in " + g_MissionText.title);
+        g_targetSoldier = -1;
+        g.target[0] = -1;
+        g.done.clear();
+        ForgetOrders();
         ClickItem(2, 5);
         return;
     }
