@@ -1,12 +1,29 @@
 // The builder's implementations of the interfaces the libraries below it own:
-// its shell around the core (start-up installs it: ProgramShell), the
-// builder around the map engine and the game's flow as the builder has it.
+// the builder itself as shared code asks for it (its main installs it), its
+// shell around the core (start-up installs it: ProgramShell), the builder
+// around the map engine and the game's flow as the builder has it.
 // InstallBuilderInterfaces installs them with the rules' own; the builder
 // keeps the headless rest (no combat, no computer opponent, no network).
 #pragma once
 #include "core/shell.h"
 #include "map/upward.h"
 #include "rules/upward.h"
+
+// (routines.cpp: the builder's frame, filter, display mode and shutdown.)
+class BuilderProgram final : public IProgram {
+public:
+    int32_t GameWindowCreated() override;
+    int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam, int32_t* useDefault,
+                              intptr_t* result) override;
+    int32_t GamePauseFilter() override;
+    int32_t GameDisplayModeChanged(int32_t mode) override;
+    void RunGame() override;
+    void GameShutdown() override;
+    IShell& ProgramShell() override;
+};
+// Puts the builder in the core's program seat: main, before start-up (and
+// the builder's tests, at every reset).
+void InstallBuilderProgram();
 
 class BuilderShell : public IShell {
 public:
@@ -36,6 +53,11 @@ public:
     void RenderZoomedOutMap() override;
     void ClearPathMarks() override;
     void UpdateAmbientSound() override;
+    // (routines.cpp: the people set's still images, the edit cursor's pieces.)
+    void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) override;
+    void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
+                             int16_t level) override;
+    void DrawCursorShape() override;
 };
 
 // The game's flow without a game: the menu system's own message dialog and

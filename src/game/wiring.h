@@ -11,6 +11,25 @@
 #include "rules/tactical_screen.h"
 #include "sound/ambient.h"
 
+// ---- The game itself, as shared code asks for it ----------------------------
+// (src/game/routines/: the window created, the message pre-filter, the pause
+// filter, the display mode changed, the main routine, the shutdown, the
+// shell.)
+class GameProgram final : public IProgram {
+public:
+    int32_t GameWindowCreated() override;
+    int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam, int32_t* useDefault,
+                              intptr_t* result) override;
+    int32_t GamePauseFilter() override;
+    int32_t GameDisplayModeChanged(int32_t mode) override;
+    void RunGame() override;
+    void GameShutdown() override;
+    IShell& ProgramShell() override;
+};
+// Puts the game in the core's program seat: main, before start-up (and the
+// game's tests, at every reset).
+void InstallGameProgram();
+
 // ---- The shell around the core (installed at start-up: ProgramShell) -------
 class GameShell : public IShell {
 public:
@@ -88,6 +107,11 @@ public:
     void RenderZoomedOutMap() override;
     void ClearPathMarks() override;
     void UpdateAmbientSound() override;
+    // (src/game/routines/: soldier_drawing.cpp, cursor_shape.cpp)
+    void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) override;
+    void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
+                             int16_t level) override;
+    void DrawCursorShape() override;
 };
 // What the map view shows for the ambient sound: the zoom, the view's box on
 // the minimap and the control panel's picture the minimap is drawn in.

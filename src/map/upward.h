@@ -152,6 +152,14 @@ public:
     // The view moved or the hour changed: the ambient loops follow what the
     // view shows.
     virtual void UpdateAmbientSound() = 0;
+    // What each program draws its own way in a cell as the renderer paints
+    // it: the character standing in the cell (at view point sx, sy), the
+    // network player's marker on an occupied cell's ground tile (image
+    // `index` of tile set `set`), and the map cursor's shape.
+    virtual void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) = 0;
+    virtual void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
+                                     int16_t level) = 0;
+    virtual void DrawCursorShape() = 0;
 
 protected:
     ~IMapProgram() = default;
@@ -175,6 +183,9 @@ public:
     void RenderZoomedOutMap() override {}
     void ClearPathMarks() override {}
     void UpdateAmbientSound() override {}
+    void DrawCharacterAtCell(int16_t, int16_t, int16_t, int32_t, int32_t) override {}
+    void DrawNetPlayerMarker(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, int16_t) override {}
+    void DrawCursorShape() override {}
 };
 
 extern ImplSeat<IMapProgram> g_MapProgramSeat;

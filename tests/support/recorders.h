@@ -213,7 +213,11 @@ KEZ_RECORDER(MapCombat, IMapCombat, HeadlessMapCombat, g_MapCombatSeat, KEZ_MAP_
     X(void, DrawMarkerFlag, (), ())                                                                     \
     X(void, RenderZoomedOutMap, (), ())                                                                 \
     X(void, ClearPathMarks, (), ())                                                                     \
-    X(void, UpdateAmbientSound, (), ())
+    X(void, UpdateAmbientSound, (), ())                                                                 \
+    X(void, DrawCharacterAtCell, (int16_t x, int16_t y, int16_t l, int32_t sx, int32_t sy), (x, y, l, sx, sy)) \
+    X(void, DrawNetPlayerMarker, (int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y, \
+                                  int16_t l), (sx, sy, set, index, x, y, l))                            \
+    X(void, DrawCursorShape, (), ())
 KEZ_RECORDER(MapProgram, IMapProgram, HeadlessMapProgram, g_MapProgramSeat, KEZ_MAP_PROGRAM_METHODS)
 
 #define KEZ_MAP_RULES_METHODS(X)                                                                        \
