@@ -118,11 +118,21 @@ endfunction()
 
 # Once every library and its links are declared: each root gets the headers
 # of the folders below its library, and loses every link it no longer needs
-# (a file removed or moved, a library no longer linked).
+# (a file removed or moved, a library no longer linked). And the layers as
+# the link check reads them (tests/tools/layer_links.sh), in kez_layers.txt:
+# "library|its archives|the libraries below it", a program's steps library
+# counted as part of the program's.
 function(kez_layers)
   get_property(libraries GLOBAL PROPERTY KEZ_LIBRARIES)
+  set(manifest "")
   foreach(lib IN LISTS libraries)
     kez_libraries_below(below ${lib})
+    set(archives "$<TARGET_FILE:${lib}>")
+    if(TARGET ${lib}_steps)
+      string(APPEND archives " $<TARGET_FILE:${lib}_steps>")
+    endif()
+    list(JOIN below " " below_text)
+    string(APPEND manifest "${lib}|${archives}|${below_text}\n")
     foreach(low IN LISTS below)
       get_target_property(folder ${low} KEZ_FOLDER)
       kez_root_links(${lib} ${folder} HEADERS)
@@ -137,4 +147,5 @@ function(kez_layers)
       file(REMOVE ${present})
     endif()
   endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/kez_layers.txt CONTENT "${manifest}")
 endfunction()
