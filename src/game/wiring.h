@@ -89,29 +89,23 @@ public:
 };
 
 // ---- The game around the map engine ----------------------------------------
+// (src/game/routines/: soldier_drawing.cpp, cursor_shape.cpp)
 class GameMapProgram : public IMapProgram {
 public:
-    void ProgressOpen(const char* text, int32_t range) override;
-    void ProgressAdvance(int32_t delta) override;
-    void ProgressClose() override;
-    void StatusBarUpdate() override;
     void ResetGameData() override;
-    void RefreshMenuState() override;
-    void LoadMapSets(const char* mapName) override;
-    void LoadMiscSprites() override;
-    int16_t BrushVariantCount() override;
-    void BrushVariant(int16_t k, int16_t* set, int16_t* index, int16_t* tool) override;
-    void InfoTokenDeleted(int16_t n) override;
-    void MinimapWindowRepaint() override;
-    void DrawMarkerFlag() override;
-    void RenderZoomedOutMap() override;
-    void ClearPathMarks() override;
-    void UpdateAmbientSound() override;
-    // (src/game/routines/: soldier_drawing.cpp, cursor_shape.cpp)
     void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) override;
     void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
                              int16_t level) override;
     void DrawCursorShape() override;
+};
+
+// ---- The mission played on the map -----------------------------------------
+class GameMapMission : public IMapMission {
+public:
+    void DrawMarkerFlag() override;
+    void RenderZoomedOutMap() override;
+    void ClearPathMarks() override;
+    void UpdateAmbientSound() override;
 };
 // What the map view shows for the ambient sound: the zoom, the view's box on
 // the minimap and the control panel's picture the minimap is drawn in.

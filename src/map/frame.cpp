@@ -43,13 +43,13 @@ int16_t SetDirtyRect(int16_t l, int16_t t, int16_t r, int16_t b) {
 int16_t BlitView() {
     const ViewBlock& v = g_ViewState.view;
     PortCopyBlock(MapPort(), &DisplayPort, v.width, v.height, v.left, v.top, v.left, v.top);
-    MapProgram().StatusBarUpdate();
+    MapEditor().StatusBarUpdate();
     return 1;
 }
 
 void PresentFrame() {
     ScaledSaveListRestoreAll(MapPort(), int16_t(g_Projection.zoom - 1));
-    MapProgram().DrawMarkerFlag();
+    MapMission().DrawMarkerFlag();
 }
 
 void FlipView() {

@@ -42,7 +42,7 @@ void DrawReinforcementMarker(int16_t x, int16_t y, int16_t level, int32_t sx, in
 // ---- Characters, vehicles and the marker flag ------------------------------------------
 void DrawVehicleAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy);
 void SetRedrawSpriteFlag(int16_t v);
-// Calls the program's marker flag (MapProgram().DrawMarkerFlag) when it is on.
+// Calls the program's marker flag (MapMission().DrawMarkerFlag) when it is on.
 void DrawMarkerFlag();
 // The game's character-drawing switch: 0 while the overview is drawn.
 extern int16_t g_CharacterDrawing;
