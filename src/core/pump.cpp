@@ -92,7 +92,7 @@ void CoreExitWithCode(int code) {
 }
 
 uint32_t CoreGetTime() { return plat::GetTime(); }
-void CoreNullHook() {}
+void CoreEmptyStep() {}
 
 void CoreResetClocks() {
     g_CoreCurrentTime = CoreGetTime();

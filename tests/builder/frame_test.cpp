@@ -196,7 +196,7 @@ TEST_F(BuilderWindowTest, ACloseUnderTheExitQuestionLeavesTheAnswerToTheDesigner
 
     windowClose();
     for (int i = 0; i < 40 && g_closeExits == 0; ++i) CorePumpMessage();
-    plat::SetDialogFrameHook(nullptr);
+    plat::SetAfterEachDialogFrame(nullptr);
     SetBuilderExitForTests(nullptr);
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(askedAfterClose) << "the question stayed up after the second close";
