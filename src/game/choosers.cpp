@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/arch.h"
+#include "core/chance.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/log.h"

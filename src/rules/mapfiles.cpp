@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/arch.h"
+#include "core/chance_shown.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/display.h"
@@ -22,7 +23,6 @@
 #include "core/reports.h"
 #include "core/texts.h"
 #include "display/ports.h"
-#include "display/random.h"
 #include "map/cells.h"
 #include "map/engine_reset.h"
 #include "map/map_body.h"
@@ -117,7 +117,7 @@ int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& pla
     const bool existed = plat::FileExists(path) || plat::FileExists(companion);
     const std::string stagedText = StagedFilePath(companion), stagedFile = StagedFilePath(path);
     int16_t result = -1;
-    const int fd = OpenCompanion(stagedText, FormatMissionText(RandomRange(30000)));
+    const int fd = OpenCompanion(stagedText, FormatMissionText(RandomRangeShown(30000)));
     bool textClosed = false;
     std::string textError, fileError;
     if (fd < 0) {
@@ -382,7 +382,7 @@ std::string FormatMissionText(int16_t stamp) {
 
 int16_t WriteMissionText(const char* path) {
     if (!path) return -1;
-    const int fd = OpenCompanion(path, FormatMissionText(RandomRange(30000)));
+    const int fd = OpenCompanion(path, FormatMissionText(RandomRangeShown(30000)));
     if (fd < 0) return -1;
     return plat::FileClose(fd) ? 1 : -1;
 }

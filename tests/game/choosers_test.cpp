@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "core/dataroot.h"
 #include "core/texts.h"
 #include "display/ports.h"
