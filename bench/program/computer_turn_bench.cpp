@@ -39,6 +39,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "game/wiring.h"
 #include "map/view.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
@@ -99,6 +100,7 @@ bool StartGame() {
     setenv("KEZ_CDROM", "", 1);
     fs::current_path(home);
     plat::ProcessInit(0, nullptr);
+    InstallGameProgram();       // as the game's main
     LogSetFileWriting(false);   // as the game's build
     SetProgramInfo(ProgramInfo{});
     GameOptions.movies = 0;
