@@ -1227,26 +1227,9 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.groundItem = std::getenv("KEZ_NETGAME_GROUND_ITEM") != nullptr;
     g_cfg.watch = std::getenv("KEZ_NETGAME_WATCH") ? std::atoi(std::getenv("KEZ_NETGAME_WATCH")) : -1;
     g_cfg.thaw = std::getenv("KEZ_NETGAME_THAW") ? std::getenv("KEZ_NETGAME_THAW") : "";
-    // Shorter time-outs: a machine's replies and its silence, a player's
-    // order, and a link's silence (its keep-alive a sixth of that).
-    if (const char* t = std::getenv("KEZ_NETGAME_TIMEOUTS")) {
-        const std::vector<int> ms = [t] {
-            std::vector<int> out;
-            for (const char* p = t; *p;) {
-                out.push_back(std::atoi(p));
-                while (*p && *p != ',') ++p;
-                if (*p == ',') ++p;
-            }
-            return out;
-        }();
-        if (ms.size() == 3) {
-            NetSetTimeouts({uint32_t(ms[0]), uint32_t(ms[1]), NetTimeouts{}.setupMs});
-            plat::NetOptions o;
-            o.linkTimeoutMs = uint32_t(ms[2]);
-            o.pingIdleMs = uint32_t(ms[2] / 6);
-            QNDPlaySetOptions(o);
-        }
-    }
+    // A shorter silence limit (the links' follows it, and every other
+    // limit keeps its proportion to it).
+    if (const char* t = std::getenv("KEZ_NETGAME_SILENCE")) NetSetTimeouts({uint32_t(std::atoi(t))});
     g_gamesEnded = 0;
     g_missionStarting = false;
     g_chat = ChatCheck{};
@@ -1847,10 +1830,9 @@ std::string OneGameOrOneMessage(const std::vector<std::string>& outs, int turns)
     return "neither outcome: " + ends[0] + "\n" + digests[0] + boxes[0];
 }
 
-// The time-outs of the hostile games: a machine's replies and its silence,
-// a player's order, a link's silence (its keep-alive a sixth of that), in
-// ms. Real players get 20, 60 and 10 seconds.
-constexpr int kReplyMs = 3000, kOrderMs = 5000, kLinkMs = 3000;
+// The silence limit of the hostile games, in ms (real players get 20
+// seconds); every other limit keeps its proportion to it.
+constexpr int kSilenceMs = 3000;
 // How far a wait may run past its time-out: its last pass.
 constexpr int kPassMs = 250;
 
@@ -1890,8 +1872,7 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
     std::vector<testsupport::ChildProcess> kids;
     const std::string stuck = PlayGame(dir.path(), row.players, [&](int i) {
         std::vector<std::string> env = {"KEZ_NETGAME_TURNS=" + std::to_string(turns), "KEZ_NETGAME_REPORT=1",
-                                        "KEZ_NETGAME_TIMEOUTS=" + std::to_string(kReplyMs) + "," +
-                                            std::to_string(kOrderMs) + "," + std::to_string(kLinkMs)};
+                                        "KEZ_NETGAME_SILENCE=" + std::to_string(kSilenceMs)};
         if (i == row.cheat) env.push_back("KEZ_NETGAME_HOSTILE=" + std::string(row.act));
         if (row.groundItem) env.push_back("KEZ_NETGAME_GROUND_ITEM=1");
         if (judged) {
@@ -2007,8 +1988,8 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
 
 // The texts the honest machines end with.
 constexpr const char* kDiffer1 = "The players' games differ after game turn 1. The network game ends.";
-constexpr const char* kHostsSoldiers = "The soldiers of player 0 did not reach every player. The network game ends.";
-constexpr const char* kGuestsSoldiers = "The soldiers of player 1 did not reach every player. The network game ends.";
+constexpr const char* kHostsSoldiers = "The players' records of player 0's soldiers differ. The network game ends.";
+constexpr const char* kGuestsSoldiers = "The players' records of player 1's soldiers differ. The network game ends.";
 
 // A row of the judged acts: the game ends with that box everywhere, or (none)
 // the cheat is left out and the others play on.

@@ -844,7 +844,7 @@ TEST_F(Packets, EachSendersBudgetRefusesOnlyHimOnceFull) {
          [](int32_t slot, int32_t n) { return NetMakeTableCheck(slot, n, NET_CHECK_TURN, 6, {}, 7); }},
         // The host's turn of the hand-round: the guests' records wait.
         {"held-back hand-round records", 52, kNetPhaseRelay,
-         [](int32_t slot, int32_t n) { return NetMakeGeneric(NET_GEN_STATEPASSED, slot, n); }},
+         [](int32_t slot, int32_t n) { return NetMakeItemBlock(slot, n, 0, 0, nullptr); }},
         {"random checks", 256, kNetPhasePlay, [](int32_t, int32_t n) { return NetMakeRandomCheck(n, n); }},
     };
     constexpr int32_t kOther = 5;

@@ -23,6 +23,7 @@
 #include "map/characters.h"
 #include "net/net.h"
 #include "net_fixture.h"
+#include "records/action_code.h"
 #include "records/game_tables.h"
 #include "records/item_codec.h"
 #include "records/soldier_codec.h"
@@ -52,6 +53,8 @@ struct Peer {
     std::deque<Packet> inbox;
     std::vector<Packet> seen;
     Script script;
+    // Runs on every pump pass (the player's own time).
+    std::function<void(Peer&)> tick;
     std::atomic<int32_t> sequence{0};
     // Whether its main loop runs: it then sends its sign of life now and then.
     std::atomic<bool> alive{false};
@@ -114,6 +117,7 @@ void StepPeers() {
             p->seen.push_back(m);
             if (p->script) p->script(*p, m);
         }
+        if (p->tick) p->tick(*p);
     }
     ++g_passes;
     if (!g_hung && Clock::now() > g_deadline) {
@@ -234,6 +238,9 @@ protected:
             p->script = script;
             plat::NetOptions o;
             o.application = QNDPlayApplicationGuid();
+            // Its links' keep-alive, as any machine's, well within the
+            // shortened silence limits of the tests.
+            o.pingIdleMs = 20;
             p->session = std::make_unique<plat::NetSession>(o);
             p->session->SetSink([](void* ctx, const plat::NetRecord& r) {
                 if (r.kind == plat::NetRecordKind::DroppedBy) static_cast<Peer*>(ctx)->droppedBy = r.value;
@@ -436,7 +443,7 @@ TEST_F(Protocol, APlayersRecordsStayWholeOrNotAtAll) {
         TearDown();
         SetUp();
         // A player still here is given this long to leave.
-        NetSetTimeouts({300, 60000, 600000});
+        NetSetTimeouts({300});
         HandPart one, two;
         one.before = 0;
         two.before = 1;
@@ -455,9 +462,9 @@ TEST_F(Protocol, APlayersRecordsStayWholeOrNotAtAll) {
         std::vector<std::string> boxes;
         for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
         if (row.outcome == Outcome::Ended) {
-            EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The soldiers of player " +
+            EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The players' records of player " +
                                                       std::to_string(row.owner) +
-                                                      " did not reach every player. The network game ends."});
+                                                      "'s soldiers differ. The network game ends."});
             // Every other machine is told, and the network is closed.
             EXPECT_EQ(NetLocalPlayerId(), 0);
             for (int32_t slot : {1, 2}) {
@@ -696,17 +703,17 @@ TEST_F(Protocol, ARefusalIsToldToEveryOtherMachineWhichOnlyTakesNote) {
     EXPECT_FALSE(NetGameEnded());
 }
 
-// Every wait on another machine ends: once its answer has not come within
-// its time-out, or the machine awaited has fallen silent (its sign of life
-// included) for the reply time-out, this machine drops him on its own
-// evidence, telling him why, and goes on; the player is shown whom he waits
-// for meanwhile, and no wait runs past its time-out by more than a pass. A
-// machine that sends its sign of life but not the order is given the
-// order's whole time-out; one that plays on without sending its table check
-// or its soldiers, its answer's (which leaves room for every other machine's
-// reply before it).
+// Every wait on another machine ends: once a machine's own answer has not
+// come within its time-out, or the machine awaited has fallen silent (its
+// sign of life included) for the silence limit, this machine drops him on
+// its own evidence, telling him why, and goes on; the player is shown whom
+// he waits for meanwhile, and no wait runs past its time-out by more than a
+// pass. A machine that plays on without sending its table check or its
+// soldiers is given its answer's time-out (which leaves room for every other
+// machine's reply before it); one that waits for its player (his order, his
+// squad and his kit) only its silence's.
 TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
-    constexpr uint32_t kReply = 300, kOrder = 900;
+    constexpr uint32_t kSilence = 300;
     struct Row {
         const char* what;
         bool alive;                  // the awaited machine's main loop runs
@@ -715,25 +722,27 @@ TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
         int32_t result;
         uint32_t atLeastMs;          // the wait lasts at least this long
     };
+    const auto firstBarrier = [] { return (NetSetMissionPhase(kNetPhaseSetup), NetBarrier()); };
     const Row rows[] = {
-        {"his answer", false, 0, [] { return NetSendEventWait(1, NET_EV_ACKONLY, 0, 0, 0, 0, 0); }, -3, kReply},
-        {"his order", false, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kReply},
-        {"his order", true, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kOrder},
-        {"his step", false, 0, [] { return (CurrentSide = 1, NetWaitReplyInLoop()); }, 0, kReply},
-        {"his table check", false, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kReply},
-        {"his table check", true, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kNetSlots * kReply},
-        {"him at the barrier", false, 0, [] { return NetBarrier(); }, 1, kReply},
-        {"his word that all came to the barrier", false, 1, [] { return NetBarrier(); }, 1, kReply},
+        {"his answer", false, 0, [] { return NetSendEventWait(1, NET_EV_ACKONLY, 0, 0, 0, 0, 0); }, -3, kSilence},
+        {"his order", false, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kSilence},
+        {"his step", false, 0, [] { return (CurrentSide = 1, NetWaitReplyInLoop()); }, 0, kSilence},
+        {"his table check", false, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kSilence},
+        {"his table check", true, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kNetSlots * kSilence},
+        {"him at the barrier", false, 0, [] { return NetBarrier(); }, 1, kSilence},
+        {"his word that all came to the barrier", false, 1, [] { return NetBarrier(); }, 1, kSilence},
+        {"his squad and his kit", false, 0, firstBarrier, 1, kSilence},
+        {"his squad and his kit", false, 1, firstBarrier, 1, kSilence},
         {"his soldiers", false, 1, [] { return (NetSetMissionPhase(kNetPhaseRelay), NetWaitStatePassed(0)); }, -1,
-         kReply},
+         kSilence},
         {"his soldiers", true, 1, [] { return (NetSetMissionPhase(kNetPhaseRelay), NetWaitStatePassed(0)); }, -1,
-         kNetSlots * kReply},
+         kNetSlots * kSilence},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.what) + (row.alive ? ", alive" : ""));
+        SCOPED_TRACE(std::string(row.what) + (row.alive ? ", alive" : "") + ", own slot " + std::to_string(row.own));
         TearDown();
         SetUp();
-        NetSetTimeouts({kReply, kOrder, 600000});
+        NetSetTimeouts({kSilence});
         testsupport::RecordTacticalViewCalls({"ShowAwaited"});
         const int32_t other = 1 - row.own;
         Seat(row.own, {other}, nullptr);
@@ -755,6 +764,69 @@ TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
     }
 }
 
+// A player whose machine's sign of life comes is waited for as long as he
+// takes: his order, and his squad and his kit at a mission's first barrier
+// (whether this machine leads the barrier or waits for the one that does),
+// are not given up after three times the old order time-out (ten times the
+// silence limit here). The waiting player is shown whom he waits for, and
+// the wait ends with what the other player sends.
+TEST_F(Protocol, AWaitForAPlayerWhoseMachineLivesHasNoTimeOut) {
+    // The order was given up after three times the silence limit: the
+    // player waits three times that; a squad and a kit, three silence limits.
+    constexpr uint32_t kSilence = 300, kOldOrderWait = 3 * kSilence;
+    struct Row {
+        const char* what;
+        int32_t own;
+        int32_t (*wait)();
+        Packet (*sent)();   // what the player sends once he is done
+        int32_t result;
+    };
+    const auto firstBarrier = [] { return (NetSetMissionPhase(kNetPhaseSetup), NetBarrier()); };
+    const Row rows[] = {
+        {"his order", 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); },
+         [] {
+             TeamRecord t = g_TeamTable[1];
+             t.action = ACTION_ENDTURN;
+             t.soldier = 9;
+             uint8_t rec[kTeamRecordSize];
+             EncodeTeamRecord(t, rec);
+             return NetMakeAction(1, 50, 1, rec);
+         },
+         1},
+        {"his squad and his kit", 0, firstBarrier, [] { return NetMakeGeneric(NET_GEN_BARRIER, 1, 50); }, 1},
+        {"his squad and his kit", 1, firstBarrier, [] { return NetMakeGeneric(NET_GEN_BARRIER, 0, 50); }, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + ", own slot " + std::to_string(row.own));
+        TearDown();
+        SetUp();
+        NetSetTimeouts({kSilence});
+        testsupport::RecordTacticalViewCalls({"ShowAwaited"});
+        const int32_t other = 1 - row.own;
+        Seat(row.own, {other}, nullptr);
+        g_MsnChar[9].team = 1;
+        At(other).alive = true;
+        const uint32_t thinks = std::string(row.what) == "his order" ? 3 * kOldOrderWait : 3 * kSilence;
+        const auto done = Clock::now() + std::chrono::milliseconds(thinks);
+        At(other).tick = [&row, done](Peer& p) {
+            if (Clock::now() < done) return;
+            p.Send(row.sent());
+            p.tick = nullptr;
+        };
+        const auto start = Clock::now();
+        EXPECT_EQ(row.wait(), row.result);
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(thinks));
+        EXPECT_TRUE(NetSlotLive(other));
+        EXPECT_EQ(At(other).droppedBy, 0);
+        EXPECT_EQ(testsupport::HookCalls("ShowAwaited"),
+                  std::vector<std::string>{"ShowAwaited:Waiting for P" + std::to_string(other) + " (player " +
+                                           std::to_string(other) + "): " + row.what + "."});
+    }
+}
+
+// The master (the lowest live slot) hears every other player's arrival and
+// releases them all; a player who follows tells the other followers that he
+// came (GENERIC 1), so each can say whom the master still awaits.
 TEST_F(Protocol, BarrierMasterIsTheLowestLivePlayer) {
     struct Case {
         const char* what;
@@ -765,8 +837,8 @@ TEST_F(Protocol, BarrierMasterIsTheLowestLivePlayer) {
     };
     const std::vector<Case> cases = {
         {"this machine leads", 0, {1, 2}, -1, {{"1/7"}, {"1/7"}}},
-        {"this machine follows", 2, {0, 1}, -1, {{"1/7"}, {}}},
-        {"after the host left, slot 1 leads", 2, {1, 3}, 0, {{"1/7"}, {}}},
+        {"this machine follows", 2, {0, 1}, -1, {{"1/7"}, {"1/1"}}},
+        {"after the host left, slot 1 leads", 2, {1, 3}, 0, {{"1/7"}, {"1/1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
