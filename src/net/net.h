@@ -93,8 +93,13 @@ enum NetGenericCode : int32_t {
     // every few seconds while a network game runs); nothing is applied.
     // NET_GEN_ARRIVED: the sender, not a barrier's master, reached it (sent
     // to the other players who are not the master).
+    // NET_GEN_WAITING: a sign of life from a machine whose own answers wait
+    // for a player meanwhile (its own, choosing his order, squad or kit or
+    // answering a box, or another machine's it waits for): its answers'
+    // time-outs do not run while it says so (a word that can only make the
+    // others wait longer, never drop anyone); its silence still counts.
     NET_GEN_ARRIVED = 1, NET_GEN_ALIVE = 2, NET_GEN_ACK = 3, NET_GEN_START = 4, NET_GEN_STATEPASSED = 5,
-    NET_GEN_ACTIONACK = 6, NET_GEN_BARRIER = 7,
+    NET_GEN_ACTIONACK = 6, NET_GEN_BARRIER = 7, NET_GEN_WAITING = 8,
 };
 // Why the network game ends (the sub-code of PKT_GAMEEND for the first three,
 // which every machine is told; the others are this machine's own).
@@ -237,8 +242,14 @@ int32_t NetPumpOnce();
 void NetPumpTick();
 // This machine's sign of life alone, while a network game's mission runs:
 // also from the loops that do not pump (a message box waiting for its
-// answer).
+// answer). It says whether this machine's answers wait for a player.
 void NetSendSignOfLife();
+// Whether this machine's own answers wait for a player now: its player
+// chooses his squad, his kit or his order, or a wait for another player's
+// runs here.
+bool NetWaitingForAPlayer();
+// Whether the slot's machine said last that its answers wait for a player.
+bool NetSlotWaitsForAPlayer(int32_t slot);
 // Takes and applies every packet that waits (a pass of a wait reads all
 // that came, so that one sender's flood never holds another's answer back):
 // how many were taken. At most kNetReceiveAllMax in one call.
@@ -413,6 +424,7 @@ bool NetTakeTableCheck(int32_t slot, int32_t point, int32_t turn, NetTableCheck*
 // every other machine then waits for it, so an ACTION of another side that
 // arrives meanwhile is out of its turn.
 void NetSetOwnOrderOpen(bool open);
+bool NetOwnOrderOpen();
 
 // ---- Placement records on the wire (16 bytes) ----------------------------------
 // 1 when the type and its cells, the link and the class code are usable.

@@ -442,6 +442,8 @@ const Rule kRules[] = {
     // dispatch is one too many.
     {{PKT_GENERIC, NET_GEN_ALIVE, kAnyPhase, NetSender::Anyone, true, "nothing (the sender's sign of life)", 0},
      nullptr},
+    {{PKT_GENERIC, NET_GEN_WAITING, kAnyPhase, NetSender::Anyone, true,
+      "nothing (the sender's sign of life, its answers waiting for a player)", 0}, nullptr},
     {{PKT_GENERIC, NET_GEN_ACK, kAnswering, NetSender::Anyone, true, "the answer its addressee's wait takes",
       kAnswers}, nullptr},
     {{PKT_GENERIC, NET_GEN_START, kAnyPhase, NetSender::Anyone, true, "the sender's own start-barrier flag", kArrivals},
@@ -576,6 +578,7 @@ void NetResetBudgets() {
 NetPhase NetMissionPhase() { return g_phase; }
 void NetSetMissionPhase(NetPhase phase) { g_phase = phase; }
 void NetSetOwnOrderOpen(bool open) { g_ownOrderOpen = open; }
+bool NetOwnOrderOpen() { return g_ownOrderOpen; }
 
 bool NetEventArgsValid(int32_t code, const int32_t a[5]) {
     switch (code) {

@@ -100,6 +100,8 @@ struct GameEnd {
 GameEnd g_end;
 // When this machine last sent its sign of life.
 uint64_t g_lastSign = 0;
+// Set while a message box waits for this machine's player.
+bool g_inBox = false;
 // The hand-round: whose records this machine takes now; the records of a
 // player whose turn has not come here yet, kept back in the order they
 // came; whose records have all come (the end of his records); and each
@@ -895,7 +897,8 @@ void NetSendSignOfLife() {
     plat::NetSession* session = QNDPlaySession();
     if (!session || !session->IsOpen()) return;
     g_lastSign = now;
-    const std::vector<uint8_t> p = NetMakeGeneric(NET_GEN_ALIVE, g_NetOwnSlot, NetNextSequence());
+    const std::vector<uint8_t> p =
+        NetMakeGeneric(NetWaitingForAPlayer() || g_inBox ? NET_GEN_WAITING : NET_GEN_ALIVE, g_NetOwnSlot, NetNextSequence());
     NetSendPacket(g_localPlayer, 0, p.data(), int32_t(p.size()));
 }
 
@@ -905,7 +908,9 @@ namespace {
 // waits on this machine's acknowledgements meanwhile); the session's
 // notices wait for the pump.
 void NetBoxTick() {
+    g_inBox = true;
     NetSendSignOfLife();
+    g_inBox = false;
     if (!g_NetGameState.netMission) return;
     for (int32_t n = 0; n < kNetReceiveAllMax; ++n) {
         int32_t from = 0, type = 0, size = 0;

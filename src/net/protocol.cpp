@@ -117,6 +117,8 @@ constexpr uint64_t kPassCountMs = 250;
 
 class PeerWait;
 const PeerWait* g_innermostWait = nullptr;
+// The waits for a player's pace that run now (nested waits count each).
+int32_t g_playersPaceWaits = 0;
 
 class PeerWait {
 public:
@@ -125,10 +127,11 @@ public:
     PeerWait(const char* what, uint32_t limitMs)
         : what_(what), limit_(limitMs), last_(plat::NetNowMs()), outer_(g_innermostWait) {
         g_innermostWait = this;
+        if (limitMs == kPlayersPace) ++g_playersPaceWaits;
     }
     ~PeerWait() {
-        if (waited_ > limit_) g_longestOverrun = std::max(g_longestOverrun, uint32_t(waited_ - limit_));
         g_innermostWait = outer_;
+        if (limit_ == kPlayersPace) --g_playersPaceWaits;
     }
     const char* What() const { return what_; }
     PeerWait(const PeerWait&) = delete;
@@ -137,8 +140,12 @@ public:
     void Step(bool tactical) {
         WaitStep(tactical);
         const uint64_t now = plat::NetNowMs();
-        waited_ += std::min<uint64_t>(now - last_, kPassCountMs);
+        const uint64_t pass = std::min<uint64_t>(now - last_, kPassCountMs);
+        waited_ += pass;
         last_ = now;
+        // A machine whose answers wait for a player meanwhile owes none:
+        // its answer's clock starts once it says it no longer waits.
+        for (int32_t i = 0; i < kNetSlots; ++i) owed_[i] = NetSlotWaitsForAPlayer(i) ? 0 : owed_[i] + pass;
     }
     bool Expired() const { return waited_ >= limit_; }
     // Drops the awaited slot (true) once its answer did not come within the
@@ -148,14 +155,19 @@ public:
     bool DropWhenOverdue(int32_t slot, bool show = true) {
         if (!NetSlotLive(slot) || slot == ProtocolOwnSlot() || NetGameEnded()) return false;
         if (show) Show(slot);
-        if (waited_ < limit_ && !Silent(slot)) return false;
+        const bool overdue = owed_[slot] >= limit_;
+        if (!overdue && !Silent(slot)) return false;
+        if (overdue) g_longestOverrun = std::max(g_longestOverrun, uint32_t(owed_[slot] - limit_));
         NetDropUnanswered(slot, what_);
         return true;
     }
-    // Tells the player, once a while has passed, that he waits for the slot.
-    void Show(int32_t slot) {
+    // The wait's own clock, in ms.
+    uint64_t Waited() const { return waited_; }
+    // Tells the player, once a while has passed (since `from` on the wait's
+    // clock), that he waits for the slot.
+    void Show(int32_t slot, uint64_t from = 0) {
         if (slot < 0 || slot >= kNetSlots || shown_[slot] || !NetSlotLive(slot) ||
-            waited_ < std::min<uint64_t>(limit_, g_timeouts.silenceMs) / 4)
+            waited_ < from + std::min<uint64_t>(limit_, g_timeouts.silenceMs) / 4)
             return;
         shown_[slot] = true;
         char line[160];
@@ -186,6 +198,7 @@ private:
     const char* what_;
     uint64_t limit_;
     uint64_t waited_ = 0;
+    uint64_t owed_[kNetSlots] = {};   // how long each slot's answer has been owed
     uint64_t last_;
     const PeerWait* outer_;
     bool shown_[kNetSlots] = {};
@@ -199,6 +212,16 @@ bool SendTo(int32_t slot, const std::vector<uint8_t>& p) {
 }  // namespace
 
 const char* NetAwaiting() { return g_innermostWait ? g_innermostWait->What() : nullptr; }
+
+bool NetWaitingForAPlayer() {
+    return g_playersPaceWaits > 0 || NetOwnOrderOpen() ||
+           (g_NetGameState.netMission && NetMissionPhase() == kNetPhaseSetup);
+}
+
+bool NetSlotWaitsForAPlayer(int32_t slot) {
+    return slot >= 0 && slot < kNetSlots && g_NetPlayerSlot[slot].playerId != 0 &&
+           QNDPlayPlayerWaits(g_NetPlayerSlot[slot].playerId);
+}
 
 namespace {
 
@@ -911,6 +934,8 @@ int32_t NetBarrier() {
         // at the first it may wait for a player who still chooses.
         PeerWait wait(first ? what : "his word that all came to the barrier",
                       first ? kPlayersPace : limit + g_timeouts.silenceMs);
+        int32_t lastAwaited = -1;
+        uint64_t awaitedSince = 0;
         while (!g_NetReply.barrier[master] && !NetGameEnded()) {
             wait.Step(true);
             NetReceiveAll();
@@ -923,7 +948,8 @@ int32_t NetBarrier() {
             int32_t awaited = master;
             for (int32_t i = 0; i < kNetSlots && awaited == master; ++i)
                 if (i != own && i != master && NetSlotLive(i) && !g_NetReply.arrived[i]) awaited = i;
-            if (first || awaited == master) wait.Show(awaited);
+            if (awaited != lastAwaited) lastAwaited = awaited, awaitedSince = wait.Waited();
+            if (first || awaited == master) wait.Show(awaited, awaitedSince);
             // A player who falls silent is dropped here as well, on this
             // machine's own evidence.
             for (int32_t i = 0; i < kNetSlots; ++i)

@@ -82,22 +82,29 @@ struct SignCount {
     int32_t player = 0;
     uint64_t since = 0;
     uint32_t count = 0;
+    bool waits = false;   // his last sign said his answers wait for a player
 };
 std::mutex g_signMutex;
 std::vector<SignCount> g_signs;
 
-// Whether a sign of life from the player is within its budget.
-bool SignWithinBudget(int32_t player) {
+// Takes note of a sign of life from the player; whether it is within its
+// budget.
+bool SignWithinBudget(int32_t player, bool waits) {
     std::lock_guard<std::mutex> lock(g_signMutex);
     const uint64_t now = plat::NetNowMs();
     auto it = std::find_if(g_signs.begin(), g_signs.end(), [player](const SignCount& c) { return c.player == player; });
     if (it == g_signs.end()) {
         if (g_signs.size() >= 64) g_signs.erase(g_signs.begin());
-        g_signs.push_back({player, now, 0});
+        g_signs.push_back({player, now, 0, false});
         it = g_signs.end() - 1;
     }
-    if (now - it->since >= NetGetTimeouts().silenceMs) *it = SignCount{player, now, 0};
-    return ++it->count <= kNetSignsOfLifeBudget;
+    if (now - it->since >= NetGetTimeouts().silenceMs) {
+        it->since = now;
+        it->count = 0;
+    }
+    if (++it->count > kNetSignsOfLifeBudget) return false;
+    it->waits = waits;
+    return true;
 }
 
 void QNDPlayForgetSigns() {
@@ -105,6 +112,13 @@ void QNDPlayForgetSigns() {
     g_signs.clear();
 }
 }  // namespace
+
+bool QNDPlayPlayerWaits(int32_t player) {
+    std::lock_guard<std::mutex> lock(g_signMutex);
+    for (const SignCount& c : g_signs)
+        if (c.player == player) return c.waits;
+    return false;
+}
 
 // The session's sink, on its I/O thread. False: no room now; the record is
 // offered again once the main thread made room.
@@ -115,8 +129,9 @@ bool QNDPlayReceiveRecord(void*, const plat::NetRecord& r) {
         // A sign of life carries nothing: the session heard it (its sender is
         // not silent), and it waits in no queue. Past its budget it is
         // queued as any packet, and the dispatch refuses it.
-        if (r.data.size() == kNetHeaderSize && type == PKT_GENERIC && NetGetS32(r.data.data() + 4) == NET_GEN_ALIVE &&
-            SignWithinBudget(r.from))
+        const int32_t sub = r.data.size() == kNetHeaderSize ? NetGetS32(r.data.data() + 4) : 0;
+        if (type == PKT_GENERIC && (sub == NET_GEN_ALIVE || sub == NET_GEN_WAITING) &&
+            SignWithinBudget(r.from, sub == NET_GEN_WAITING))
             return true;
         if (type == 2 || type == 3) {
             if (r.data.size() < 5 || r.data.size() > size_t(kChatMessageSize)) {
