@@ -975,6 +975,7 @@ void NetForgetMissionQueues() {
     g_lastSign = 0;
     NetResetHandRound();
     NetRulesForgetLifts();
+    NetResetBudgets();
 }
 
 void NetForgetSeed() { g_seedReceived = false; }

@@ -107,11 +107,12 @@ bool SignWithinBudget(int32_t player, bool waits) {
     return true;
 }
 
+}  // namespace
+
 void QNDPlayForgetSigns() {
     std::lock_guard<std::mutex> lock(g_signMutex);
     g_signs.clear();
 }
-}  // namespace
 
 bool QNDPlayPlayerWaits(int32_t player) {
     std::lock_guard<std::mutex> lock(g_signMutex);

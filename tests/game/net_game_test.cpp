@@ -130,7 +130,10 @@ struct ChildConfig {
 int g_gamesEnded = 0;
 ChildConfig g_cfg;
 int g_droppedBeforeEnd = 0;   // the slots dropped while the network game still ran
-bool g_endSeen = false;       // the network game ended (its network may be closed since)
+
+// Whether the network game still runs: not ended, its network not closed
+// (a game that ends in a wait closes its network before the next pass).
+bool NetGameRuns() { return !NetGameEnded() && NetLocalPlayerId() != 0; }
 bool g_missionStarting = false;   // the mission start has run
 
 void Say(const std::string& line) {
@@ -777,8 +780,7 @@ void Pass() {
         Say("WHERE " + Where());
     }
     if (!g_cfg.hostile.empty()) FreezeInAWait();
-    if (NetGameEnded()) g_endSeen = true;
-    if (!g_endSeen) {
+    if (NetGameRuns()) {
         g_droppedBeforeEnd = 0;
         for (int32_t slot = 0; slot < kNetSlots; ++slot) g_droppedBeforeEnd |= g_NetPlayerSlot[slot].dropped ? 1 << slot : 0;
     }
@@ -1150,7 +1152,7 @@ std::string Standing() {
 std::string DroppedSlots() {
     std::string dropped = "DROPPED";
     for (int32_t slot = 0; slot < kNetSlots; ++slot)
-        if (g_endSeen || NetGameEnded() ? (g_droppedBeforeEnd >> slot & 1) : g_NetPlayerSlot[slot].dropped)
+        if (NetGameRuns() ? g_NetPlayerSlot[slot].dropped : (g_droppedBeforeEnd >> slot & 1))
             dropped += " " + std::to_string(slot);
     return dropped;
 }
@@ -1377,7 +1379,6 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     // limit keeps its proportion to it).
     if (const char* t = std::getenv("KEZ_NETGAME_SILENCE")) NetSetTimeouts({uint32_t(std::atoi(t))});
     g_gamesEnded = 0;
-    g_endSeen = false;
     g_missionStarting = false;
     g_chat = ChatCheck{};
     g_think = ThinkCheck{};

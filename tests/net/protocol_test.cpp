@@ -22,6 +22,7 @@
 #include "core/shell.h"
 #include "map/characters.h"
 #include "net/net.h"
+#include "net/qnlm.h"
 #include "net_fixture.h"
 #include "records/action_code.h"
 #include "records/game_tables.h"
@@ -56,8 +57,10 @@ struct Peer {
     // Runs on every pump pass (the player's own time).
     std::function<void(Peer&)> tick;
     std::atomic<int32_t> sequence{0};
-    // Whether its main loop runs: it then sends its sign of life now and then.
+    // Whether its main loop runs: it then sends its sign of life now and then
+    // (saying, while `waits`, that its answers wait for a player).
     std::atomic<bool> alive{false};
+    std::atomic<bool> waits{false};
     // Why this machine dropped it, when it did (its session was told).
     std::atomic<int32_t> droppedBy{0};
 
@@ -70,7 +73,7 @@ struct Peer {
         loop = std::thread([this] {
             std::unique_lock<std::mutex> lock(loopMu);
             while (!loopCv.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop; }))
-                if (alive) Generic(NET_GEN_ALIVE);
+                if (alive) Generic(waits ? NET_GEN_WAITING : NET_GEN_ALIVE);
         });
     }
     void StopLoop() {
@@ -804,6 +807,11 @@ TEST_F(Protocol, AWaitForAPlayerWhoseMachineLivesHasNoTimeOut) {
         testsupport::RecordTacticalViewCalls({"ShowAwaited"});
         const int32_t other = 1 - row.own;
         Seat(row.own, {other}, nullptr);
+        // The program's own pump step, this machine's sign of life with it.
+        static struct : HeadlessShell {
+            void NetPumpTick() override { ::NetPumpTick(); }
+        } programPump;
+        g_ShellSeat.Use(&programPump);
         g_MsnChar[9].team = 1;
         At(other).alive = true;
         const uint32_t thinks = std::string(row.what) == "his order" ? 3 * kOldOrderWait : 3 * kSilence;
@@ -818,10 +826,41 @@ TEST_F(Protocol, AWaitForAPlayerWhoseMachineLivesHasNoTimeOut) {
         EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(thinks));
         EXPECT_TRUE(NetSlotLive(other));
         EXPECT_EQ(At(other).droppedBy, 0);
+        // Meanwhile this machine's sign of life said that it waited for a player.
+        const std::vector<std::string> seen = Kinds(At(other).seen);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "1/8"), seen.end()) << Str(seen);
         EXPECT_EQ(testsupport::HookCalls("ShowAwaited"),
                   std::vector<std::string>{"ShowAwaited:Waiting for P" + std::to_string(other) + " (player " +
                                            std::to_string(other) + "): " + row.what + "."});
     }
+}
+
+// A machine whose sign of life says that its answers wait for a player (it
+// waits for another machine's player itself) owes no answer meanwhile: it is
+// not dropped for its table check however long that lasts, and once it says
+// so no more, its answer's time-out runs from then.
+TEST_F(Protocol, AnAnswerIsNotOwedWhileItsMachineWaitsForAPlayer) {
+    constexpr uint32_t kSilence = 300, kAnswer = kNetSlots * kSilence;
+    NetSetTimeouts({kSilence});
+    Seat(0, {1}, nullptr);
+    At(1).alive = true;
+    At(1).waits = true;
+    const auto waitsUntil = Clock::now() + std::chrono::milliseconds(3 * kAnswer / 2);
+    At(1).tick = [waitsUntil](Peer& p) {
+        if (Clock::now() >= waitsUntil) p.waits = false;
+    };
+    const auto start = Clock::now();
+    EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(3 * kAnswer / 2 + kAnswer - 2));
+    EXPECT_FALSE(NetSlotLive(1));
+    PumpUntil([&] { return At(1).droppedBy != 0; });
+    EXPECT_EQ(At(1).droppedBy, int32_t(plat::kNetDropUnanswered));
+    // This machine's own answers wait for its player while it waits for
+    // his order, and its sign of life says so.
+    EXPECT_FALSE(NetWaitingForAPlayer());
+    NetSetOwnOrderOpen(true);
+    EXPECT_TRUE(NetWaitingForAPlayer());
+    NetSetOwnOrderOpen(false);
 }
 
 // The master (the lowest live slot) hears every other player's arrival and
@@ -1010,6 +1049,31 @@ TEST_F(Protocol, StepResultsTakenEarlyWaitInOrderForTheirSteps) {
     for (int16_t v : values) EXPECT_EQ(NetWaitReplyInLoop(), v);
     EXPECT_EQ(NetWaitReplyInLoop(), 0);   // the mover left: no more steps
     EXPECT_EQ(NetPendingStepResultCount(), 1);
+}
+
+// A pass of a wait reads every packet that came: another player's burst
+// queued ahead of the awaited answer holds it up by no pass, and each
+// answer is its own slot's, however many came in one pass.
+TEST_F(Protocol, APassOfAWaitReadsEverythingThatCame) {
+    Seat(0, {1, 2}, nullptr);
+    CurrentSide = 2;
+    const int32_t a[5] = {1};
+    for (int i = 0; i < 60; ++i) At(2).Send(NetMakeEvent(NET_EV_STEPRESULT, 2, ++At(2).sequence, a));
+    At(2).Generic(NET_GEN_ACK);
+    At(1).Generic(NET_GEN_ACK);
+    for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end;) {
+        int32_t queued = 0;
+        QNLMInCount(&queued);
+        if (queued >= 62) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const int32_t before = g_passes;
+    EXPECT_EQ(NetWaitReplyEvent(1), -1);
+    EXPECT_LE(g_passes - before, 2);
+    EXPECT_EQ(NetPendingStepResultCount(), 60);
+    // Slot 2's answer waits for a wait on slot 2.
+    EXPECT_EQ(NetWaitReplyEvent(2), -1);
+    EXPECT_LE(g_passes - before, 3);
 }
 
 TEST_F(Protocol, WithoutTheNoResendFlagALostAnswerMeansOneResend) {
