@@ -202,8 +202,8 @@ const NetPacketRule* NetPacketRuleAt(size_t index);
 constexpr uint32_t kNetOtherKindsBudget = 16;
 // A sign of life is heard by the session's sink and queued nowhere: at most
 // this many from one player within the silence limit; past that they are
-// queued like any packet, and the dispatch refuses them (the kind's budget
-// there is 0).
+// queued like any packet, and the dispatch counts them against the same
+// budget again for its game turn.
 constexpr uint32_t kNetSignsOfLifeBudget = 64;
 // Counts a packet from the slot's player against its kind's budget for the
 // game turn this machine is in; false (why names the kind) once he sent

@@ -438,12 +438,11 @@ const Rule kRules[] = {
     // that he reached it, once a barrier.
     {{PKT_GENERIC, NET_GEN_ARRIVED, kAnyPhase, NetSender::Anyone, true, "the sender's own arrival flag", 8}, nullptr},
     // Heard and counted by the session's sink, which queues only what goes
-    // past its own budget (kNetSignsOfLifeBudget): any that reaches the
-    // dispatch is one too many.
-    {{PKT_GENERIC, NET_GEN_ALIVE, kAnyPhase, NetSender::Anyone, true, "nothing (the sender's sign of life)", 0},
-     nullptr},
+    // past its own budget: an honest machine's never reach the dispatch.
+    {{PKT_GENERIC, NET_GEN_ALIVE, kAnyPhase, NetSender::Anyone, true, "nothing (the sender's sign of life)",
+      kNetSignsOfLifeBudget}, nullptr},
     {{PKT_GENERIC, NET_GEN_WAITING, kAnyPhase, NetSender::Anyone, true,
-      "nothing (the sender's sign of life, its answers waiting for a player)", 0}, nullptr},
+      "nothing (the sender's sign of life, its answers waiting for a player)", kNetSignsOfLifeBudget}, nullptr},
     {{PKT_GENERIC, NET_GEN_ACK, kAnswering, NetSender::Anyone, true, "the answer its addressee's wait takes",
       kAnswers}, nullptr},
     {{PKT_GENERIC, NET_GEN_START, kAnyPhase, NetSender::Anyone, true, "the sender's own start-barrier flag", kArrivals},

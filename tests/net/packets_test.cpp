@@ -859,8 +859,9 @@ TEST_F(Packets, EachSendersBudgetRefusesOnlyHimOnceFull) {
          [](int32_t slot, int32_t n) { return NetMakeGeneric(NET_GEN_ACK, slot, n); }},
         {"blank packets of the self-test", 2, kNetPhaseSetup, [](int32_t, int32_t n) { return NetMakeBlank(PKT_AI, n); }},
         // The session's sink counts them and queues only those past its own
-        // budget: any that reaches the dispatch is refused.
-        {"signs of life", 0, kNetPhasePlay, [](int32_t slot, int32_t n) { return NetMakeGeneric(NET_GEN_ALIVE, slot, n); }},
+        // budget: the dispatch counts those again.
+        {"signs of life past the session's count", int(kNetSignsOfLifeBudget), kNetPhasePlay,
+         [](int32_t slot, int32_t n) { return NetMakeGeneric(NET_GEN_WAITING, slot, n); }},
     };
     constexpr int32_t kOther = 5;
     // Posts packets from a player and takes them, a queue's worth at a time.
@@ -887,7 +888,6 @@ TEST_F(Packets, EachSendersBudgetRefusesOnlyHimOnceFull) {
         flood(kGuest, {row.make(1, row.budget + 1)});
         EXPECT_FALSE(NetSlotLive(1));
         EXPECT_TRUE(NetSlotRefused(1));
-        if (row.budget == 0) continue;
         flood(kOther, {row.make(2, 1)});
         EXPECT_TRUE(NetSlotLive(2));
         EXPECT_EQ(NetDroppedPeerCount(), 1);
