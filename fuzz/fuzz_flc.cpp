@@ -52,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!FlcOpen(g_template.c_str(), &file)) std::abort();
-    static const uint16_t kTypes[] = {kFlcColor256, kFlcDeltaFlc, kFlcColor64, kFlcByteRun, kFlcLiteral, kFlcBlack};
+    static const uint16_t kTypes[] = {kFlcColor256, kFlcDeltaFlc, kFlcColor64, kFlcByteRun,
+                                      kFlcLiteral,  kFlcBlack,    kFlcDeltaFli};
     std::vector<uint8_t> chunk(data, data + size);
-    FlcDecodeChunk(kTypes[mode % 6], chunk.data(), int32_t(chunk.size()));
+    FlcDecodeChunk(kTypes[mode % 7], chunk.data(), int32_t(chunk.size()));
     FlcClose(file);
     return 0;
 }

@@ -96,28 +96,34 @@ void ReadDisplaySettings() {
         g_UseDirDraw = 1;
     }
 
+    // The configured size is used only in full screen, which can show only
+    // the three modes; in a window it is checked for its form and left unused.
+    const bool fullScreen = g_UseDirDraw && g_DirDrawFullScreen;
     int16_t width = -1, height = -1;
     int32_t depth = -1;
     if (ReadSetting("Display Resolution", &text)) {
-        // Only the three modes the system draws in are a resolution.
         int16_t mw, mh;
-        bool known = false;
-        if (ParseResolution(text.c_str(), &width, &height)) {
+        const bool wellFormed = ParseResolution(text.c_str(), &width, &height) != 0;
+        bool known = wellFormed;
+        if (wellFormed && fullScreen) {
+            known = false;
             for (int mode = 1; mode <= 3 && !known; ++mode)
                 known = DisplayModeSize(mode, &mw, &mh) && mw == width && mh == height;
         }
         if (!known)
             DisplaySettingError(("\"Display Resolution\" Registry Key is corrupt\nThe format of this key must be: (Width "
                                  "x Height).\n" +
-                                 SettingsFilePath() + ": its value \"" + text +
-                                 "\" is not 640 x 480, 800 x 600 or 1024 x 768.")
+                                 SettingsFilePath() + ": its value \"" + text + "\" is " +
+                                 (wellFormed ? "not 640 x 480, 800 x 600 or 1024 x 768, the sizes full screen shows."
+                                             : "not two numbers with an x between them."))
                                     .c_str());
     }
-    if (ReadSetting("DirDrawBitDepth", &text)) {
-        const char* p = text.c_str();
+    std::string depthText;
+    if (ReadSetting("DirDrawBitDepth", &depthText)) {
+        const char* p = depthText.c_str();
         if (!ReadNumber(p, &depth, INT16_MIN, INT16_MAX))
             DisplaySettingError(("\"DirDrawBitDepth\" Registry Key is corrupt.\n" + SettingsFilePath() + ": its value \"" +
-                                 text + "\" is not a number.")
+                                 depthText + "\" is not a number.")
                                     .c_str());
     }
 
@@ -128,7 +134,7 @@ void ReadDisplaySettings() {
     g_DisplayWidth = int16_t(deskWidth);
     g_DisplayHeight = int16_t(deskHeight);
 
-    if (g_UseDirDraw && g_DirDrawFullScreen) {
+    if (fullScreen) {
         if (depth != -1) g_DisplayDepth = int16_t(depth);
         if (width != -1 && height != -1) {
             g_DisplayWidth = width;
@@ -139,7 +145,11 @@ void ReadDisplaySettings() {
     if (depth != -1 && deskDepth != depth) {
         char msg[96];
         std::snprintf(msg, sizeof(msg), "Your display mode must be set to %d-bit color.", int(depth));
-        DisplaySettingError(msg);
+        // The box says where the key is set, so it can be mended.
+        DisplaySettingError((msg + std::string("\n") + SettingsFilePath() + ": \"DirDrawBitDepth\" is \"" + depthText +
+                             "\"; the display has " + std::to_string(deskDepth) +
+                             " bits a pixel (set the key to " + std::to_string(deskDepth) + " or remove it).")
+                                .c_str());
     }
     if (deskDepth != 8) DisplaySettingError("This application must be run in 256 color mode.");
 }

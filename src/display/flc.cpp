@@ -181,6 +181,8 @@ bool ChunkDeltaFlc(Cursor c, const Target& t) {
             offset += -int64_t(int16_t(w)) * t.pitch;
             if (offset > limit || !c.Word(&w)) return false;
         }
+        // The line's first pixel: the packets and the last pixel count from it.
+        const int64_t lineStart = offset;
         int32_t lastPixel = -1;
         if (w >= 0x8000) {
             lastPixel = w & 0xFF;
@@ -208,13 +210,47 @@ bool ChunkDeltaFlc(Cursor c, const Target& t) {
             WidenBox(t, offset, n);
             offset += n;
         }
+        // The last pixel of an odd width, which no word of the line holds,
+        // goes to the line's end wherever its packets stopped; the line is
+        // done.
         if (lastPixel >= 0) {
-            if (!t.Holds(offset, 1)) return false;
-            t.pixels[offset] = uint8_t(lastPixel);
-            WidenBox(t, offset, 1);
-            offset += 1;
+            const int64_t last = lineStart + t.width - 1;
+            if (!t.Holds(last, 1)) return false;
+            t.pixels[last] = uint8_t(lastPixel);
+            WidenBox(t, last, 1);
+            offset = std::max(offset, last + 1);
         }
         offset = (offset + t.pitch - 1) / t.pitch * t.pitch;
+    }
+    return true;
+}
+
+// DELTA_FLI: the first line changed and the count of lines, then per line a
+// count of byte packets, each a skip and a signed count: so many bytes
+// copied, or (negative) one byte repeated.
+bool ChunkDeltaFli(Cursor c, const Target& t) {
+    uint16_t first, lines;
+    if (!c.Word(&first) || !c.Word(&lines) || int64_t(first) + lines > t.height) return false;
+    for (int64_t y = first; y < int64_t(first) + lines; ++y) {
+        const int64_t row = y * t.pitch;
+        uint8_t packets;
+        if (!c.Byte(&packets)) return false;
+        int64_t col = 0;
+        for (uint32_t p = 0; p < packets; ++p) {
+            uint8_t skip, code;
+            if (!c.Byte(&skip) || !c.Byte(&code)) return false;
+            col += skip;
+            const int32_t count = int8_t(code);
+            const int64_t n = count >= 0 ? count : -int64_t(count);
+            const uint8_t* src;
+            if (!c.Bytes(count >= 0 ? n : 1, &src)) return false;
+            if (n == 0) continue;
+            if (col + n > t.width) return false;
+            if (count > 0) std::memcpy(t.pixels + row + col, src, size_t(n));
+            else std::memset(t.pixels + row + col, src[0], size_t(n));
+            WidenBox(t, row + col, n);
+            col += n;
+        }
     }
     return true;
 }
@@ -297,9 +333,9 @@ int16_t FlcDecodeChunk(uint16_t type, const uint8_t* data, int32_t size) {
     switch (type) {
         case kFlcColor256:
         case kFlcColor64: return ChunkColor(c) ? 1 : 0;
-        case kFlcDeltaFli:
         case kFlcPostageStamp: return 1;
         case kFlcBlack: ChunkBlack(); return 1;
+        case kFlcDeltaFli:
         case kFlcDeltaFlc:
         case kFlcByteRun:
         case kFlcLiteral: break;
@@ -307,7 +343,10 @@ int16_t FlcDecodeChunk(uint16_t type, const uint8_t* data, int32_t size) {
     }
     Target t;
     if (!ScreenTarget(&t)) return 0;
-    bool ok = type == kFlcDeltaFlc ? ChunkDeltaFlc(c, t) : type == kFlcByteRun ? ChunkByteRun(c, t) : ChunkCopy(c, t);
+    bool ok = type == kFlcDeltaFlc   ? ChunkDeltaFlc(c, t)
+              : type == kFlcDeltaFli ? ChunkDeltaFli(c, t)
+              : type == kFlcByteRun  ? ChunkByteRun(c, t)
+                                     : ChunkCopy(c, t);
     PortUnlock(&ScreenPort);
     return ok ? 1 : 0;
 }

@@ -221,8 +221,11 @@ int16_t ChooseNextMission() {
             return 0;
         }
         // A restart at a special stage plays its special mission first,
-        // also once it is over (state 2): the squad starts it again with
-        // the kit it had when the special mission was first chosen.
+        // also once it is over (state 2). The squad starts it again with the
+        // kit last backed up: once the stage's own mission has been
+        // outfitted (state 2), the kit that outfitting closed with (each
+        // outfitting backs the kit up as it closes); before (state 1), the
+        // kit it had when the special mission was chosen.
         if (IsSpecialStage(stage) && ((g_ShellState == kShellRestart && g_SpecialMissionState != 0) ||
                                       (g_SpecialMissionState == 0 && g_MissionWon == 1))) {
             SetSpecialMissionState(1);

@@ -24,6 +24,7 @@ bool WindowSystemActive();
 
 namespace {
 std::mutex g_boxMutex;
+WindowSystemBox g_windowSystemBox = nullptr;
 std::deque<int> g_script;
 std::vector<BoxRecord> g_log;
 std::vector<unsigned> g_beeps;
@@ -88,7 +89,12 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned fla
         // SDL shows it from a process of its own (on X11, and through a
         // helper program elsewhere), which must end with this one.
         forkguard::BoxChild box;
-        shown = SDL_ShowMessageBox(&data, &answer);
+        if (g_windowSystemBox) {
+            answer = g_windowSystemBox(text, caption, flags);
+            shown = answer < 0 ? -1 : 0;
+        } else {
+            shown = SDL_ShowMessageBox(&data, &answer);
+        }
     }
     // The window could not draw while the box was up: whatever the box or
     // its moves uncovered is drawn again at once.
@@ -240,7 +246,8 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     // Once a termination signal came no one is waited for: the text goes to
     // standard error and the box takes its default answer.
     now.headless = IsHeadless() || TerminationSignal() != 0;
-    now.display = DisplayThere() || (WindowSystemActive() && !InvisibleVideoDriver(SDL_GetCurrentVideoDriver()));
+    now.display = g_windowSystemBox || DisplayThere() ||
+                  (WindowSystemActive() && !InvisibleVideoDriver(SDL_GetCurrentVideoDriver()));
     // While the window is shown and no other dialog is being built or run,
     // the box is drawn in the window instead of a real box of its own.
     const bool inWindow = now.mainThread && !now.headless && BoxOwnerWindow() && DialogsInteractive() &&
@@ -258,17 +265,26 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
         answer = ShowBoxInWindow(Latin1ToUtf8(WrapBoxText(text, kBoxLineWidth)), Latin1ToUtf8(caption), flags);
     else if (!scripted && ChooseBoxWay(now) == BoxWay::RealBox)
         answer = ShowSdlBox(Latin1ToUtf8(WrapBoxText(text, kBoxLineWidth)), Latin1ToUtf8(caption), flags);
-    std::lock_guard<std::mutex> lock(g_boxMutex);
-    if (answer == -1 || scripted) {
-        if (g_echo) {
-            std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-            std::fflush(stderr);
+    {
+        std::lock_guard<std::mutex> lock(g_boxMutex);
+        if (answer == -1 || scripted) {
+            if (g_echo) {
+                std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+                std::fflush(stderr);
+            }
+            if (answer == -1) answer = DefaultAnswer(flags);
         }
-        if (answer == -1) answer = DefaultAnswer(flags);
+        if (g_log.size() < kLogLimit) g_log.push_back(BoxRecord{text, caption, flags, answer});
     }
-    if (g_log.size() < kLogLimit) g_log.push_back(BoxRecord{text, caption, flags, answer});
+    // A termination signal that came while the box was up (it ended the
+    // window system's box) ends the program here, before the answer leads
+    // anywhere: a box before the window would otherwise go on to its own
+    // exit, with its own code.
+    if (now.mainThread) TerminateIfAsked();
     return answer;
 }
+
+void SetWindowSystemBoxForTests(WindowSystemBox box) { g_windowSystemBox = box; }
 
 void HoldOkBoxes() {
     if (!IsMainThread()) return;
@@ -331,6 +347,7 @@ void ResetForTests() {
         g_beeps.clear();
         g_echo = true;
     }
+    g_windowSystemBox = nullptr;
     g_holds.clear();
     g_boxTick = nullptr;
     ResetDisplayDeviceForTests();

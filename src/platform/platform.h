@@ -47,7 +47,8 @@ bool IsMainThread();
 // manager, Ctrl+C in its terminal): no person closed it, so nothing is asked.
 // Once installed, a signal is noted and the main thread woken wherever it
 // waits; its next look at the queue (PeekMessage, which every loop, box and
-// dialog makes) runs the handler, once, which ends the process. A main thread
+// dialog makes), or the end of a box it waited in, runs the handler, once,
+// which ends the process. A main thread
 // that has not ended the process kTerminationGraceMs after the signal (held in
 // the window system's own box, or in a long step that does not look at the
 // queue) is ended from a watching thread: the temporary files of unfinished
@@ -297,6 +298,11 @@ struct BoxSituation {
     bool display = false;         // DisplayThere()
 };
 BoxWay ChooseBoxWay(const BoxSituation& now);
+// Tests: stands in for the window system's own box, with a display or not
+// (called as that box is, in its place; -1 when no answer came, as when the
+// box's process was ended); nullptr puts the real box back.
+using WindowSystemBox = int (*)(const std::string& text, const std::string& caption, unsigned flags);
+void SetWindowSystemBoxForTests(WindowSystemBox box);
 // The system's notification sound of a kind (MB_ICON... values); recorded.
 void MessageBeep(unsigned kind);
 const std::vector<unsigned>& BeepLog();

@@ -6,7 +6,8 @@
 // own box, in a long step that does not look at the queue) is ended from the
 // watching thread. The window system's own box runs in a process of its own,
 // which the signal ends at once: the main thread waiting for its answer then
-// goes on to the program's own ending, and no box outlives the program.
+// goes on to the program's own ending as the box returns (before the box's
+// answer leads to any exit of its own), and no box outlives the program.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>

@@ -343,7 +343,8 @@ int32_t CDSnd::PlayWavFile(const char* path, int32_t priority, int32_t) {
         return 0;
     }
     if (!LoadWavFileIntoBuffer(path)) {
-        lastError_ = kCsGeneric;
+        // A sound too large for a channel's buffer keeps its own code.
+        if (lastError_ != kCsWavTooLarge) lastError_ = kCsGeneric;
         return 0;
     }
     channels_[c].cacheBuffer = lastFileBuffer_;

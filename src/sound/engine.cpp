@@ -291,48 +291,66 @@ int32_t CSoundEngine::CS_LoadWavIntoBuffer(int32_t index) {
     return 1;
 }
 
+namespace {
+// The WAVE reader's file and format record, closed and freed however the
+// load ends.
+struct WaveRead {
+    WaveFile* file = nullptr;
+    WaveFormat* format = nullptr;
+    ~WaveRead() { CloseWaveRead(&file, &format); }
+};
+}  // namespace
+
 int32_t CSoundEngine::LoadWavFileIntoBuffer(const char* path) {
     if (!path) return 0;
-    const int fd = plat::FileOpen(path, plat::FileAccess::Read);
-    if (fd < 0) return 0;
-    const int64_t size = plat::FileSeek(fd, 0, 2);
-    plat::FileClose(fd);
-    if (size < 0 || size > int64_t(maxWaveSize_)) {
-        lastError_ = kCsWavTooLarge;
-        return 0;
-    }
-    uint32_t bytes = 0;
-    WaveFormat* format = nullptr;
-    std::unique_ptr<uint8_t[]> samples;
-    const uint32_t r = LoadWaveFile(path, &bytes, &format, &samples);
-    const std::unique_ptr<WaveFormat> owned(format);
-    if (r != 0) return 0;
     plat::AudioFormat channel, file;
-    std::string why;
     if (!plat::AudioFormatForQuality(qualityCode_, &channel)) return 0;
-    if (!WaveSampleFormat(*format, &file, &why)) {
+    WaveRead r;
+    WaveChunk riff, data;
+    if (OpenWaveForRead(path, &r.file, &r.format, &riff) != 0 || BeginWaveData(r.file, &data, riff) != 0) return 0;
+    std::string why;
+    if (!WaveSampleFormat(*r.format, &file, &why)) {
         LOG_MSG((std::string("Wave file not played: ") + path + " holds " + why).c_str());
         return 0;
     }
+    const bool converted = file.rate != channel.rate || file.bits != channel.bits || file.channels != channel.channels;
+    // Whether the sound fits a channel's buffer is a matter of the bytes its
+    // samples come to in the channels' format, not of the file's size (a
+    // stereo file at twice the rate holds four times the bytes it plays in).
+    // The header tells it before the samples are read; the converter, whose
+    // count may differ by a few frames, has the last word.
+    uint32_t bytes = data.size - data.size % file.BlockAlign();
+    const uint64_t frames = bytes / file.BlockAlign();
+    const uint64_t inChannels = frames * channel.rate / file.rate * channel.BlockAlign();
+    if (inChannels >= uint64_t(maxWaveSize_) + (converted ? 64u * channel.BlockAlign() : 0u)) {
+        lastError_ = kCsWavTooLarge;
+        return 0;
+    }
+    std::unique_ptr<uint8_t[]> samples(new (std::nothrow) uint8_t[bytes ? bytes : 1]);
+    uint32_t got = 0;
+    if (!samples || ReadWaveData(r.file, bytes, samples.get(), &data, &got) != 0) return 0;
     // Samples of another format are converted to the channels' first.
-    std::vector<uint8_t> converted;
-    const uint8_t* data = samples.get();
-    bytes -= bytes % file.BlockAlign();
-    if (file.rate != channel.rate || file.bits != channel.bits || file.channels != channel.channels) {
-        if (!plat::ConvertSamples(file, data, bytes, channel, maxWaveSize_, &converted)) {
+    std::vector<uint8_t> conversion;
+    const uint8_t* out = samples.get();
+    if (converted) {
+        if (!plat::ConvertSamples(file, out, bytes, channel, maxWaveSize_, &conversion)) {
+            if (conversion.size() >= maxWaveSize_) lastError_ = kCsWavTooLarge;
             LOG_MSG((std::string("Wave file not played: ") + path + " does not fit a channel's buffer").c_str());
             return 0;
         }
-        data = converted.data();
-        bytes = uint32_t(converted.size());
+        out = conversion.data();
+        bytes = uint32_t(conversion.size());
     }
-    if (bytes >= maxWaveSize_) return 0;
+    if (bytes >= maxWaveSize_) {
+        lastError_ = kCsWavTooLarge;
+        return 0;
+    }
     // Whole frames only: the sound is placed at the end of the channel's
     // buffer, where a part frame would put every frame off its boundary.
     bytes -= bytes % channel.BlockAlign();
     if (bytes == 0) return 0;
     const int32_t b = PickCacheBuffer();
-    std::memcpy(cache_[b].data, data, bytes);
+    std::memcpy(cache_[b].data, out, bytes);
     lastFileBuffer_ = b;
     lastFileBytes_ = bytes;
     return 1;

@@ -82,7 +82,6 @@ struct SoundChannel {
     uint32_t writePos = 0;
     uint64_t bytesPlayed = 0;
     uint64_t dataWritten = 0;   // sample bytes put into the buffer, every pass
-    uint32_t dataBytes = 0;     // the file's sample bytes
     uint32_t lastPlayPos = 0;
     int32_t endOfData = 0;
     int32_t endFlag = 0;

@@ -105,7 +105,6 @@ int32_t CDSnd::PlayStreamingSound(int32_t index, int32_t c, int32_t, int32_t rep
         lastError_ = kCsGeneric;
         return 0;
     }
-    ch.dataBytes = ch.data.size;
     ch.dataWritten = 0;
     ch.endOfData = 0;
     ch.writePos = 0;
@@ -156,19 +155,22 @@ int32_t CDSnd::FillStreamBuffer(int32_t c) {
 
 int32_t CDSnd::RefillStream(int32_t c) {
     SoundChannel& ch = channels_[c];
-    if (ch.endFlag && ch.playing) {
+    // Ended or killed: the file is closed and nothing is refilled.
+    if (!ch.playing || !ch.wave) return 0;
+    uint32_t p = 0;
+    ch.buffer->GetCurrentPosition(&p, nullptr);
+    ch.bytesPlayed += p >= ch.lastPlayPos ? p - ch.lastPlayPos : ch.streamSize - ch.lastPlayPos + p;
+    ch.lastPlayPos = p;
+    // The end was due at this event: the stream stops once the cursor has
+    // passed its last sample (an event taken late, short of it, waits for
+    // the next).
+    if (ch.endFlag && ch.bytesPlayed >= ch.dataWritten) {
         ch.playing = 0;
         ch.buffer->Stop();
         CloseStream(ch);
         PostDone(ch);
         return 1;
     }
-    // Ended or killed: the file is closed and nothing is refilled.
-    if (ch.endFlag || !ch.playing || !ch.wave) return 0;
-    uint32_t p = 0;
-    ch.buffer->GetCurrentPosition(&p, nullptr);
-    ch.bytesPlayed += p >= ch.lastPlayPos ? p - ch.lastPlayPos : ch.streamSize - ch.lastPlayPos + p;
-    ch.lastPlayPos = p;
     const uint32_t q = ch.quarter;
     plat::AudioLock l;
     const plat::AudioResult r = ch.buffer->Lock(ch.writePos, q, &l, plat::kAudioLockDiscard);
@@ -185,10 +187,10 @@ int32_t CDSnd::RefillStream(int32_t c) {
     }
     std::memset(l.p1, Silence(), q);
     ch.buffer->Unlock(l.p1, l.n1, l.p2, l.n2);
-    // The cursor must have passed the end of the last pass's data by the
-    // file's headers: for one pass that is the file's size less a quarter.
-    const uint64_t end = ch.dataWritten + (ch.riff.size - std::min(ch.riff.size, ch.dataBytes));
-    const uint64_t threshold = end > q ? end - q : 0;
+    // The samples end dataWritten bytes into the stream, whatever else the
+    // file holds: once the cursor is within a quarter of that, the next
+    // event, at the quarter boundary at or after it, ends the stream.
+    const uint64_t threshold = ch.dataWritten > q ? ch.dataWritten - q : 0;
     if (ch.bytesPlayed >= threshold) ch.endFlag = 1;
     return 1;
 }

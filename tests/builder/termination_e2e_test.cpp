@@ -203,13 +203,9 @@ TEST_P(BuilderSignals, EndTheBuilderAtOnceKeepingTheDesignersFiles) {
         << "the log's last line:\n" << log;
 }
 
-std::string RowName(const ::testing::TestParamInfo<BuilderSignals::ParamType>& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Screens, BuilderSignals,
                          ::testing::Combine(::testing::ValuesIn(kRows),
                                             ::testing::ValuesIn(testsupport::kTerminationSignals)),
-                         RowName);
+                         testsupport::RowAndSignalName<BuilderSignals::ParamType>);
 
 }  // namespace

@@ -61,8 +61,11 @@ TEST_F(DisplaySettings, EachValue) {
         {"UseDirDraw=true\n", 1, 0, 640, 480, 8},
         {"UseDirDraw=TRUE\nDirDrawFullScreen=TrUe\nDisplay Resolution=800 x 600\n", 1, 1, 800, 600, 8},
         {"UseDirDraw=TRUE\nDirDrawFullScreen=TRUE\nDirDrawBitDepth=16\n", 1, 1, 640, 480, 16},
-        // Without full screen a configured size is checked but not used.
+        // Without full screen a configured size is checked for its form but
+        // not used: any size will do.
         {"UseDirDraw=TRUE\nDisplay Resolution=1024x768\nDirDrawBitDepth=8\n", 1, 0, 640, 480, 8},
+        {"Display Resolution=1280 x 1024\n", 0, 0, 640, 480, 8},
+        {"UseDirDraw=TRUE\nDirDrawFullScreen=no\nDisplay Resolution=32767 x -32768\n", 1, 0, 640, 480, 8},
         {"UseDirDraw=yes\nDirDrawFullScreen=TRUE\nDisplay Resolution=800x600\n", 0, 0, 640, 480, 8},
         {"UseDirDraw=\n", 0, 0, 640, 480, 8},
     };
@@ -93,13 +96,16 @@ TEST_F(DisplaySettings, MalformedValuesEndTheProgram) {
         {"DirDrawBitDepth=eight\n", "\"DirDrawBitDepth\" Registry Key is corrupt."},
         {"DirDrawBitDepth=65544\n", "\"DirDrawBitDepth\" Registry Key is corrupt."},
         {"DirDrawBitDepth=16\n", "Your display mode must be set to 16-bit color."},
+        {"DirDrawBitDepth=7\n", "Your display mode must be set to 7-bit color."},
     };
     for (const Case& c : cases) {
         Settings(c.lines);
-        // A malformed value names the file that holds it, as it lies.
+        // A malformed value names the file that holds it, as it lies; a
+        // depth the display cannot have names the file and the key too.
         const std::string value = std::string(c.message).find("corrupt") != std::string::npos
                                       ? ".*" + dir.path() + "/KEZRel\\.INI: its value \""
-                                      : std::string();
+                                      : "\n" + dir.path() + "/KEZRel\\.INI: \"DirDrawBitDepth\" is \"[0-9]+\"; the display "
+                                        "has 8 bits a pixel \\(set the key to 8 or remove it\\)\\.";
         EXPECT_EXIT(ReadDisplaySettings(), testing::ExitedWithCode(255),
                     std::string("\\[Error!\\] ") + c.message + value)
             << c.lines;

@@ -76,6 +76,10 @@ TEST_F(FlcTest, FramesDecodeAsTheyWereMade) {
         {33, 17, {Kind::Literal, Kind::Delta, Kind::Delta, Kind::ByteRun, Kind::Delta}},   // odd: last pixels
         {1, 9, {Kind::ByteRun, Kind::Delta, Kind::Delta, Kind::Delta}},
         {600, 3, {Kind::ByteRun, Kind::Delta, Kind::Delta, Kind::Delta}},                  // skips above 255
+        // The older format's byte deltas, as an FLC encoder writes its later
+        // frames; odd, gaps above 255 too.
+        {201, 121, {Kind::ByteRun, Kind::DeltaFli, Kind::DeltaFli, Kind::Delta, Kind::DeltaFli}},
+        {600, 4, {Kind::ByteRun, Kind::DeltaFli, Kind::DeltaFli}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
@@ -176,12 +180,42 @@ TEST_F(FlcTest, DeltaLinesAndTheBlackChunk) {
 
     // BLACK fills the whole screen port with index 1 and shows it at once.
     int presents = plat::PresentCount();
-    ASSERT_TRUE(Open(OneFrame(8, 8, {Chunk(kFlcBlack, {}), Chunk(kFlcDeltaFli, {1, 2, 3}),
-                                     Chunk(kFlcPostageStamp, Bytes(40, 9))})));
+    ASSERT_TRUE(Open(OneFrame(8, 8, {Chunk(kFlcBlack, {}), Chunk(kFlcPostageStamp, Bytes(40, 9))})));
     ASSERT_EQ(FlcPlayFrames(file, 1), 1);
     EXPECT_EQ(Region(ScreenPort, 0, 0, 640, 480), Bytes(640 * 480, 1));
     EXPECT_GT(plat::PresentCount(), presents);
     EXPECT_EQ(plat::PresentedFrame(), std::vector<uint8_t>(640 * 480, 1));
+}
+
+// A line's last-pixel word puts its value at the line's last pixel, wherever
+// the line's packets stopped (here there are none): a 5 x 3 animation whose
+// second frame changes only that pixel of the first line, then a DELTA_FLI
+// frame of byte packets on the second line.
+TEST_F(FlcTest, TheLastPixelWordAndByteDeltas) {
+    Bytes lastPixel;
+    for (uint16_t w : {1, 0x8000 | 51, 0}) mkdata::AppendLE16(lastPixel, w);
+    Bytes fli;
+    for (uint16_t w : {1, 2}) mkdata::AppendLE16(fli, w);   // from line 1, two lines
+    fli.insert(fli.end(), {2, 1, 2, 7, 8, 0, uint8_t(-2), 9});    // skip 1, copy 7 8; repeat 9 twice
+    fli.insert(fli.end(), {0});                                   // line 2: nothing
+    const Bytes zero(15, 0);
+    std::vector<Bytes> frames = {mkdata::FlcFrame({Chunk(kFlcByteRun, mkdata::FlcByteRunData(zero.data(), 5, 3))}),
+                                 mkdata::FlcFrame({Chunk(kFlcDeltaFlc, lastPixel)}),
+                                 mkdata::FlcFrame({Chunk(kFlcDeltaFli, fli)})};
+    Bytes bytes = mkdata::FlcHeader(5, 3, 3, 100, 0, 0);
+    for (const Bytes& f : frames) mkdata::Append(bytes, f);
+    ASSERT_TRUE(Open(bytes));
+    ASSERT_EQ(FlcPlayFrames(file, 2), 1);
+    EXPECT_EQ(Region(ScreenPort, 0, 0, 5, 3), (Bytes{0, 0, 0, 0, 51, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(g_Flc.boxMinX, 4);
+    EXPECT_EQ(g_Flc.boxMaxX, 4);
+    EXPECT_EQ(g_Flc.boxMaxY, 0);
+    ASSERT_EQ(FlcPlayFrames(file, 3), 1);
+    EXPECT_EQ(Region(ScreenPort, 0, 0, 5, 3), (Bytes{0, 0, 0, 0, 51, 0, 7, 8, 9, 9, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(g_Flc.boxMinX, 1);
+    EXPECT_EQ(g_Flc.boxMaxX, 4);
+    EXPECT_EQ(g_Flc.boxMinY, 1);
+    EXPECT_EQ(g_Flc.boxMaxY, 1);
 }
 
 // A cel as the paint program writes it: 14 x 14 (file magic 0xAF12), its
@@ -304,9 +338,14 @@ TEST_F(FlcTest, HostileAnimationsAreRefused) {
         {"delta skips far below", delta({1, 0xC000, 0xC000, 0xC000, 0xC000, 1}, {0, 1, 1, 1})},
         {"delta offset grows past the end", frame({Chunk(kFlcDeltaFlc, far)})},
         {"delta more lines than data", delta({5, 1}, {0, 1, 1, 1})},
-        {"delta last pixel past the row", delta({1, 0x8000 | 7, 1}, {16, 0})},
+        {"delta last pixel below the animation", delta({1, 0xFFF8, 0x8000 | 7, 0})},
         {"delta packet data missing", delta({1, 1}, {0, 4, 1, 2})},
         {"colour packets missing", frame({Chunk(kFlcColor256, {2, 0, 0, 1})})},
+        {"byte delta lines below the animation", frame({Chunk(kFlcDeltaFli, {7, 0, 2, 0, 0, 0})})},
+        {"byte delta packet past the row", frame({Chunk(kFlcDeltaFli, {0, 0, 1, 0, 1, 11, 6, 1, 1, 1, 1, 1, 1})})},
+        {"byte delta repeat past the row", frame({Chunk(kFlcDeltaFli, {0, 0, 1, 0, 2, 255, 0, 1, uint8_t(-5), 3})})},
+        {"byte delta more lines than data", frame({Chunk(kFlcDeltaFli, {0, 0, 3, 0, 1, 0, 1, 4})})},
+        {"byte delta packet data missing", frame({Chunk(kFlcDeltaFli, {0, 0, 1, 0, 1, 0, 4, 1, 2})})},
     };
     for (const PlayCase& c : plays) {
         std::memset(ScreenPort.pixels, 0xEE, size_t(ScreenPort.pitch) * ScreenPort.rows);
@@ -432,11 +471,17 @@ TEST_F(FlcTest, DecodesAsFfmpegDoes) {
     Write("ours.flc", mkdata::EncodeFlc(40, 30, 100,
                                         Frames(40, 30, {Kind::ByteRun, Kind::Delta, Kind::ByteRun, Kind::Delta,
                                                         Kind::Delta, Kind::Delta})));
+    // Later frames in the older format's byte deltas, as an encoder of
+    // FLC files writes them, at an odd size.
+    Write("bytes.flc", mkdata::EncodeFlc(201, 121, 100,
+                                         Frames(201, 121, {Kind::ByteRun, Kind::DeltaFli, Kind::DeltaFli, Kind::DeltaFli,
+                                                           Kind::DeltaFli})));
     struct Case {
         std::string path;
         int width, height, frames;
     } cases[] = {
         {"ours.flc", 40, 30, 6},
+        {"bytes.flc", 201, 121, 5},
         {std::string(KEZ_SAMPLE_ROOT) + "/Anim/Flame.FLC", 64, 96, 8},
     };
     for (const Case& c : cases) {

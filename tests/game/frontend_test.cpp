@@ -216,9 +216,12 @@ TEST_F(FrontEnd, SpecialStagesGoStraightToTheirMission) {
     EXPECT_EQ(StageBriefingMovie(15), "");
 }
 
-// The stage's own mission restarted after its special mission (state 2)
-// plays the special mission again first, straight to the mission start,
-// with the kit the squad had when the special mission was first chosen.
+// A restart at a special stage plays the special mission again first,
+// straight to the mission start, with the kit last backed up: a restart of
+// the special mission itself (state 1) with the kit the squad had when it
+// was chosen; a restart of the stage's own mission after it (state 2) with
+// the kit that mission's outfitting closed with, which the front end backs
+// up as every outfitting closes.
 TEST_F(FrontEnd, ARestartAfterTheSpecialMissionPlaysItAgainWithTheKitRestored) {
     g_GameMode = kModeCampaign;
     SelectPresetSquad(1);
@@ -233,16 +236,28 @@ TEST_F(FrontEnd, ARestartAfterTheSpecialMissionPlaysItAgainWithTheKitRestored) {
         ChooseNextMission();
         ASSERT_EQ(TopScreen(), kScreenStartMission);
         ASSERT_EQ(g_SpecialMissionState, 1);
-        // The special mission over, the stage's own chosen and outfitted.
+        // The special mission restarted: the kit it was chosen with.
+        PlatoonAt(2)->mesh[0][1][5] = 5;
+        g_ShellState = 3;
+        ClearScreenStack();
+        ChooseNextMission();
+        EXPECT_EQ(TopScreen(), kScreenStartMission);
+        EXPECT_EQ(PlatoonAt(2)->mesh[0][1][5], 42);
+        // The special mission over, the stage's own chosen (the squad menu
+        // and the outfitting follow) and outfitted: the outfitting's kit is
+        // backed up as it closes, and the mission spends some of it.
+        g_ShellState = 0;
         SetSpecialMissionState(0);
         ASSERT_EQ(g_SpecialMissionState, 2);
         PlatoonAt(2)->mesh[0][1][5] = 7;
+        BackupSquadKit();
+        PlatoonAt(2)->mesh[0][1][5] = 3;
         g_ShellState = 3;
         ClearScreenStack();
         ChooseNextMission();
         EXPECT_EQ(TopScreen(), kScreenStartMission);
         EXPECT_EQ(g_SpecialMissionState, 1);
-        EXPECT_EQ(PlatoonAt(2)->mesh[0][1][5], 42);
+        EXPECT_EQ(PlatoonAt(2)->mesh[0][1][5], 7);
     }
 }
 

@@ -5,6 +5,9 @@
 // lock is free for the next copy, and no file it keeps was changed or left
 // half-written.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "core/arch.h"
 #include "core/core.h"
+#include "core/settings.h"
 #include "game/flow_steps.h"
 #include "game/mission.h"
 #include "step_doubles.h"
@@ -188,6 +192,16 @@ TEST_F(TerminationChild, RunsTheGame) {
     WinMain(nullptr, nullptr, "", 1);
 }
 
+// Ended within two seconds with code 0 through the exit routine, not by
+// the watching thread, and no file changed.
+void ExpectEndedAtOnceAndCleanly(const testsupport::SignalRun& run) {
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_LT(run.seconds, 2.0) << run.output;
+    EXPECT_NE(run.output.find("EXIT: 0"), std::string::npos) << "not through the exit routine:\n" << run.output;
+    EXPECT_EQ(run.output.find("without its own shut-down"), std::string::npos) << run.output;
+    EXPECT_EQ(run.after, run.before) << "a file was written at the end";
+}
+
 class GameSignals : public testsupport::SampleRootChild,
                     public ::testing::WithParamInterface<std::tuple<Row, testsupport::TerminationSignalCase>> {};
 
@@ -199,22 +213,80 @@ TEST_P(GameSignals, EndTheGameAtOnceAndCleanly) {
         "TerminationChild.RunsTheGame", {std::string("KEZ_SIGNAL_ROW=") + row.name}, sig.sig, 240);
     ASSERT_TRUE(run.ready) << "the program never got there:\n" << run.output;
     EXPECT_NE(run.output.find(row.where), std::string::npos) << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_LT(run.seconds, 2.0) << run.output;
-    EXPECT_NE(run.output.find("EXIT: 0"), std::string::npos) << "not through the exit routine:\n" << run.output;
-    EXPECT_EQ(run.output.find("without its own shut-down"), std::string::npos) << run.output;
+    ExpectEndedAtOnceAndCleanly(run);
     EXPECT_TRUE(testsupport::InstanceLockFree(run.folder, GetProgramInfo().mutexName)) << "a second copy would not start";
-    EXPECT_EQ(run.after, run.before) << "a file was written at the end";
-}
-
-std::string RowName(const ::testing::TestParamInfo<GameSignals::ParamType>& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameSignals,
                          ::testing::Combine(::testing::ValuesIn(kRows),
                                             ::testing::ValuesIn(testsupport::kTerminationSignals)),
-                         RowName);
+                         testsupport::RowAndSignalName<GameSignals::ParamType>);
+
+// ---- Boxes before the window ----------------------------------------------------
+// A box the program shows before its window exists is the window system's
+// own, which waits for a person: a signal then ends the program at once
+// with 0 through its exit routine, not with the box's own exit code.
+// A copy of the game that holds the instance lock, as a first copy
+// started earlier does: a process that ends with this one.
+void FirstCopyRunning() {
+    int ready[2];
+    if (pipe(ready) != 0) std::_Exit(5);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const char held = plat::AcquireInstanceLock(GetProgramInfo().mutexName) ? 1 : 0;
+        (void)!write(ready[1], &held, 1);
+        for (;;) pause();
+    }
+    char held = 0;
+    if (holder < 0 || read(ready[0], &held, 1) != 1 || !held) std::_Exit(6);
+}
+// A settings file whose colour depth is no number.
+void BadSetting() {
+    InitSettingsNames();
+    testsupport::WriteFile(SettingsFilePath(), "[Initialize]\nDirDrawBitDepth=x\n");
+}
+
+struct BoxRow {
+    const char* name;
+    void (*prepare)();
+    const char* box;   // what the box says
+};
+void PrintTo(const BoxRow& r, std::ostream* os) { *os << r.name; }
+const BoxRow kBoxRows[] = {
+    {"SecondCopy", FirstCopyRunning, "BOX [Error!] There is already an instance of this application running."},
+    {"BadSetting", BadSetting, "BOX [Error!] \"DirDrawBitDepth\" Registry Key is corrupt."},
+};
+
+TEST_F(TerminationChild, ShowsABoxBeforeTheWindow) {
+    const char* name = std::getenv("KEZ_SIGNAL_BOX");
+    if (!name) GTEST_SKIP() << "started by BoxSignals";
+    const BoxRow* row = testsupport::SignalRow(kBoxRows, name);
+    ASSERT_NE(row, nullptr) << name;
+    testsupport::StartLikeOnADesktop(true);
+    row->prepare();
+    testsupport::BoxesWaitLikeTheWindowSystemsOwn();
+    WinMain(nullptr, nullptr, "", 1);
+}
+
+class BoxSignals : public testsupport::SampleRootChild,
+                   public ::testing::WithParamInterface<std::tuple<BoxRow, testsupport::TerminationSignalCase>> {};
+
+TEST_P(BoxSignals, EndTheProgramAtOnceWithZero) {
+    if (std::getenv("KEZ_SIGNAL_BOX")) GTEST_SKIP() << "the child runs TerminationChild";
+    const BoxRow& row = std::get<0>(GetParam());
+    const testsupport::SignalRun run = testsupport::RunAndSignal(
+        "TerminationChild.ShowsABoxBeforeTheWindow", {std::string("KEZ_SIGNAL_BOX=") + row.name},
+        std::get<1>(GetParam()).sig, 60);
+    ASSERT_TRUE(run.ready) << "no box came:\n" << run.output;
+    EXPECT_NE(run.output.find(row.box), std::string::npos) << run.output;
+    ExpectEndedAtOnceAndCleanly(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeTheWindow, BoxSignals,
+                         ::testing::Combine(::testing::ValuesIn(kBoxRows),
+                                            ::testing::ValuesIn(testsupport::kTerminationSignals)),
+                         testsupport::RowAndSignalName<BoxSignals::ParamType>);
 
 // A save of the options cut short at its rename (the program killed there)
 // leaves its temporary file beside the options file; the next start removes

@@ -218,7 +218,7 @@ TEST_F(SetLoading, NamesInAnotherLetterCase) {
     EXPECT_EQ(g_TileDefinitions[0][0].attribute, 100 + ListedCount(0));
 }
 
-// Set files the loader refuses or cannot finish: the Part's boxes, the
+// Set files the loader refuses or cannot finish: the loader's boxes, the
 // definitions before the call kept when the counts are not read, nothing
 // written beyond the 128 tile sets.
 TEST_F(SetLoading, DamagedSetFiles) {

@@ -440,7 +440,7 @@ TEST_F(EngineTest, WholeWaveFilePlaysFromTheEndOfTheBuffer) {
     ASSERT_EQ(SaveWaveFile(DataRoot() + "/Big/Big.wav", uint32_t(big.size()), uint32_t(big.size() / 2), f, big.data()), 0u);
     ASSERT_EQ(Init(), 1);
     EXPECT_EQ(CS_PlayWavFile((DataRoot() + "/Big/Big.wav").c_str(), 1, 1), 0);
-    EXPECT_EQ(CS_GetLastError(), kCsGeneric);
+    EXPECT_EQ(CS_GetLastError(), kCsWavTooLarge);
     const int32_t h = CS_PlayWavFile((DataRoot() + "/Wav/Loose.wav").c_str(), 1, 1);
     ASSERT_GT(h, 0);
     const Samples out = Render(2000);
@@ -453,9 +453,9 @@ TEST_F(EngineTest, WholeWaveFilePlaysFromTheEndOfTheBuffer) {
 // before it plays: 8-bit stereo at 11,025 Hz, 16 bits at 44,100 Hz,
 // ffmpeg's extensible record at 96,000 Hz are heard as their tone for their
 // length. Samples it cannot play are refused (ADPCM, IEEE float, 24 bits),
-// and so is a file whose conversion
-// does not fit a channel's buffer. One whose data ends inside a frame plays
-// its whole frames, on their boundaries.
+// and so, as too large, is a file whose conversion does not fit a channel's
+// buffer. One whose data ends inside a frame plays its whole frames, on
+// their boundaries.
 TEST_F(EngineTest, WholeWaveFileOfAnyPcmFormatIsConvertedForTheChannels) {
     struct Case {
         const char* name;
@@ -465,9 +465,8 @@ TEST_F(EngineTest, WholeWaveFileOfAnyPcmFormatIsConvertedForTheChannels) {
                  {"Fine.wav", PcmWaveFormat(44100, 16, 1), 3900},
                  {"Studio.wav", ExtensibleFormat(96000, 16, 1), 3900}};
     constexpr double kHz = 1000, kLevel = 8000;
-    std::vector<std::string> refused = WriteUnplayableWaves();
+    const std::vector<std::string> refused = WriteUnplayableWaves();
     WriteWaveFile("Long.wav", PcmWaveFormat(11025, 8, 1), Bytes(7000, 0x90));   // 28,000 bytes converted
-    refused.push_back("Long.wav");
     for (const Case& c : plays) {
         const plat::AudioFormat f{c.format.samplesPerSec, c.format.bitsPerSample, c.format.channels};
         WriteWaveFile(c.name, c.format, ToneBytes(f, c.frames, kHz, kLevel));
@@ -483,6 +482,8 @@ TEST_F(EngineTest, WholeWaveFileOfAnyPcmFormatIsConvertedForTheChannels) {
         EXPECT_EQ(CS_PlayWavFile((DataRoot() + "/Wav/" + name).c_str(), 1, 1), 0) << name;
         EXPECT_EQ(CS_GetLastError(), kCsGeneric) << name;
     }
+    EXPECT_EQ(CS_PlayWavFile((DataRoot() + "/Wav/Long.wav").c_str(), 1, 1), 0);
+    EXPECT_EQ(CS_GetLastError(), kCsWavTooLarge);
     EXPECT_TRUE(AllSilent(Render(2000)));
     for (const Case& c : plays) {
         SCOPED_TRACE(c.name);
@@ -497,6 +498,47 @@ TEST_F(EngineTest, WholeWaveFileOfAnyPcmFormatIsConvertedForTheChannels) {
     const Samples want = Pattern(9, 300);
     EXPECT_TRUE(std::equal(want.begin(), want.end(), out.begin()));
     EXPECT_TRUE(AllSilent(out, want.size()));
+}
+
+// A whole file fits a channel's buffer (here 8,000 bytes) by what its
+// samples come to in the channels' format, 22,050 Hz 16-bit mono, not by
+// its own size: one byte short of the buffer plays, the buffer's size is
+// too large; a stereo file at 44,100 Hz of four times the buffer's size
+// converts to less than it and plays, one converting to more does not
+// (by its header, or, a few frames over, by the conversion); a file of 2 MB
+// of samples is refused by its header. A refusal for size says
+// so with its own code.
+TEST_F(EngineTest, AWholeWaveFileFitsByItsSamplesInTheChannelsFormat) {
+    const WaveFormat mono = PcmWaveFormat(22050, 16, 1), stereo = PcmWaveFormat(44100, 16, 2);
+    const plat::AudioFormat stereoFormat{44100, 16, 2};
+    constexpr double kHz = 1000, kLevel = 8000;
+    const Samples inside = Pattern(41, kWave / 2 - 1);
+    WriteWaveFile("Inside.wav", mono, ToBytes(inside));
+    WriteWaveFile("AtTheLimit.wav", mono, ToBytes(Pattern(42, kWave / 2)));
+    WriteWaveFile("StereoInside.wav", stereo, ToneBytes(stereoFormat, kWave - 200, kHz, kLevel));
+    WriteWaveFile("StereoOver.wav", stereo, ToneBytes(stereoFormat, kWave + 200, kHz, kLevel));
+    WriteWaveFile("StereoJustOver.wav", stereo, ToneBytes(stereoFormat, kWave + 20, kHz, kLevel));
+    WriteWaveFile("Huge.wav", mono, Bytes(2 << 20, 0x11));
+    ASSERT_GT(std::filesystem::file_size(DataRoot() + "/Wav/StereoInside.wav"), uintmax_t(3 * kWave));
+    ASSERT_EQ(Init(), 1);
+    auto play = [](const char* name) { return CS_PlayWavFile((DataRoot() + "/Wav/" + name).c_str(), 1, 1); };
+
+    for (const char* name : {"AtTheLimit.wav", "StereoOver.wav", "StereoJustOver.wav", "Huge.wav"}) {
+        EXPECT_EQ(play(name), 0) << name;
+        EXPECT_EQ(CS_GetLastError(), kCsWavTooLarge) << name;
+    }
+    EXPECT_TRUE(AllSilent(Render(2000)));
+
+    ASSERT_GT(play("Inside.wav"), 0);
+    Samples out = Render(kWave / 2 + 500);
+    EXPECT_TRUE(std::equal(inside.begin(), inside.end(), out.begin()));
+    EXPECT_TRUE(AllSilent(out, inside.size()));
+
+    ASSERT_GT(play("StereoInside.wav"), 0);
+    out = Render(kWave / 2 + 500);
+    const auto heard = std::ptrdiff_t((kWave - 200) / 2);
+    EXPECT_NEAR(testsupport::ToneLevel(out.begin() + 100, out.begin() + heard - 100, kHz), kLevel, kLevel * 0.03);
+    EXPECT_TRUE(AllSilent(out, size_t(heard) + 100));
 }
 
 }  // namespace

@@ -51,17 +51,78 @@ TEST_F(StreamTest, FileSamplesPlayInOrderThenSilenceAndTheEndComesOnce) {
     const int32_t h = CS_PlaySound(1, 200, 1);
     ASSERT_EQ(h, 2);
     Samples out;
-    // The file holds 10,000 sample bytes and 48 bytes of RIFF headers: the
-    // end flag goes up at the refill event at 5 quarters (10,000 bytes
-    // played, at least the file's size less a quarter), and the stream stops
-    // one event later, at 6 quarters = 6,000 frames; the thread sees that
+    // The file holds 10,000 sample bytes, 5 quarters: the end flag goes up
+    // at the refill event at 4 quarters (the cursor within a quarter of the
+    // samples' end), and the stream stops one event later, at 5 quarters =
+    // 5,000 frames, as its last sample has played; the thread sees that
     // event in the block after it.
-    EXPECT_EQ(RenderUntilDone(h, 20000, &out), 6250);
+    EXPECT_EQ(RenderUntilDone(h, 20000, &out), 5250);
     ASSERT_GE(out.size(), music.size());
     EXPECT_TRUE(std::equal(music.begin(), music.end(), out.begin()));
     EXPECT_TRUE(AllSilent(out, music.size()));
     EXPECT_TRUE(AllSilent(Render(4000)));
     EXPECT_EQ(TakeDoneMessages(), (std::vector<std::pair<int32_t, int32_t>>{{h, 0}}));
+}
+
+// A 22,050 Hz 16-bit mono WAVE file of samples with a chunk of other bytes
+// ("LIST", as tools keep a file's tags there) of the size given before or
+// after its data.
+Bytes WaveWithList(const Bytes& samples, uint32_t listBytes, bool listFirst) {
+    Bytes b;
+    auto put32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto text = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto list = [&] {
+        text("LIST");
+        put32(listBytes);
+        b.insert(b.end(), listBytes, 'i');
+    };
+    text("RIFF");
+    put32(uint32_t(4 + 24 + 8 + listBytes + 8 + samples.size()));
+    text("WAVE");
+    text("fmt ");
+    put32(16);
+    put32(1 | 1u << 16);   // PCM, one channel
+    put32(22050);
+    put32(44100);
+    put32(2 | 16u << 16);  // 2 bytes a frame, 16 bits a sample
+    if (listFirst) list();
+    text("data");
+    put32(uint32_t(samples.size()));
+    b.insert(b.end(), samples.begin(), samples.end());
+    if (!listFirst) list();
+    return b;
+}
+
+// A file's other chunks are no samples: a stream with a chunk of 1 MB of
+// tags before or after its samples ends when its samples have played, as
+// the same samples alone do.
+TEST_F(StreamTest, AStreamEndsWhenItsSamplesHavePlayedWhateverElseTheFileHolds) {
+    const Samples music = Pattern(29, 5000);
+    const struct {
+        const char* name;
+        uint32_t list;
+        bool first;
+    } cases[] = {{"Plain.wav", 0, false}, {"TagsFirst.wav", 1000000, true}, {"TagsLast.wav", 1000000, false}};
+    std::vector<mkdata::BankSound> bank;
+    for (const auto& c : cases) {
+        WriteBytes(std::string("Wav/") + c.name, c.list ? WaveWithList(ToBytes(music), c.list, c.first) : Bytes{});
+        if (!c.list) WriteStreamFile(c.name, ToBytes(music));
+        bank.push_back({c.name, true, {}});
+    }
+    WriteBank(bank);
+    ASSERT_EQ(Init(), 1);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const int32_t h = CS_PlaySound(int32_t(k + 1), 200, 1);
+        ASSERT_GT(h, 0);
+        Samples out;
+        EXPECT_EQ(RenderUntilDone(h, 20000, &out), 5250);
+        EXPECT_TRUE(std::equal(music.begin(), music.end(), out.begin()));
+        EXPECT_TRUE(AllSilent(out, music.size()));
+        EXPECT_EQ(TakeDoneMessages(), (std::vector<std::pair<int32_t, int32_t>>{{h, int32_t(k)}}));
+    }
 }
 
 TEST_F(StreamTest, FileShorterThanAQuarterEndsAtTheSecondRefillEvent) {

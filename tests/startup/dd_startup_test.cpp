@@ -121,6 +121,33 @@ TEST_F(DDStartupTest, WithoutTheSettingNoDeviceIsTouched) {
                 "SWITCH=1\nWRAPPER=0 DRAWFLAG=0 FULL=0 MODE=1024x768 PORTWRAPPER=0 FRAME=200,3 BEEPS=\nDEVICE=\n");
 }
 
+// In a window the configured size is not used: any well-formed one starts
+// the program at the desktop's size, with or without the wrapper. Full
+// screen shows only the three modes, so another size there ends the
+// start-up with the box that names the settings file.
+TEST_F(DDStartupTest, AnySizeStartsInAWindowAndFullScreenTakesOnlyTheThreeModes) {
+    const struct {
+        const char* settings;
+        int code;
+        std::string said;
+    } cases[] = {
+        {"Display Resolution=1280 x 1024\n", 0, "SWITCH=1\nWRAPPER=0 DRAWFLAG=0 FULL=0 MODE=1024x768 "},
+        {"UseDirDraw=TRUE\nDisplay Resolution=1920x1080\n", 0, "SWITCH=1\nWRAPPER=1 DRAWFLAG=0 FULL=0 MODE=1024x768 "},
+        {"UseDirDraw=TRUE\nDirDrawFullScreen=FALSE\nDisplay Resolution=-5 x 7\n", 0,
+         "SWITCH=1\nWRAPPER=1 DRAWFLAG=0 FULL=0 MODE=1024x768 "},
+        {"UseDirDraw=TRUE\nDirDrawFullScreen=TRUE\nDisplay Resolution=1280 x 1024\n", 255,
+         "\\[Error!\\] \"Display Resolution\" Registry Key is corrupt\n.*" + dir.path() +
+             "/KEZRel\\.INI: its value \"1280 x 1024\" is not 640 x 480, 800 x 600 or 1024 x 768"},
+        {"Display Resolution=1280 by 1024\n", 255,
+         "\\[Error!\\] \"Display Resolution\" Registry Key is corrupt\n.*: its value \"1280 by 1024\" is not two "
+         "numbers"},
+    };
+    for (const auto& c : cases) {
+        Settings(c.settings);
+        EXPECT_EXIT(Run(), ::testing::ExitedWithCode(c.code), c.said) << c.settings;
+    }
+}
+
 TEST_F(DDStartupTest, ARefusedCooperativeLevelEndsTheStartUp) {
     Settings(kFullScreen);
     EXPECT_EXIT(

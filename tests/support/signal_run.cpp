@@ -3,8 +3,11 @@
 
 #include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +48,24 @@ void SignalReady() {
 }
 
 bool SignalReadySaid() { return g_ready; }
+
+namespace {
+int WaitingBox(const std::string& text, const std::string& caption, unsigned) {
+    std::printf("BOX [%s] %s\n", caption.c_str(), text.c_str());
+    std::fflush(stdout);
+    const pid_t shown = fork();
+    if (shown == 0)
+        for (;;) pause();   // the box, waiting for a click
+    if (shown < 0) return -1;
+    SignalReady();
+    int status = 0;
+    while (waitpid(shown, &status, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+}
+}  // namespace
+
+void BoxesWaitLikeTheWindowSystemsOwn() { plat::SetWindowSystemBoxForTests(WaitingBox); }
 
 void StartLikeOnADesktop(bool window) {
     if (window) setenv("KEZ_HEADLESS", "0", 1);

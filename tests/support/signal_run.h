@@ -5,11 +5,14 @@
 // person, and prints "READY <its folder>". The parent then takes a picture of
 // that folder, sends the signal and waits for the end.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace testsupport {
@@ -20,6 +23,11 @@ struct TerminationSignalCase {
 };
 inline const TerminationSignalCase kTerminationSignals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
 inline void PrintTo(const TerminationSignalCase& c, std::ostream* os) { *os << "SIG" << c.name; }
+// The name of a case of rows (each with a name) by signals: "Row_TERM".
+template <class Param>
+std::string RowAndSignalName(const ::testing::TestParamInfo<Param>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
 
 // ---- The child's side --------------------------------------------------------
 // The row of a table (each with a name) that the parent named in
@@ -67,6 +75,13 @@ private:
     long calls_ = 0;
     uint32_t msPerPass_ = 10;
 };
+
+// The window system's own box, which a program started on a desktop shows
+// before its window exists (a second copy, a bad setting): from now on every
+// such box is a process of its own that waits for a click that never comes,
+// while the program waits for its answer; once one is up the child says
+// READY. It gives no answer (-1) when its process is ended.
+void BoxesWaitLikeTheWindowSystemsOwn();
 
 // ---- The parent's side -------------------------------------------------------
 struct SignalRun {

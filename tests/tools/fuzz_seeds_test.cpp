@@ -210,14 +210,15 @@ bool MidiFileTaken(const Bytes& b) {
 // A whole animation played to its last frame, or one chunk decoded into the
 // target's animation of 61 x 45.
 bool FlcTaken(const Bytes& b) {
-    static const uint16_t kTypes[] = {kFlcColor256, kFlcDeltaFlc, kFlcColor64, kFlcByteRun, kFlcLiteral, kFlcBlack};
+    static const uint16_t kTypes[] = {kFlcColor256, kFlcDeltaFlc, kFlcColor64, kFlcByteRun,
+                                      kFlcLiteral,  kFlcBlack,    kFlcDeltaFli};
     EXPECT_EQ(DisplayOpenForTests(640, 480), 1);
     int32_t file = -1;
     if (b[0] >= 128) {
         const Bytes header = mkdata::FlcHeader(61, 45, 0, 100, 128, 128);
         WriteBytes("template.flc", header.data(), header.size());
         if (!FlcOpen("template.flc", &file)) return false;
-        const bool decoded = FlcDecodeChunk(kTypes[b[0] % 6], b.data() + 1, int32_t(b.size() - 1)) == 1;
+        const bool decoded = FlcDecodeChunk(kTypes[b[0] % 7], b.data() + 1, int32_t(b.size() - 1)) == 1;
         FlcClose(file);
         return decoded;
     }
@@ -281,6 +282,8 @@ const SeedCase kCases[] = {
     {"fuzz_flc/chunk_colour_64", FlcTaken, true},
     {"fuzz_flc/chunk_byte_run", FlcTaken, true},
     {"fuzz_flc/chunk_delta_odd_width", FlcTaken, true},
+    {"fuzz_flc/byte_delta_frames", FlcTaken, true},
+    {"fuzz_flc/chunk_byte_delta", FlcTaken, true},
 };
 
 TEST_F(SeedLoads, EachSeedIsTakenOrRefusedAsItsNameSays) {

@@ -157,8 +157,8 @@ inline Bytes FlcByteRunData(const uint8_t* px, int width, int height) {
 }
 
 // DELTA_FLC from prev to cur: unchanged lines are skipped, changed words go
-// as literal or repeat packets; an odd width's last pixel goes in its own
-// word, after packets that end right before it.
+// as literal or repeat packets; an odd width's last pixel, which no word
+// holds, goes in its own word before the line's packets.
 inline Bytes FlcDeltaData(const uint8_t* prev, const uint8_t* cur, int width, int height) {
     Bytes out;
     AppendLE16(out, 0);   // line count, filled in below
@@ -214,14 +214,6 @@ inline Bytes FlcDeltaData(const uint8_t* prev, const uint8_t* cur, int width, in
             i += run;
             pos = 2 * i;
         }
-        if (lastChanged) {
-            skipTo(width - 1);
-            if (pos < width - 1) {
-                packets.push_back(uint8_t(width - 1 - pos));
-                packets.push_back(0);
-                ++count;
-            }
-        }
         AppendLE16(out, uint32_t(count));
         Append(out, packets);
         ++lines;
@@ -230,11 +222,74 @@ inline Bytes FlcDeltaData(const uint8_t* prev, const uint8_t* cur, int width, in
     return out;
 }
 
+// DELTA_FLI from prev to cur, byte by byte as the older animation format's
+// encoders write it: the first changed line and the count of lines to the
+// last changed one, then per line a byte count of packets, each a skip byte
+// and a signed count: so many bytes copied, or (negative) one byte
+// repeated. Gaps over 255 go as packets that skip and write nothing.
+inline Bytes FlcDeltaFliData(const uint8_t* prev, const uint8_t* cur, int width, int height) {
+    auto same = [&](int y) {
+        return std::equal(prev + size_t(y) * width, prev + size_t(y + 1) * width, cur + size_t(y) * width);
+    };
+    int first = 0, last = height - 1;
+    while (first < height && same(first)) ++first;
+    while (last > first && same(last)) --last;
+    Bytes out;
+    AppendLE16(out, uint32_t(first < height ? first : 0));
+    AppendLE16(out, uint32_t(first < height ? last - first + 1 : 0));
+    for (int y = first; y <= last && first < height; ++y) {
+        const uint8_t* p = prev + size_t(y) * width;
+        const uint8_t* c = cur + size_t(y) * width;
+        Bytes packets;
+        int count = 0;
+        for (int x = 0, pos = 0; x < width;) {
+            if (p[x] == c[x]) {
+                ++x;
+                continue;
+            }
+            for (; x - pos > 255; pos += 255, ++count) packets.insert(packets.end(), {255, 0});
+            const uint8_t skip = uint8_t(x - pos);
+            int run = 1;
+            while (x + run < width && run < 127 && c[x + run] == c[x]) ++run;
+            if (run >= 3) {
+                packets.insert(packets.end(), {skip, uint8_t(-run), c[x]});
+            } else {
+                run = 0;
+                while (x + run < width && run < 127 && p[x + run] != c[x + run]) {
+                    if (run > 0 && x + run + 2 < width && c[x + run] == c[x + run + 1] && c[x + run] == c[x + run + 2])
+                        break;
+                    ++run;
+                }
+                packets.push_back(skip);
+                packets.push_back(uint8_t(run));
+                packets.insert(packets.end(), c + x, c + x + run);
+            }
+            x += run;
+            pos = x;
+            ++count;
+        }
+        if (count > 255) {
+            // Too many packets for the line's count: the whole line copied.
+            packets.clear();
+            count = 0;
+            for (int x = 0; x < width; x += 127, ++count) {
+                const int n = std::min(127, width - x);
+                packets.push_back(0);
+                packets.push_back(uint8_t(n));
+                packets.insert(packets.end(), c + x, c + x + n);
+            }
+        }
+        out.push_back(uint8_t(count));
+        Append(out, packets);
+    }
+    return out;
+}
+
 // One frame of an animation: its pixels and, when not empty, a palette.
 struct FlcFrameSpec {
     Bytes pixels;   // width x height
     Bytes rgb;      // 768 bytes, or empty: the palette stays
-    enum class Kind { Auto, ByteRun, Literal, Delta, Black } kind = Kind::Auto;
+    enum class Kind { Auto, ByteRun, Literal, Delta, DeltaFli, Black } kind = Kind::Auto;
 };
 
 // A whole file: the first frame as BYTE_RUN, the others as DELTA_FLC from
@@ -257,6 +312,10 @@ inline Bytes EncodeFlc(int width, int height, uint32_t speedMs, const std::vecto
                 chunks.push_back(FlcChunk(kFlcLiteral, FlcLiteralData(px, width, height)));
                 break;
             case FlcFrameSpec::Kind::Black: chunks.push_back(FlcChunk(kFlcBlack, {})); break;
+            case FlcFrameSpec::Kind::DeltaFli:
+                if (!std::equal(previous.begin(), previous.end(), px))
+                    chunks.push_back(FlcChunk(kFlcDeltaFli, FlcDeltaFliData(previous.data(), px, width, height)));
+                break;
             default:
                 if (!std::equal(previous.begin(), previous.end(), px))
                     chunks.push_back(FlcChunk(kFlcDeltaFlc, FlcDeltaData(previous.data(), px, width, height)));

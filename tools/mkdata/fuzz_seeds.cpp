@@ -447,9 +447,17 @@ void AddFlcSeeds(std::vector<NamedFile>* out) {
     Append(own, FlcFrame({FlcChunk(kFlcByteRun, FlcByteRunData(g0.data(), ow, oh))}));
     Append(own, FlcFrame({FlcChunk(kFlcDeltaFlc, FlcDeltaData(g0.data(), g1.data(), ow, oh))}));
     out->push_back({"fuzz_flc/frames_behind_the_targets_header", own});
+    // The same pictures with the later frames in the older format's byte
+    // deltas, as an FLC encoder writes them.
+    Bytes bytes{16, ow - 1, oh - 1, 3};
+    const Bytes g2 = Pattern(ow, oh, 3);
+    Append(bytes, FlcFrame({FlcChunk(kFlcByteRun, FlcByteRunData(g0.data(), ow, oh))}));
+    Append(bytes, FlcFrame({FlcChunk(kFlcDeltaFli, FlcDeltaFliData(g0.data(), g1.data(), ow, oh))}));
+    Append(bytes, FlcFrame({FlcChunk(kFlcDeltaFli, FlcDeltaFliData(g1.data(), g2.data(), ow, oh))}));
+    out->push_back({"fuzz_flc/byte_delta_frames", bytes});
     // Modes from 128 on: one chunk's data for an animation of 61 x 45; the
-    // mode modulo 6 picks the type from {256 colours, delta, 64 colours,
-    // byte run, literal, black}.
+    // mode modulo 7 picks the type from {256 colours, delta, 64 colours,
+    // byte run, literal, black, byte delta}.
     const int cw = 61, chh = 45;
     const Bytes c0 = Bands(cw, chh, 0);
     Bytes c1 = c0;   // a block and the odd last column changed
@@ -457,10 +465,11 @@ void AddFlcSeeds(std::vector<NamedFile>* out) {
         for (int x = 20; x < 42; ++x) c1[size_t(y) * cw + size_t(x)] = uint8_t(x % 4 ? 0x40 : 0x41);
         c1[size_t(y) * cw + cw - 1] = 0x42;
     }
-    out->push_back({"fuzz_flc/chunk_colour_256", Prefixed(132, FlcColorData(SixteenColours(256), 240, 16))});
+    out->push_back({"fuzz_flc/chunk_colour_256", Prefixed(133, FlcColorData(SixteenColours(256), 240, 16))});
     out->push_back({"fuzz_flc/chunk_colour_64", Prefixed(128, FlcColorData(SixteenColours(64), 0, 16))});
     out->push_back({"fuzz_flc/chunk_byte_run", Prefixed(129, FlcByteRunData(c0.data(), cw, chh))});
-    out->push_back({"fuzz_flc/chunk_delta_odd_width", Prefixed(133, FlcDeltaData(c0.data(), c1.data(), cw, chh))});
+    out->push_back({"fuzz_flc/chunk_delta_odd_width", Prefixed(134, FlcDeltaData(c0.data(), c1.data(), cw, chh))});
+    out->push_back({"fuzz_flc/chunk_byte_delta", Prefixed(132, FlcDeltaFliData(c0.data(), c1.data(), cw, chh))});
 }
 
 }  // namespace
