@@ -1,11 +1,13 @@
 // The lock-step protocols on top of the game packets: acknowledged sends and
 // their waits, the all-players barrier, the mission-state relay at the start
 // of a network mission, the ACTION exchange, remote events and the random
-// check. Everything runs on the main thread; every wait pumps and takes
-// packets on each pass, and a dropped peer ends every wait that depends on it.
-// Every wait on another machine ends: past its time-out the awaited machine
-// is dropped on this machine's own evidence, and the table checks settle
-// what the machines then hold.
+// check. Everything runs on the main thread; every wait pumps and takes all
+// the packets that came on each pass, and a dropped peer ends every wait
+// that depends on it. A machine that falls silent for the silence limit is
+// dropped on this machine's own evidence; one that does not give its own
+// answer within that answer's time-out too; a player who takes his time over
+// his order, squad or kit is awaited as long as his machine lives. The table
+// checks settle what the machines then hold.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -177,7 +179,7 @@ public:
         LOG_MSG(line);
         std::fprintf(stderr, "%s\n", line);
     }
-    // Drops the slot (true) once it fell silent for the reply time-out,
+    // Drops the slot (true) once it fell silent for the silence limit,
     // however long its answer may take.
     bool DropWhenSilent(int32_t slot) {
         if (!NetSlotLive(slot) || slot == ProtocolOwnSlot() || NetGameEnded() || !Silent(slot)) return false;
@@ -380,7 +382,7 @@ HandOutcome AgreeOnHandTurn(int32_t owner, int32_t holds) {
         return HandOutcome::Ended;
     }
     // His leave may be on its way here (he left half-way through, or his
-    // machine stands still): it is given the reply time-out to come.
+    // machine stands still): it is given the silence limit to come.
     PeerWait grace("his leave", g_timeouts.silenceMs);
     while (!NetGameEnded() && NetSlotLive(owner) && !grace.Expired()) {
         grace.Step(false);
