@@ -271,6 +271,18 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // A row of a wait's test from a fresh start: this machine in `own`, one
+    // other player (the slot returned) with no script, the silence limit
+    // given, whom the waits show recorded.
+    int32_t StartWaitRow(int32_t own, uint32_t silenceMs) {
+        TearDown();
+        SetUp();
+        NetSetTimeouts({silenceMs});
+        testsupport::RecordTacticalViewCalls({"ShowAwaited"});
+        const int32_t other = 1 - own;
+        Seat(own, {other}, nullptr);
+        return other;
+    }
     Peer& At(int32_t slot) {
         for (auto& p : peers_)
             if (p->slot == slot) return *p;
@@ -743,12 +755,7 @@ TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.what) + (row.alive ? ", alive" : "") + ", own slot " + std::to_string(row.own));
-        TearDown();
-        SetUp();
-        NetSetTimeouts({kSilence});
-        testsupport::RecordTacticalViewCalls({"ShowAwaited"});
-        const int32_t other = 1 - row.own;
-        Seat(row.own, {other}, nullptr);
+        const int32_t other = StartWaitRow(row.own, kSilence);
         At(other).alive = row.alive;
         const auto start = Clock::now();
         EXPECT_EQ(row.wait(), row.result);
@@ -801,12 +808,7 @@ TEST_F(Protocol, AWaitForAPlayerWhoseMachineLivesHasNoTimeOut) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.what) + ", own slot " + std::to_string(row.own));
-        TearDown();
-        SetUp();
-        NetSetTimeouts({kSilence});
-        testsupport::RecordTacticalViewCalls({"ShowAwaited"});
-        const int32_t other = 1 - row.own;
-        Seat(row.own, {other}, nullptr);
+        const int32_t other = StartWaitRow(row.own, kSilence);
         // The program's own pump step, this machine's sign of life with it.
         static struct : HeadlessShell {
             void NetPumpTick() override { ::NetPumpTick(); }
