@@ -23,7 +23,7 @@
 #include "bench_support.h"
 #include "builder/frame.h"
 #include "builder/palettes.h"
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "display/ports.h"
 #include "map/cells.h"
 #include "map/edit.h"

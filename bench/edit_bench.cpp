@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bench_support.h"
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "map/cells.h"
 #include "map/edit.h"
 #include "map/engine_reset.h"

@@ -55,7 +55,7 @@ void MapBodyLoad(benchmark::State& state) {
         [&] {
             // The load's own steps: the file inflated whole, its body checked,
             // then decoded into the engine.
-            ArchReadWhole(path, buffer.data(), buffer.size());
+            ArchReadWhole(path, buffer.data(), buffer.size());   // the file judged whole, as a load does
             CheckMapBody(body, kMapBodySize, nullptr);
             DecodeMapBody(body, kMapBodySize, nullptr);
         },

@@ -23,7 +23,7 @@ void BM_random_draw(benchmark::State& state) {
             benchmark::DoNotOptimize(sum);
         },
         [&] {
-            for (int i = 0; i < kDrawsPerPass; ++i) sum += RandomNextMain(100);
+            for (int i = 0; i < kDrawsPerPass; ++i) sum += RandomNext(100);
             benchmark::DoNotOptimize(sum);
         });
     if (RandomMainDrawCount() <= 0) state.SkipWithError("the game's draws were not counted");

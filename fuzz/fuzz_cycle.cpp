@@ -51,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool cache = data[0] & 1;
     std::filesystem::remove("cycle.CCP");
     std::filesystem::remove(g_text);
-    if (cache) WriteFile("cycle.CCP", "", data + 1, size - 1);
+    if (cache) {
+        // The cache as the programs write it: a gzip stream.
+        const std::vector<uint8_t>& stream = fuzzsupport::Gzip(data + 1, size - 1, 0);
+        WriteFile("cycle.CCP", "", stream.data(), stream.size());
+    }
     else WriteFile(g_text, data[0] & 2 ? g_base : std::string(), data + 1, size - 1);
     // With no text file beside it, a table loaded from a cache passed its
     // checks. A table that is not read whole (a cache that fails its checks,

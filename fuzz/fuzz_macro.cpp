@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "fuzz_support.h"
 #include "map/cells.h"
 #include "map/edit.h"

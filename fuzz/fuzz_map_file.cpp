@@ -1,6 +1,7 @@
 // LoadMAP on patched map files (header and body; see fuzz_body_patch.h),
-// written plain or as a gzip stream: a refused file changes nothing, an
-// accepted one saves and loads again to the same body.
+// written as a gzip stream of stored blocks (the reader takes nothing else)
+// or, for one input in 64, as the plain bytes: a refused file changes
+// nothing, an accepted one saves and loads again to the same body.
 #include <cstring>
 
 #include "core/arch.h"
@@ -17,8 +18,8 @@ fuzzbody::Tables g_tables;   // as the last accepted file left them
 fuzzbody::PatchedImage g_image;   // the input's file, plain
 fuzzbody::ImageFile g_file("f.MAP");
 
-void Write(bool gzip) {
-    if (!gzip) return g_file.Write(&g_image);
+void Write(bool plain) {
+    if (plain) return g_file.Write(&g_image);
     const std::vector<uint8_t>& stream = fuzzsupport::Gzip(g_image.bytes().data(), g_image.bytes().size(), 0);
     g_file.WriteOther(stream.data(), stream.size());
 }
@@ -47,9 +48,9 @@ namespace {
 bool Run(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> body, again;
     const std::vector<uint8_t>& input = g_image.Apply(g_base, data + 1, size - 1);
-    // A gzip stream for one input in 64, its blocks stored: compressing
-    // and inflating a megabyte cost more than all the rest of an input, and
-    // the stream's reader is the same for any content.
+    // A gzip stream, its blocks stored: compressing a megabyte cost more
+    // than all the rest of an input, and the reader is the same for any
+    // content. One input in 64 is the plain file, which the reader refuses.
     Write((data[0] & 0x3F) == 1);
     const bool loaded = LoadMAP("f.MAP") == 1;
     fuzzsupport::EndInput();

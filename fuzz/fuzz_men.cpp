@@ -23,44 +23,35 @@ std::string g_path, g_streamPath;
 std::vector<uint8_t> g_valid;
 fuzzsupport::PatchedFile* g_stream = nullptr;
 
-// The patched snapshot: its file and a copy of its bytes are the base but
-// for the bytes the last patch input set, so an input restores and writes
-// only the pages those and its own patches fall in, not the megabytes.
+// The patched snapshot: a copy of its bytes is the base but for the bytes
+// the last patch input set, so an input restores only those and its own
+// patches; the file is the copy as a gzip stream of stored blocks (the
+// reader takes nothing else), written whole.
 class PatchedSnapshot {
 public:
     void Reset(const std::vector<uint8_t>& base) {
         bytes_ = base;
         set_.clear();
-        fuzzsupport::WriteBytes(g_path, bytes_.data(), bytes_.size());
+        Store();
     }
     void Apply(const uint8_t* data, size_t size) {
-        pages_.clear();
-        for (size_t at : set_) {
-            bytes_[at] = g_valid[at];
-            pages_.push_back(at / kPage);
-        }
+        for (size_t at : set_) bytes_[at] = g_valid[at];
         set_.clear();
         for (size_t k = 1; k + 4 <= size; k += 4) {
             const size_t at = (size_t(data[k]) | size_t(data[k + 1]) << 8 | size_t(data[k + 2]) << 16) % bytes_.size();
             bytes_[at] = data[k + 3];
             set_.push_back(at);
-            pages_.push_back(at / kPage);
         }
-        std::sort(pages_.begin(), pages_.end());
-        pages_.erase(std::unique(pages_.begin(), pages_.end()), pages_.end());
-        const int fd = open(g_path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) __builtin_trap();
-        for (size_t page : pages_) {
-            const size_t at = page * kPage, n = std::min(kPage, bytes_.size() - at);
-            if (pwrite(fd, bytes_.data() + at, n, off_t(at)) != ssize_t(n)) __builtin_trap();
-        }
-        close(fd);
+        Store();
     }
 
 private:
-    static constexpr size_t kPage = 4096;
+    void Store() {
+        const std::vector<uint8_t>& stream = fuzzsupport::Gzip(bytes_.data(), bytes_.size(), 0);
+        fuzzsupport::WriteBytes(g_path, stream.data(), stream.size());
+    }
     std::vector<uint8_t> bytes_;
-    std::vector<size_t> set_, pages_;
+    std::vector<size_t> set_;
 };
 PatchedSnapshot g_patched;
 
@@ -101,9 +92,8 @@ namespace {
 
 // One input: true when the snapshot was accepted.
 bool Run(const uint8_t* data, size_t size) {
-    // The patched snapshot goes to the file as it is: compressing its
-    // megabytes again for every input cost more than reading them, and the
-    // reader takes plain bytes through the same stream.
+    // The patched snapshot goes to the file in stored blocks: compressing
+    // its megabytes again for every input cost more than reading them.
     const bool patched = data[0] & 1;
     if (patched) {
         g_patched.Apply(data, size);

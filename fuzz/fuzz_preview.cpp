@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!s || !ArchRead(g_base.data(), int32_t(g_base.size()), s)) std::abort();
     ArchClose(s);
     FreePreviewBuffer();
-    Write(g_base.data(), g_base.size(), false);
+    Write(g_base.data(), g_base.size(), true);
     if (ReadSlotPreview("KEZS1.SAP", 1) != 1) {
         std::fprintf(stderr, "preview: the base file is refused\n");
         std::abort();

@@ -1,5 +1,6 @@
 // LoadGAME on patched saved games (header and block; see
-// fuzz_body_patch.h): a refused file changes nothing, an accepted one saves
+// fuzz_body_patch.h), written as a gzip stream of stored blocks (the reader
+// takes nothing else): a refused file changes nothing, an accepted one saves
 // and loads again to the same block.
 #include <cstring>
 
@@ -41,7 +42,8 @@ namespace {
 bool Run(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> block, again;
     const std::vector<uint8_t>& input = g_image.Apply(g_base, data, size);
-    g_file.Write(&g_image);
+    const std::vector<uint8_t>& stream = fuzzsupport::Gzip(input.data(), input.size(), 0);
+    g_file.WriteOther(stream.data(), stream.size());
     const bool loaded = LoadGAME("f.SAV") == 1;
     fuzzsupport::EndInput();
     if (!loaded) {

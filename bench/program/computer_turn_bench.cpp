@@ -33,7 +33,6 @@
 #include "ai/ai.h"
 #include "core/chance.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/log.h"
 #include "core/shell.h"

@@ -33,6 +33,7 @@
 #include "core/arch.h"
 #include "core/files.h"
 #include "platform/box_hold.h"
+#include "platform/latin1.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "rules/mapfiles.h"
@@ -76,12 +77,10 @@ void MapContent(std::vector<uint8_t>* out) {
 bool SaveTo(const std::string& path) {
     if (SaveMAP(path.c_str()) != 1) return false;
     NoteMapUnchanged();
-    // The document is the file written: the typed name with the map's
-    // extension, spelt as it lies on disk.
-    std::string written = path;
-    ForceExtension(&written, ".MAP");
+    // The document is the file written: the name with the map's extension,
+    // spelt as it lies on disk.
     g_doc.named = true;
-    g_doc.path = ArchShownPath(written);
+    g_doc.path = ArchShownPath(MapFileNameFor(path));
     SetBuilderTitle(260);
     return true;
 }
@@ -94,7 +93,9 @@ bool SaveTo(const std::string& path) {
 bool SaveAsDialog(bool* cancelled) {
     UseMapFilter();
     *cancelled = false;
-    if (!SaveFileDialogFor(g_MainWindow, g_doc.named ? g_doc.path : std::string())) {
+    // The dialog asks about the files the save writes: the map under its
+    // extension and its mission text beside it.
+    if (!SaveFileDialogFor(g_MainWindow, g_doc.named ? g_doc.path : std::string(), MapSaveFiles)) {
         *cancelled = true;
         return false;
     }
@@ -505,10 +506,18 @@ bool RunCommand(uint16_t id) {
 const BuilderDocument& GetBuilderDocument() { return g_doc; }
 
 void SetBuilderTitle(int32_t textId) {
-    std::string title = TextLine(int16_t(textId));
-    if (title.find("%s") != std::string::npos) FormatText(&title, TextLine(int16_t(textId)).c_str(), {g_doc.path});
+    const std::string format = TextLine(int16_t(textId));
+    std::string title = format;
+    const size_t at = format.find("%s");
+    if (at != std::string::npos) FormatText(&title, format.c_str(), {g_doc.path});
     g_doc.title = title;
-    plat::SetWindowTitle(g_MainWindow, Latin1ToUtf8(title));
+    // The window's title is UTF-8: the text table's Latin-1 is converted,
+    // the path (the system's own name, UTF-8 already) goes in as it is.
+    const std::string shown = at == std::string::npos ? Latin1ToUtf8(format)
+                                                       : Latin1ToUtf8(format.substr(0, at)) +
+                                                             plat::Utf8FromName(g_doc.path) +
+                                                             Latin1ToUtf8(format.substr(at + 2));
+    plat::SetWindowTitle(g_MainWindow, shown);
 }
 
 void PickToolFromCell(int16_t kind) {

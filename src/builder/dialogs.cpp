@@ -278,19 +278,7 @@ int32_t DlgList(BuilderDialog* dlg, int32_t op, int32_t id, int32_t second, int3
 }
 
 // ---- Text encoding -------------------------------------------------------------------------
-std::string Latin1ToUtf8(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (unsigned char ch : s) {
-        if (ch < 0x80) {
-            out.push_back(char(ch));
-        } else {
-            out.push_back(char(0xC0 | (ch >> 6)));
-            out.push_back(char(0x80 | (ch & 0x3F)));
-        }
-    }
-    return out;
-}
+std::string Latin1ToUtf8(const std::string& s) { return plat::Utf8FromLatin1(s); }
 
 std::string Utf8ToLatin1(const std::string& s) { return plat::Latin1FromUtf8(s, plat::Latin1Policy::Edited); }
 

@@ -6,11 +6,11 @@
 
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
+#include "core/chance_shown.h"
 #include "core/core.h"
 #include "core/texts.h"
 #include "core/types.h"
 #include "display/ports.h"
-#include "display/random.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/renderer.h"

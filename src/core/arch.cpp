@@ -16,7 +16,8 @@
 
 struct ArchStream {
     plat::GzipStream* gz = nullptr;
-    std::string name;   // the file its reports name (shown as it lies on disk)
+    std::string name;      // the file its reports name (shown as it lies on disk)
+    bool existed = false;  // writing: a file of that name was there before
 };
 
 namespace {
@@ -31,7 +32,9 @@ void ReportOn(const ArchStream* s, const char* format, int32_t a, int32_t b, con
     char text[160];
     std::snprintf(text, sizeof(text), format, int(a), int(b));
     std::string line = text;
-    if (s && !s->name.empty()) line += "\n" + ArchShownPath(s->name) + ": " + (why ? why : "it cannot be used") + ".";
+    const std::string refusal = ArchRefusal(s);
+    if (!why) why = refusal.empty() ? "it cannot be used" : refusal.c_str();
+    if (s && !s->name.empty()) line += "\n" + ArchShownPath(s->name) + ": " + why + ".";
     if (t_quietReads > 0) LogMsg(line.c_str(), __FILE__, __LINE__);
     else LogErr(line.c_str(), __FILE__, __LINE__);
 }
@@ -176,39 +179,59 @@ ArchStream* ArchOpen(const std::string& path, const char* mode) {
     if (!mode || (mode[0] != 'r' && mode[0] != 'w')) return nullptr;
     plat::GzipStream* gz = mode[0] == 'r' ? plat::GzipOpenRead(path) : plat::GzipOpenWrite(path);
     if (!gz) return nullptr;
-    ArchStream* s = new (std::nothrow) ArchStream{gz, path};
+    ArchStream* s = new (std::nothrow) ArchStream{gz, path, mode[0] == 'w' && plat::FileExists(path)};
     if (!s) plat::GzipClose(gz);
     return s;
 }
 
 void ArchSetShownName(ArchStream* s, const std::string& path) {
-    if (s) s->name = path;
+    if (!s) return;
+    s->name = path;
+    s->existed = plat::GzipIsWriting(s->gz) && plat::FileExists(path);
+}
+
+namespace {
+
+// Closes; 0 with *why the problem in words (the code alone says nothing to
+// whoever reads it). *writing: whether the stream was being written,
+// *existed whether its file was there before, *name the file it names.
+int32_t CloseSaying(ArchStream* s, std::string* why, bool* writing, bool* existed, std::string* name) {
+    *writing = plat::GzipIsWriting(s->gz);
+    *existed = s->existed;
+    *name = s->name;
+    std::string said;
+    const int code = plat::GzipClose(s->gz, &said);
+    delete s;
+    if (code == 0) return 1;
+    *why = said.empty() ? plat::GzipCodeText(code) : said;
+    if (!*writing) std::fprintf(stderr, "%s error: %d (%s: %s)\n", "Close File", code, ArchShownPath(*name).c_str(), why->c_str());
+    return 0;
+}
+
+}  // namespace
+
+std::string ArchSaveFailure(const std::string& path, const std::string& why, bool existed, bool files) {
+    return "Could not save " + ArchShownPath(path) + ": " + why + ". " +
+           (!existed ? "Nothing was written." : files ? "The previous files are kept." : "The previous file is kept.");
 }
 
 int32_t ArchClose(ArchStream* s) {
     if (!s) return 0;
-    const bool writing = plat::GzipIsWriting(s->gz);
-    std::string why;
-    const int code = plat::GzipClose(s->gz, &why);
-    const std::string name = s->name;
-    delete s;
-    if (code != 0) {
-        const std::string path = ArchShownPath(name);
-        // The code alone says nothing to whoever reads it: which file, and
-        // what its close found.
-        const std::string problem = why.empty() ? plat::GzipCodeText(code) : why;
-        // A file that could not be written whole is a failure the user sees,
-        // told once, which file and why; a read's close error is the
-        // developer's line.
-        if (writing) {
-            const std::string report = "Could not save " + path + ": " + problem + ". The previous file is kept.";
-            LogErr(report.c_str(), __FILE__, __LINE__);
-        } else {
-            std::fprintf(stderr, "%s error: %d (%s: %s)\n", "Close File", code, path.c_str(), problem.c_str());
-        }
-        return 0;
-    }
-    return 1;
+    std::string why, name;
+    bool writing = false, existed = false;
+    if (CloseSaying(s, &why, &writing, &existed, &name)) return 1;
+    // A file that could not be written whole is a failure the user sees,
+    // told once, which file and why; a read's close error is the
+    // developer's line.
+    if (writing) LogErr(ArchSaveFailure(name, why, existed, false).c_str(), __FILE__, __LINE__);
+    return 0;
+}
+
+int32_t ArchCloseQuietly(ArchStream* s, std::string* why) {
+    if (!s) return 0;
+    std::string name;
+    bool writing = false, existed = false;
+    return CloseSaying(s, why, &writing, &existed, &name);
 }
 
 int32_t ArchFinish(ArchStream* s) { return plat::GzipFinish(Platform(s)) ? 1 : 0; }
@@ -232,15 +255,23 @@ int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream) {
     bool damaged = false;
     int32_t got = RawRead(buffer, count, stream, &damaged);
     if (got != count || count < 0) {
+        const std::string refusal = ArchRefusal(stream);
         ReportOn(stream, "GZREAD Failure - Read %d of %d bytes", got, count,
-                 damaged ? "its compressed data is damaged" : "it ends before its data does");
+                 !refusal.empty() ? refusal.c_str() : damaged ? "it cannot be read" : "it ends before its data does");
         return 0;
     }
     return 1;
 }
 
-int32_t ArchReadWhole(const std::string& path, void* buffer, size_t count) {
-    return plat::GzipReadWhole(path, buffer, count) ? 1 : 0;
+ArchWhole ArchReadWhole(const std::string& path, void* buffer, size_t count) {
+    ArchWhole w;
+    w.opened = plat::GzipReadWhole(path, buffer, count, &w.fault, &w.size);
+    return w;
+}
+
+std::string ArchRefusal(const ArchStream* s) {
+    const plat::GzipFault fault = plat::GzipFaultOf(s ? s->gz : nullptr);
+    return fault == plat::GzipFault::None ? std::string() : plat::GzipFaultText(fault);
 }
 
 int32_t ArchCheckIntact(ArchStream* s) { return plat::GzipIntact(Platform(s)) ? 1 : 0; }

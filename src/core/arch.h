@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gzip_stream.h"
+
 struct ArchStream;
 
 // mode "rb" or "wb"; null when the file does not open (plat::FileErrorText
@@ -21,6 +23,13 @@ void ArchSetShownName(ArchStream* stream, const std::string& path);
 // file could not take the old one's place (reported through LogErr). The
 // stream is gone in every case.
 int32_t ArchClose(ArchStream* stream);
+// The same close, saying nothing: 0 with *why the problem, for a caller
+// that tells it with more (a set of files written together).
+int32_t ArchCloseQuietly(ArchStream* stream, std::string* why);
+// What a failed save says, once, of the file the user chose: why, and that
+// the file (or files) there before are kept, or that nothing was written
+// where there was none.
+std::string ArchSaveFailure(const std::string& path, const std::string& why, bool existed, bool files);
 // Ends a stream being written and puts its file on the disk ahead of the
 // close, which then only moves it into place. 0 when that failed; the close
 // then keeps the old file and reports why.
@@ -42,16 +51,21 @@ public:
 bool ArchReadsQuiet();
 int32_t ArchWrite(const void* data, int32_t count, ArchStream* stream);
 int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream);
-// Reads a whole file at once when it is one gzip stream as ArchOpen writes
-// them holding exactly count bytes: 1 with buffer filled. 0 for any other
-// file, silently (buffer's content unspecified): a stream read of it then
-// says what is wrong.
-int32_t ArchReadWhole(const std::string& path, void* buffer, size_t count);
-// 1 when nothing read so far was damaged and the stream either ends cleanly
-// here or goes on (looks one byte ahead; for readers that stop before the end).
+// A whole file read at once, by the reader every stream reads with, straight
+// into buffer (count bytes of room). Silent: the caller says what it means.
+struct ArchWhole {
+    bool opened = false;    // false: plat::FileErrorText says why
+    plat::GzipFault fault = plat::GzipFault::None;
+    uint64_t size = 0;      // the bytes the file holds; the first of them in buffer
+};
+ArchWhole ArchReadWhole(const std::string& path, void* buffer, size_t count);
+// Why the file a stream reads was refused ("it is cut short: ..."); empty
+// for a whole one.
+std::string ArchRefusal(const ArchStream* stream);
+// 1 when the file read is whole (whatever has been read of it).
 int32_t ArchCheckIntact(ArchStream* stream);
-// 1 when nothing read so far was damaged and the stream ends cleanly here;
-// 0 when more data follows or the rest is damaged (for formats of exact size).
+// 1 when the file read is whole and every byte of it has been read; 0 when
+// more data follows or it was refused (for formats of exact size).
 int32_t ArchCheckEnd(ArchStream* stream);
 
 // Blocks: a 32-bit length, then the data.

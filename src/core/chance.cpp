@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "core/crt_rand.h"
 #include "core/identity.h"
 #include "core/log.h"
 #include "core/worker.h"

@@ -1,9 +1,12 @@
-// Chance, the one service every layer draws from: the game's deterministic
-// generator and its two streams, the game's logged draw `Random` with its
-// tags, its hand-over to the sight worker and its counts, and the sight
-// worker's record by which a draw knows its thread. Every machine of a
-// network game draws the same numbers from the same seed; the program seeds
-// it at start-up, and the network's seed broadcast seeds it again.
+// Chance in the rules, the one service every layer draws from for what
+// happens (hits, damage, awards, who turns up, the computer's choices): the
+// game's deterministic generator and its two streams, the game's logged draw
+// `Random` with its tags, its hand-over to the sight worker and its counts,
+// the sight worker's record by which a draw knows its thread, and the
+// run-time library's generator the few rules of `RandomRange` draw from.
+// Every machine of a network game draws the same numbers from the same seed;
+// the program seeds it at start-up, and the network's seed broadcast seeds it
+// again. What is shown or heard never draws from here: core/chance_shown.h.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -16,15 +19,13 @@ struct WorkerThread;
 constexpr int32_t kRandomModulus = 100000000;
 constexpr int kRandomTableSize = 55;
 
-// Two streams of the same generator. The main thread's: both of the first
-// two pairs work on its one table and index. The sight worker's own (the
-// Worker pair): its draws never move the main stream, so the main thread
-// draws the same numbers whatever the worker drew. The caller keeps one
-// stream from being drawn by two threads at once (Random does).
+// Two streams of the same generator. The main thread's (the first pair),
+// and the sight worker's own (the Worker pair): its draws never move the
+// main stream, so the main thread draws the same numbers whatever the
+// worker drew. The caller keeps one stream from being drawn by two threads
+// at once (Random does).
 void RandomSeed(int32_t seed);
-void RandomSeedMain(int32_t seed);
 int32_t RandomNext(int32_t n);       // 0 to n - 1
-int32_t RandomNextMain(int32_t n);
 void RandomSeedWorker(int32_t seed);
 int32_t RandomNextWorker(int32_t n);
 
@@ -58,7 +59,8 @@ void RandomSetTag(const char* text);
 void RandomSetHandOver(int32_t state);
 
 // Seeds both streams and the run-time generator with one value, reduced to
-// 0..99,999,999 first (and logged when the traces are open).
+// 0..99,999,999 first (and logged when the traces are open). The stream of
+// what is shown and heard keeps its own seed.
 void SeedGameRandom(int32_t seed);
 void LogRandomSeeds(int32_t seed);
 // The draw traces, one per thread (worker first): every draw then writes
@@ -76,6 +78,22 @@ void RandomResetDrawCounts();
 // The sight worker's record (the game creates its thread); a draw on its
 // thread is the worker's.
 extern WorkerThread g_SightWorker;
+
+// ---- The run-time library's generator ------------------------------------------
+// Our own copy, so that every machine draws the same numbers: the classic
+// linear congruential rand() with multiplier 214013, increment 2531011 and a
+// 15-bit result. A few rules draw from it (who turns up at a mission's
+// start, the awards, the front end's random picks), and the builder's every
+// chance, as its identity says.
+void CrtSrand(uint32_t seed);
+int32_t CrtRand();   // 0 to 32767
+// rand() % n; 0 for n of 0 or less.
+int16_t RandomRange(int16_t n);
+// The same arithmetic on a state of the caller's own.
+inline int32_t CrtRandNext(uint32_t* state) {
+    *state = *state * 214013u + 2531011u;   // wraps modulo 2^32
+    return int32_t((*state >> 16) & 0x7FFF);
+}
 
 // ---- Tests only --------------------------------------------------------------
 // Offered every draw before it is made, with its bound: true when it gives

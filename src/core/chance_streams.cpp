@@ -47,9 +47,7 @@ int32_t RandomMult(int32_t p, int32_t q) {
 }
 
 void RandomSeed(int32_t seed) { Seed(g_main, seed); }
-void RandomSeedMain(int32_t seed) { Seed(g_main, seed); }
 int32_t RandomNext(int32_t n) { return Next(g_main, n); }
-int32_t RandomNextMain(int32_t n) { return Next(g_main, n); }
 void RandomSeedWorker(int32_t seed) { Seed(g_worker, seed); }
 int32_t RandomNextWorker(int32_t n) { return Next(g_worker, n); }
 

@@ -54,10 +54,12 @@ bool KeepPath(const std::string& path) {
     return true;
 }
 
-int32_t Show(bool save, const char* title, const std::string& folder, std::string* name) {
+int32_t Show(bool save, const char* title, const std::string& folder, std::string* name,
+             SavedFilesOf savedFiles = nullptr) {
     g_FileDialogShown = 0;
     plat::FileDialogDesc desc;
     desc.save = save;
+    if (savedFiles) desc.savedFiles = savedFiles;
     desc.title = title;
     desc.filters = FilterItems();
     desc.folder = folder;
@@ -69,8 +71,8 @@ int32_t Show(bool save, const char* title, const std::string& folder, std::strin
     return ok ? 1 : 0;
 }
 
-int32_t ShowKeepingFolder(bool save, const char* title, std::string* name) {
-    if (!Show(save, title, StartFolderFor(*name), name)) return 0;
+int32_t ShowKeepingFolder(bool save, const char* title, std::string* name, SavedFilesOf savedFiles = nullptr) {
+    if (!Show(save, title, StartFolderFor(*name), name, savedFiles)) return 0;
     const size_t slash = name->find_last_of('/');
     if (slash != std::string::npos) g_lastFolder = name->substr(0, slash == 0 ? 1 : slash);
     return 1;
@@ -131,9 +133,9 @@ int32_t ConvertFileFilter(int32_t, char* buffer, int32_t bufferSize) {
 int32_t OpenFileDialog(plat::Wnd) { return ShowKeepingFolder(false, "Open", &g_openName); }
 int32_t SaveFileDialog(plat::Wnd) { return ShowKeepingFolder(true, "SAVE AS", &g_saveName); }
 
-int32_t SaveFileDialogFor(plat::Wnd, const std::string& path) {
+int32_t SaveFileDialogFor(plat::Wnd, const std::string& path, SavedFilesOf savedFiles) {
     std::string name = path;
-    return ShowKeepingFolder(true, "SAVE AS", &name);
+    return ShowKeepingFolder(true, "SAVE AS", &name, savedFiles);
 }
 
 int32_t OpenFileDialogInDir(plat::Wnd, char* filter, char* folder, int32_t length) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/messages.h"
 
@@ -42,8 +43,12 @@ int32_t OpenFileDialog(plat::Wnd owner);
 int32_t SaveFileDialog(plat::Wnd owner);
 // The save dialog offering the file `path` names: its folder and its name
 // (an empty path: an empty name, in the folder of the file chosen last).
-// The name the plain save dialog offers next is left as it was.
-int32_t SaveFileDialogFor(plat::Wnd owner, const std::string& path);
+// The name the plain save dialog offers next is left as it was. savedFiles
+// (when given) names the files a save to the path chosen writes, the one
+// it is saved as first: the dialog returns that one, and asks before
+// replacing any of them.
+using SavedFilesOf = std::vector<std::string> (*)(const std::string& chosen);
+int32_t SaveFileDialogFor(plat::Wnd owner, const std::string& path, SavedFilesOf savedFiles = nullptr);
 // The same, starting in `folder`; the filter is stored and its dialog form
 // written back over `filter`; the chosen path goes into `folder` (length
 // bytes with the terminator) and g_FileDialogPath. 0 when cancelled or when

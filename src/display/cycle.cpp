@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/arch.h"
+#include "core/chance_shown.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/display.h"
@@ -15,7 +16,6 @@
 #include "core/texts.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
-#include "display/random.h"
 #include "platform/platform.h"
 
 CycleTable g_CycleTable;

@@ -12,7 +12,6 @@
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/ports.h"
-#include "display/random.h"
 #include "display/remap.h"
 #include "display/rle_picture.h"
 #include "platform/messages.h"

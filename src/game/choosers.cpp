@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "core/arch.h"
+#include "core/chance.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/files.h"
+#include "core/log.h"
 #include "core/texts.h"
 #include "display/palette.h"
 #include "display/ports.h"
@@ -87,11 +88,22 @@ void ListCustomMaps() {
     // or mount that holds the same folder) is one map: listed once, under
     // the first path the sorted search gives it.
     std::vector<plat::FileId> listed;
+    // What is left out, each once with why, said in one box for the list as
+    // the save list says its slots that cannot be read.
+    std::vector<std::string> notListed;
     for (int32_t k = 1; k <= n && k <= kMaxFoundFiles; ++k) {
         std::string path;
-        // Only what opens as a map is offered: a folder, a FIFO or a
-        // dangling link named like one is left out, as the lobby leaves it.
-        if (!GetFoundFile(&path, k) || !plat::IsPlainFile(path)) continue;
+        if (!GetFoundFile(&path, k)) continue;
+        // Only what opens as a map is offered: a folder, a FIFO, a link loop
+        // or a dangling link named like one is left out, as the lobby leaves
+        // it, and named.
+        if (!plat::IsPlainFile(path)) {
+            const int fd = plat::FileOpen(path, plat::FileAccess::Read);
+            if (fd >= 0) plat::FileClose(fd);
+            const std::string line = ArchShownPath(path) + ": " + plat::FileErrorText() + ".";
+            if (std::find(notListed.begin(), notListed.end(), line) == notListed.end()) notListed.push_back(line);
+            continue;
+        }
         plat::FileId id;
         if (plat::GetFileId(path, &id)) {
             if (std::find(listed.begin(), listed.end(), id) != listed.end()) continue;
@@ -107,6 +119,10 @@ void ListCustomMaps() {
         MenuListAdd(&e);
     }
     MenuListShowLast(kMapList, kMapRows);
+    if (notListed.empty()) return;
+    std::string text = "Custom maps not listed: their files cannot be read.";
+    for (const std::string& line : notListed) text += "\n" + line;
+    LogErr(text.c_str(), __FILE__, __LINE__);
 }
 
 }  // namespace

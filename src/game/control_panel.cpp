@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "combat/ammo.h"
+#include "core/chance_shown.h"
 #include "core/core.h"
 #include "core/texts.h"
 #include "display/cycle.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/ports.h"
-#include "display/random.h"
 #include "game/encyclopedia.h"
 #include "game/gameflow.h"
 #include "game/mission_book.h"

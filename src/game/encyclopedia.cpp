@@ -59,7 +59,7 @@ void ReadEncyclopediaText() {
     std::string refusal, shown;
     std::FILE* f = OpenDataText("onlineen.dat", &refusal, &shown);
     if (!f) {
-        LOG_ERR(("WARNING: Could open Weapons Encyclopedia.\n" + refusal + ".\nThe encyclopedia shows no text.").c_str());
+        LOG_ERR(("WARNING: Could not open Weapons Encyclopedia.\n" + refusal + ".\nThe encyclopedia shows no text.").c_str());
         return;
     }
     char line[kLineSize];

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/chance_shown.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/log.h"
 #include "core/texts.h"
@@ -352,7 +352,7 @@ void PlayScreenMusic(int16_t code) {
         case 1: sound = 624; break;
         case 17: {
             char name[32];
-            std::snprintf(name, sizeof name, "Outfit%dst.wav", CrtRand() % 3 + 1);
+            std::snprintf(name, sizeof name, "Outfit%dst.wav", RandomRangeShown(3) + 1);
             sound = CS_FindSoundByName(name);
             break;
         }

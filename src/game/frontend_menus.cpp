@@ -3,8 +3,8 @@
 // the walk of the squad through the outfitting screen.
 #include <string>
 
+#include "core/chance.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/display.h"
 #include "core/texts.h"
 #include "core/types.h"

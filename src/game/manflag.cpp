@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int16_t kObjFolder = 1;
-constexpr int16_t kFontFolder = 18;
 
 ManFlagSlot g_flags[kManFlags];
 // The sprite set: its own block for the records and a pointer table of the

@@ -528,7 +528,12 @@ void BeginSideTurn() {
     if (!tp) return;
     TeamRecord& t = *tp;
     const int16_t side = CurrentSide;
-    if (g_MissionResumeFlag) {
+    // A turn resumed after a save or the game menu (or loaded from a save)
+    // goes on where it stopped: its action points, the soldier it had
+    // selected while he can still act, and the enemies it had noticed stay
+    // as they were, so that saving changes nothing of the game.
+    const bool resumed = g_MissionResumeFlag != 0;
+    if (resumed) {
         g_MissionResumeFlag = 0;
     } else {
         for (int16_t n = 0; n < kMissionSlots; ++n) {
@@ -545,7 +550,9 @@ void BeginSideTurn() {
         AIAlertSideMembers(side);
     }
     SetLayerFilter(GetNationOfTeam(ViewingSide));
+    const int16_t kept = t.soldier;
     t.soldier = FindActiveTeamMember(side);
+    if (resumed && t.soldier >= 0 && IsActiveTeamMember(kept, side)) t.soldier = kept;
     if (t.soldier < 0) {
         t.soldier = -1;
         return;
@@ -555,7 +562,7 @@ void BeginSideTurn() {
         RefreshSightMatrix();
         UpdateTeamVisibility(0);
         UpdateLocalTeamVisibility();
-        t.noticedMask = t.seenMask;
+        if (!resumed) t.noticedMask = t.seenMask;
         FlipView();
         RedrawView();
         RedrawCursor(0);
@@ -579,7 +586,7 @@ void BeginSideTurn() {
         // sees, a field of his record that every machine keeps alike.
         RefreshSightMatrix();
         UpdateLocalTeamVisibility();
-        t.noticedMask = t.seenMask;
+        if (!resumed) t.noticedMask = t.seenMask;
     }
 }
 
@@ -803,10 +810,15 @@ int16_t MissionTurnLoop() {
             // stand over a game that runs on without him).
             if (NetworkGame() && !SlotDropped(side) && FirstActiveTeamMember(int16_t(side)) >= 0)
                 AnnounceSide(side, true);
+            // The start of a resumed turn has been played already: its
+            // charges gone off, its support come in.
+            const bool resumed = g_MissionResumeFlag != 0;
             BeginSideTurn();
             if (t.soldier < 0) continue;
-            DetonateExplosives();
-            RunDueSupportActions();
+            if (!resumed) {
+                DetonateExplosives();
+                RunDueSupportActions();
+            }
             if (NetworkGameOver()) return EndedWithTheNetworkGame();
             for (;;) {
                 RunSideTurn();

@@ -76,10 +76,12 @@ bool LoadPreviewFile(const std::string& path, bool keep, SlotPreviewHeader* head
         block = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, size));
         ok = block && ArchRead(block, size, s) != 0 && ArchCheckIntact(s) != 0;
     }
+    // A file the reader refused says why; one it took is judged as a preview.
+    const std::string refusal = ArchRefusal(s);
     ArchClose(s);
     Sprite sprite;
     ok = ok && DecodePreviewPicture(block, size, &sprite);
-    if (!ok) *why = "not a saved game's preview";
+    if (!ok) *why = refusal.empty() ? "not a saved game's preview" : refusal;
     if (ok && keep) {
         FreePreviewBuffer();
         g.block = block;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/chance.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/characters.h"

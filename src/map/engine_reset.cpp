@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/chance.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/no_coverage.h"
 #include "core/dataroot.h"
 #include "core/texts.h"

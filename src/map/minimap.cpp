@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/chance_shown.h"
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/ports.h"
-#include "display/random.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/data_files.h"

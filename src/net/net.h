@@ -56,11 +56,10 @@ struct NetTableDigest {
     uint64_t All() const;
 };
 // The digests as they stand, with the main stream's draw count given: of
-// every field (one machine's run against another run of the same program),
-// or of the fields the machines of a network game share (the soldiers'
-// voices, each machine's own choice, left out).
-enum class NetDigestOf { AllFields, SharedFields };
-NetTableDigest NetDigestTables(int32_t mainDraws, NetDigestOf of = NetDigestOf::AllFields);
+// the fields that make the game, which the machines of a network game share
+// and two runs of one game hold alike. The soldiers' voices, what each
+// machine plays (drawn from the stream of what is heard), are left out.
+NetTableDigest NetDigestTables(int32_t mainDraws);
 // A side record and a cell as every machine holds them: the fields each
 // machine keeps for itself alone are blanked.
 struct TeamRecord;

@@ -785,7 +785,7 @@ int32_t NetCompareTables(int32_t point) {
         NetEndGame(NetDroppedByOthers() ? NET_END_LEFT_OUT : NET_END_ALONE, NetDroppedByOthers());
         return EndAtCheck(point);
     }
-    const NetTableDigest mine = NetDigestTables(RandomMainDrawCount(), NetDigestOf::SharedFields);
+    const NetTableDigest mine = NetDigestTables(RandomMainDrawCount());
     const int32_t live = LiveMask(), refused = RefusedMask();
     SendToOthers(NetMakeTableCheck(own, NetNextSequence(), point, turn, mine, live, refused));
     // Every other player's check, or his leave without one.

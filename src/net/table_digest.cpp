@@ -63,7 +63,7 @@ uint64_t NetTableDigest::All() const {
     return NetFnv(reinterpret_cast<const uint8_t*>(parts), sizeof parts);
 }
 
-NetTableDigest NetDigestTables(int32_t mainDraws, NetDigestOf of) {
+NetTableDigest NetDigestTables(int32_t mainDraws) {
     NetTableDigest d;
     uint64_t h = kNetFnvBasis;
     for (int32_t s = 0; s < kSides; ++s) {
@@ -74,11 +74,10 @@ NetTableDigest NetDigestTables(int32_t mainDraws, NetDigestOf of) {
     d.teams = h;
     std::vector<uint8_t> soldiers(kSoldierBlockBytes);
     EncodeSoldierBlock(soldiers.data());
-    // Each machine picks its soldiers' voices from its own run-time
-    // generator: what it plays, not what the game is.
-    if (of == NetDigestOf::SharedFields)
-        for (int32_t s = 0; s < kMissionSlots; ++s)
-            std::memset(&soldiers[size_t(s) * kMsnCharBytes + offsetof(MsnChar, voice)], 0, sizeof(MsnChar::voice));
+    // Each machine picks its soldiers' voices from its own stream of what
+    // is heard: what it plays, not what the game is.
+    for (int32_t s = 0; s < kMissionSlots; ++s)
+        std::memset(&soldiers[size_t(s) * kMsnCharBytes + offsetof(MsnChar, voice)], 0, sizeof(MsnChar::voice));
     d.soldiers = NetFnv(soldiers.data(), soldiers.size());
     std::vector<uint8_t> items(kItemTableBytes);
     EncodeItemTable(items.data());

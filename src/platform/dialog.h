@@ -113,6 +113,10 @@ struct FileDialogDesc {
     std::vector<FileFilterItem> filters;    // none: all files
     std::string folder;                     // where it starts; empty: the folder of fileName, else the current one
     std::string fileName;                   // the name it shows first
+    // Save: the files a save to the path chosen writes, the one it is
+    // saved as first (the path the dialog returns); the question before
+    // replacing is about these. Empty (or none given): the path alone.
+    std::function<std::vector<std::string>(const std::string& chosen)> savedFiles;
 };
 // True and the full path of the chosen file; false when cancelled.
 bool FileDialog(const FileDialogDesc& desc, void (*pump)(), std::string* chosen);
@@ -130,8 +134,16 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* out);
 
 // What a typed name means in a folder: a file to take, a folder to enter, or
 // why neither.
-enum class FileChoice { Accept, EnterFolder, ConfirmOverwrite, NoName, NoFolder, NoFile };
+// NamedFolder: the file a save names for the typed name is a folder.
+enum class FileChoice { Accept, EnterFolder, ConfirmOverwrite, NoName, NoFolder, NoFile, NamedFolder };
 FileChoice CheckFileChoice(bool save, const std::string& folder, const std::string& typed, std::string* fullPath);
+// The same for the dialog desc describes: a save's path is the first file
+// it writes, and *existing (when given) receives those of its files that
+// are there already, as they lie on disk (ConfirmOverwrite when any is).
+FileChoice CheckFileChoice(const FileDialogDesc& desc, const std::string& folder, const std::string& typed,
+                           std::string* fullPath, std::vector<std::string>* existing);
+// The question asked before a save replaces them, the file saved as first.
+std::string ReplaceQuestion(const std::string& savedAs, const std::vector<std::string>& existing);
 
 // ---- Screen shots ---------------------------------------------------------
 // What the window shows (picture and dialog) as RGB rows; without a renderer

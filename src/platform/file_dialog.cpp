@@ -88,6 +88,7 @@ const char* ChoiceText(FileChoice c) {
         case FileChoice::NoName: return "Type a file name.";
         case FileChoice::NoFolder: return "That folder does not exist.";
         case FileChoice::NoFile: return "That file does not exist.";
+        case FileChoice::NamedFolder: return "A folder has the name it is saved as.";
         default: return "";
     }
 }
@@ -104,6 +105,7 @@ struct Dialog {
     char name[1024] = {};
     std::string message;
     std::string pendingPath;            // waiting for the overwrite answer
+    std::vector<std::string> pendingExisting;   // what that save would replace
     bool confirm = false;
     bool focusName = true;
     bool replaceName = false;           // the name was changed from outside the text field
@@ -154,7 +156,8 @@ struct Dialog {
     // true when the dialog is done with a path.
     bool Accept() {
         std::string full;
-        FileChoice c = CheckFileChoice(desc.save, folder, name, &full);
+        std::vector<std::string> existing;
+        FileChoice c = CheckFileChoice(desc, folder, name, &full, &existing);
         switch (c) {
             case FileChoice::Accept:
                 result = full;
@@ -165,6 +168,7 @@ struct Dialog {
                 return false;
             case FileChoice::ConfirmOverwrite:
                 pendingPath = full;
+                pendingExisting = existing;
                 confirm = true;
                 return false;
             default:
@@ -214,14 +218,22 @@ int Dialog::ConfirmFrame() {
     ImVec2 centre(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2);
     ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     if (ImGui::BeginPopupModal("Confirm", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove)) {
-        // The whole path: files of one name lie in many folders, and the
-        // answer decides which one is lost.
+        // Every file the save would write over, by its whole path: files of
+        // one name lie in many folders, the save may write more than the
+        // file named, and the answer decides which ones are lost.
         const float wrap = std::max(200.0f, std::min(560.0f, ImGui::GetIO().DisplaySize.x - 48));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
-        ImGui::TextUnformatted(pendingPath.c_str());
+        size_t from = 0;
+        const std::string question = ReplaceQuestion(pendingPath, pendingExisting);
+        for (size_t end; from <= question.size(); from = end + 1) {
+            end = question.find('\n', from);
+            if (end == std::string::npos) end = question.size();
+            const std::string line = question.substr(from, end - from);
+            ImGui::TextUnformatted(line.c_str());
+            if (std::find(pendingExisting.begin(), pendingExisting.end(), line) != pendingExisting.end())
+                DialogMarkItem("question:" + line);
+        }
         ImGui::PopTextWrapPos();
-        DialogMarkItem("question:" + pendingPath);
-        ImGui::TextUnformatted("already exists. Replace it?");
         ImGui::Spacing();
         bool yes = ImGui::Button("Yes", ImVec2(80, 0));
         DialogMarkItem("Yes");
@@ -439,7 +451,8 @@ bool Scripted(const FileDialogDesc& desc, DialogAnswer first, std::string* chose
     for (;;) {
         if (!a.ok) return false;
         std::string full;
-        FileChoice c = CheckFileChoice(desc.save, folder, a.text, &full);
+        std::vector<std::string> existing;
+        FileChoice c = CheckFileChoice(desc, folder, a.text, &full, &existing);
         if (c == FileChoice::Accept) {
             *chosen = full;
             return true;
@@ -447,6 +460,7 @@ bool Scripted(const FileDialogDesc& desc, DialogAnswer first, std::string* chose
         if (c == FileChoice::EnterFolder) {
             folder = full;
         } else if (c == FileChoice::ConfirmOverwrite) {
+            std::fprintf(stderr, "[%s] %s\n", desc.title.c_str(), ReplaceQuestion(full, existing).c_str());
             DialogAnswer yes;
             if (!TakeDialogAnswer(&yes)) {
                 NoteUnscriptedDialog(desc.title);
@@ -498,20 +512,56 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* out) {
     return true;
 }
 
+namespace {
+
+// A path as it lies on disk: each name found in any case, as every other
+// name is, and taking the spelling on disk.
+std::string OnDisk(const std::string& path) {
+    std::string onDisk;
+    return ResolvePath(path, Resolve::Create, &onDisk) ? Normal(onDisk) : path;
+}
+
+}  // namespace
+
 FileChoice CheckFileChoice(bool save, const std::string& folder, const std::string& typed, std::string* fullPath) {
+    FileDialogDesc desc;
+    desc.save = save;
+    return CheckFileChoice(desc, folder, typed, fullPath, nullptr);
+}
+
+FileChoice CheckFileChoice(const FileDialogDesc& desc, const std::string& folder, const std::string& typed,
+                           std::string* fullPath, std::vector<std::string>* existing) {
+    if (existing) existing->clear();
     std::string name = Trim(typed);
     if (name.empty()) return FileChoice::NoName;
     fs::path p(name);
-    std::string full = Normal(p.is_absolute() ? p : fs::path(folder) / p);
-    // A typed name finds its folders and file in any case, as every other
-    // name does, and takes the spelling on disk.
-    std::string onDisk;
-    if (ResolvePath(full, Resolve::Create, &onDisk)) full = Normal(onDisk);
+    std::string full = OnDisk(Normal(p.is_absolute() ? p : fs::path(folder) / p));
     *fullPath = full;
     if (IsFolder(full)) return FileChoice::EnterFolder;
     if (!IsFolder(Parent(full))) return FileChoice::NoFolder;
-    if (save) return Exists(full) ? FileChoice::ConfirmOverwrite : FileChoice::Accept;
-    return Exists(full) ? FileChoice::Accept : FileChoice::NoFile;
+    if (!desc.save) return Exists(full) ? FileChoice::Accept : FileChoice::NoFile;
+    // What the save writes: the files it names for the path, each found as
+    // it lies on disk; the first is the file saved as.
+    std::vector<std::string> files;
+    if (desc.savedFiles) files = desc.savedFiles(full);
+    if (files.empty()) files = {full};
+    for (std::string& f : files) f = OnDisk(Normal(f));
+    *fullPath = files[0];
+    if (IsFolder(files[0])) return FileChoice::NamedFolder;
+    bool any = false;
+    for (const std::string& f : files)
+        if (Exists(f)) {
+            any = true;
+            if (existing) existing->push_back(f);
+        }
+    return any ? FileChoice::ConfirmOverwrite : FileChoice::Accept;
+}
+
+std::string ReplaceQuestion(const std::string& savedAs, const std::vector<std::string>& existing) {
+    if (existing.size() == 1 && existing[0] == savedAs) return savedAs + "\nalready exists. Replace it?";
+    std::string q = "Saving " + savedAs + " writes over:";
+    for (const std::string& f : existing) q += "\n" + f;
+    return q + (existing.size() == 1 ? "\nReplace it?" : "\nReplace them?");
 }
 
 bool FileDialog(const FileDialogDesc& desc, void (*pump)(), std::string* chosen) {

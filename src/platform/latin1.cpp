@@ -65,4 +65,27 @@ std::string Latin1FromUtf8(std::string_view utf8, Latin1Policy policy) {
     return out;
 }
 
+std::string Utf8FromLatin1(std::string_view latin1) {
+    std::string out;
+    out.reserve(latin1.size());
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Utf8FromName(std::string_view name) {
+    for (size_t i = 0; i < name.size();) {
+        const Decoded d = DecodeFront(name.substr(i));
+        if (!d.valid) return Utf8FromLatin1(name);
+        i += d.length;
+    }
+    return std::string(name);
+}
+
 }  // namespace plat

@@ -28,4 +28,12 @@ enum class Latin1Policy {
 // fault, and decoding goes on at the byte that broke it.
 std::string Latin1FromUtf8(std::string_view utf8, Latin1Policy policy);
 
+// Latin-1 text (the programs' own) as UTF-8.
+std::string Utf8FromLatin1(std::string_view latin1);
+
+// A name from the system (a path) for a place that shows UTF-8 (a window's
+// title): as it is when it is UTF-8, as the system spells names; a name
+// that is not (written under an 8-bit locale) is read as Latin-1.
+std::string Utf8FromName(std::string_view name);
+
 }  // namespace plat

@@ -219,6 +219,7 @@ NetFrameParser::Status ReadFrame(int fd, NetFrameParser* in, uint64_t deadline, 
     }
 }
 
+// Tokens no peer may guess: the system's entropy, never the game's seeded, shared chance.
 uint64_t RandomToken() {
     static thread_local std::mt19937_64 gen{std::random_device{}()};
     uint64_t t = 0;

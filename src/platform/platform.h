@@ -100,6 +100,8 @@ void DestroyWindow(Wnd w);            // sends WM_DESTROY to the window procedur
 bool WindowExists(Wnd w);
 void ShowWindow(Wnd w, bool show);
 void SetWindowTitle(Wnd w, const std::string& utf8);
+// The title the window shows, as the window system holds it (UTF-8).
+std::string WindowTitle(Wnd w);
 // The client rectangle: the logical display size, which a resizable window
 // changes to its own size (shown 1:1, WM_SIZE sent); in any other window
 // the real window only scales the picture.

@@ -749,6 +749,12 @@ void SetWindowTitle(Wnd w, const std::string& utf8) {
     if (s.window) SDL_SetWindowTitle(s.window, utf8.c_str());
 }
 
+std::string WindowTitle(Wnd w) {
+    const State& s = S();
+    if (w != kMainWindow) return std::string();
+    return s.window ? std::string(SDL_GetWindowTitle(s.window)) : s.title;
+}
+
 void GetClientSize(Wnd, int* width, int* height) {
     *width = DisplayWidth();
     *height = DisplayHeight();

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/chance.h"
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/texts.h"
-#include "display/random.h"
 #include "map/characters.h"
 #include "records/game_state.h"
 #include "records/game_tables.h"

@@ -14,14 +14,15 @@
 #include <thread>
 
 #include "core/arch.h"
+#include "core/chance_shown.h"
 #include "core/core.h"
+#include "core/dataroot.h"
 #include "core/display.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/reports.h"
 #include "core/texts.h"
 #include "display/ports.h"
-#include "display/random.h"
 #include "map/cells.h"
 #include "map/engine_reset.h"
 #include "map/map_body.h"
@@ -40,6 +41,7 @@ namespace {
 
 constexpr char kMapTag[8] = {'T', 'O', 'V', '_', 'M', 'A', 'P', 0};
 constexpr char kSaveTag[8] = {'T', 'O', 'V', '_', 'S', 'A', 'V', 0};
+constexpr int16_t kFolderSets = 13;
 
 std::string Text(int16_t n) { return TextLine(n); }
 
@@ -104,18 +106,20 @@ int OpenCompanion(const std::string& path, const std::string& text) {
 
 // The binary file and its companion, written whole under their staged
 // names, the companion first. 1, or -1 with the old files left and nothing
-// staged. A companion that cannot be written is told as the file toldAs
-// (the one the user chose and knows).
+// staged. A failure is told once: a companion that cannot be written as the
+// file toldAs (the one the user chose and knows), the binary file as itself.
 int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& plain, const char* openCaption,
                         const std::string& openText, const std::string& toldAs) {
     const std::string companion = CompanionTextPath(path);
     if (companion.empty()) return -1;
     RecoverFileSet({companion, path});
+    // What a failure leaves: the files there before, or none.
+    const bool existed = plat::FileExists(path) || plat::FileExists(companion);
     const std::string stagedText = StagedFilePath(companion), stagedFile = StagedFilePath(path);
     int16_t result = -1;
-    const int fd = OpenCompanion(stagedText, FormatMissionText(RandomRange(30000)));
+    const int fd = OpenCompanion(stagedText, FormatMissionText(RandomRangeShown(30000)));
     bool textClosed = false;
-    std::string textError;
+    std::string textError, fileError;
     if (fd < 0) {
         textError = plat::FileErrorText();
     } else {
@@ -134,22 +138,20 @@ int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& pla
         // Reported by the name the user knows, not the staged one.
         ArchSetShownName(s, path);
         bool ok = s && ArchWrite(plain.data(), int32_t(plain.size()), s) != 0;
-        if (ok) ArchFinish(s);   // a failure is the close's to report
+        if (ok) ArchFinish(s);   // a failure is the close's to tell
         closer.join();
         if (!textClosed || (s && !ok)) {
             // The text's failure is told below, a write's by the write.
             ArchAbandon(s);
         } else if (s) {
-            if (ArchClose(s)) result = 1;
+            if (ArchCloseQuietly(s, &fileError)) result = 1;
         } else {
             ShowErrorBox(openCaption, openText.c_str());
         }
     }
-    if (!textClosed) {
-        // Nothing was saved: the files there before (if any) stand as they were.
-        LogErr(("Could not save " + ArchShownPath(toldAs) + ": " + textError + ". The previous files are kept.").c_str(),
-               __FILE__, __LINE__);
-    }
+    // Nothing was saved: the files there before (if any) stand as they were.
+    if (!textClosed) LogErr(ArchSaveFailure(toldAs, textError, existed, true).c_str(), __FILE__, __LINE__);
+    else if (!fileError.empty()) LogErr(ArchSaveFailure(path, fileError, existed, true).c_str(), __FILE__, __LINE__);
     if (result != 1) RecoverFileSet({companion, path});   // the text staged alone goes
     return result;
 }
@@ -168,12 +170,9 @@ int16_t WriteFilePair(const std::string& path, const std::vector<uint8_t>& plain
     return 1;
 }
 
-// Reads the header and the whole body. 0 when the file does not open; -1
-// for a header the caller refuses (version, tag as read); -2 for a body that
-// is short or refused (reported once); 1 with body filled.
-// The file is read into one buffer kept from load to load (loads run on
-// the main thread only): a fresh megabyte, zeroed and then overwritten, cost
-// more than the read itself.
+// Reads the header and the whole body, at once, into one buffer kept from
+// load to load (loads run on the main thread only): a fresh megabyte,
+// zeroed and then overwritten, cost more than the read itself.
 std::vector<uint8_t>& FileBuffer() {
     static std::vector<uint8_t> buffer;
     return buffer;
@@ -182,58 +181,66 @@ std::vector<uint8_t>& FileBuffer() {
 struct ReadResult {
     int16_t version = 0;
     uint8_t tag[8] = {};
-    bool headerRead = false;   // else the stream has said why
     const uint8_t* body = nullptr;   // in the kept buffer, after the header
     size_t bodySize = 0;
 };
 
+// NoFile: it did not open (plat::FileErrorText says why); BadHeader: a
+// header the caller refuses, as read; BadBody: refused and said, once.
 enum class ReadStatus { NoFile, BadHeader, BadBody, Ok };
+
+void SayRefused(const std::string& path, bool saved, const std::string& why) {
+    LogErr(((saved ? "Saved game refused: " : "Map refused: ") + ArchShownPath(path) + ": " + why).c_str(), __FILE__,
+           __LINE__);
+}
 
 ReadStatus ReadWhole(const std::string& path, bool saved, ReadResult* r) {
     const size_t size = saved ? kEngineBlockSize : kMapBodySize;
     std::vector<uint8_t>& file = FileBuffer();
     file.resize(kFileHeaderBytes + size);   // every byte is read over, or the file is refused
-    uint8_t* const header = file.data();
-    uint8_t* const body = header + kFileHeaderBytes;
-    // A file as the saves write it is inflated whole, at once; any other goes
-    // through the stream, which reads it as before and says what is wrong.
-    ArchStream* s = nullptr;
-    if (!ArchReadWhole(path, file.data(), file.size())) {
-        s = ArchOpen(path, "rb");
-        if (!s) return ReadStatus::NoFile;
-        if (!ArchRead(header, int32_t(kFileHeaderBytes), s)) {
-            ArchClose(s);
-            return ReadStatus::BadHeader;
-        }
+    const ArchWhole read = ArchReadWhole(path, file.data(), file.size());
+    if (!read.opened) return ReadStatus::NoFile;
+    if (read.fault != plat::GzipFault::None) {
+        SayRefused(path, saved,
+                   read.fault == plat::GzipFault::NotGzip
+                       ? std::string(saved ? "not a compressed saved game file" : "not a compressed map file")
+                       : plat::GzipFaultText(read.fault));
+        return ReadStatus::BadBody;
     }
-    r->headerRead = true;
+    if (read.size < kFileHeaderBytes) {
+        SayRefused(path, saved, "it holds " + std::to_string(read.size) + " bytes, not even a header");
+        return ReadStatus::BadBody;
+    }
+    const uint8_t* const header = file.data();
     r->version = int16_t(header[0] | header[1] << 8);
     std::memcpy(r->tag, header + 2, 8);
     const bool versionOk =
         saved ? r->version == kSaveFileVersion : (r->version == kMapFileVersion || r->version == kMapFileOldVersion);
-    if (!versionOk || std::memcmp(r->tag, saved ? kSaveTag : kMapTag, 8) != 0) {
-        if (s) ArchClose(s);
-        return ReadStatus::BadHeader;
-    }
-    // The body has its exact size: more data after it, or a damaged end,
-    // refuses the file as a damaged body does (a file read whole ended
-    // whole where its body does).
-    bool read = true, ended = true;
-    if (s) {
-        read = ArchRead(body, int32_t(size), s) != 0;
-        ended = read && ArchCheckEnd(s);
-        ArchClose(s);
-    }
-    if (!read) return ReadStatus::BadBody;   // the stream reported it
-    r->body = body;
-    r->bodySize = size;
+    if (!versionOk || std::memcmp(r->tag, saved ? kSaveTag : kMapTag, 8) != 0) return ReadStatus::BadHeader;
+    // The body has its exact size: more data after it refuses the file as a
+    // damaged body does.
     std::string why;
-    if (!ended) why = "the file does not end where its data does";
-    else if (saved ? CheckEngineBlock(body, size, &why) : CheckMapBody(body, size, &why))
+    if (read.size != file.size())
+        why = read.size > file.size() ? "the file does not end where its data does" : "it ends before its data does";
+    else if (saved ? CheckEngineBlock(header + kFileHeaderBytes, size, &why)
+                   : CheckMapBody(header + kFileHeaderBytes, size, &why)) {
+        r->body = header + kFileHeaderBytes;
+        r->bodySize = size;
         return ReadStatus::Ok;
-    LogErr(((saved ? "Saved game refused: " : "Map refused: ") + ArchShownPath(path) + ": " + why).c_str(), __FILE__,
-           __LINE__);
+    }
+    SayRefused(path, saved, why);
     return ReadStatus::BadBody;
+}
+
+// A map or saved game is drawn with the object sets its map's set file
+// names: one whose set file cannot be found (its name damaged, or the set
+// gone) is refused, naming the file and the set, before anything changes.
+bool SetFileFound(const std::string& path, bool saved, const uint8_t* body) {
+    const char* name = reinterpret_cast<const char*>(body);
+    const DataFile set(std::string(name, strnlen(name, kMapNameSize)) + ".set", kFolderSets);
+    if (set.found()) return true;
+    SayRefused(path, saved, "the object set it is drawn with cannot be found.\n" + set.Refusal() + ".");
+    return false;
 }
 
 void FitViewAfterLoad() {
@@ -375,7 +382,7 @@ std::string FormatMissionText(int16_t stamp) {
 
 int16_t WriteMissionText(const char* path) {
     if (!path) return -1;
-    const int fd = OpenCompanion(path, FormatMissionText(RandomRange(30000)));
+    const int fd = OpenCompanion(path, FormatMissionText(RandomRangeShown(30000)));
     if (fd < 0) return -1;
     return plat::FileClose(fd) ? 1 : -1;
 }
@@ -505,10 +512,30 @@ std::vector<uint8_t>& SaveBuffer() {
 void EncodeMapFile(std::vector<uint8_t>* out) { EncodeFile(out, false); }
 void EncodeSaveFile(std::vector<uint8_t>* out) { EncodeFile(out, true); }
 
+std::string MapFileNameFor(const std::string& name) {
+    if (!name.empty() && name[0] == '#') return std::string();
+    const size_t leaf = name.find_last_of("/\\");
+    const size_t dot = name.rfind('.');
+    std::string stem = name;
+    if (dot != std::string::npos && (leaf == std::string::npos || dot > leaf)) {
+        const std::string ending = name.substr(dot);
+        // A lone dot at the end ends the name, as it would on the system
+        // the names come from.
+        if (ending == "." || plat::NamesEqualIgnoreCase(ending, ".map")) stem = name.substr(0, dot);
+    }
+    return stem + ".MAP";
+}
+
+std::vector<std::string> MapSaveFiles(const std::string& name) {
+    const std::string map = MapFileNameFor(name);
+    if (map.empty()) return {};
+    return {map, CompanionTextPath(map)};
+}
+
 int16_t SaveMAP(const char* path) {
     if (!path) return -1;
-    std::string p = path;
-    if (!ForceExtension(&p, ".MAP")) {
+    const std::string p = MapFileNameFor(path);
+    if (p.empty()) {
         CoreMessageBoxTyped("Filename extension not added", "Function: SaveMAP", kBoxInfo);
         return -1;
     }
@@ -576,7 +603,6 @@ int16_t LoadMAP(const char* path) {
             return -1;
         }
         case ReadStatus::BadHeader: {
-            if (!r.headerRead) return -1;
             // Not a map of ours: said with what the file holds.
             const std::string shown = ArchShownPath(path);
             const std::string text = Formatted(206, {int(kMapFileVersion), int(kMapFileOldVersion), shown,
@@ -588,6 +614,7 @@ int16_t LoadMAP(const char* path) {
         case ReadStatus::BadBody: return -1;
         case ReadStatus::Ok: break;
     }
+    if (!SetFileFound(path, false, r.body)) return -1;
     MissionTextFile text;
     const Companion companion = ReadCompanionForLoad(path, 204, &text);
     if (companion == Companion::Refused) return -1;
@@ -616,7 +643,6 @@ int16_t LoadGAME(const char* path) {
             return -1;
         }
         case ReadStatus::BadHeader: {
-            if (!r.headerRead) return -1;   // the stream has said why
             // One box: the refusal, what the file holds, and which file.
             const std::string shown = ArchShownPath(path);
             std::string text;
@@ -629,6 +655,7 @@ int16_t LoadGAME(const char* path) {
         case ReadStatus::BadBody: return -1;
         case ReadStatus::Ok: break;
     }
+    if (!SetFileFound(path, true, r.body)) return -1;
     MissionTextFile text;
     const Companion companion = ReadCompanionForLoad(path, 96, &text);
     if (companion == Companion::Refused) return -1;

@@ -31,6 +31,8 @@ struct MissionTextFile {
 };
 extern MissionTextFile g_MissionText;
 
+// Writes the map to the file MapFileNameFor(path) names, with its mission
+// text beside it.
 int16_t SaveMAP(const char* path);
 int16_t LoadMAP(const char* path);
 int16_t SaveGAME(const char* path);
@@ -48,6 +50,14 @@ void EncodeMapFile(std::vector<uint8_t>* out);
 void EncodeSaveFile(std::vector<uint8_t>* out);
 std::string FormatMissionText(int16_t stamp);
 std::string CompanionTextPath(const std::string& path);
+// The file a map saved under a name goes to: the name with the map's
+// extension. A ".map" ending in any letter case is that extension and takes
+// its spelling ".MAP"; any other ending after a dot is part of the name, so
+// "Plan v1.1" gives "Plan v1.1.MAP", never "Plan v1.MAP". Empty for a name
+// the save refuses (one that begins with "#").
+std::string MapFileNameFor(const std::string& name);
+// The files a map saved under a name writes: the map, then its mission text.
+std::vector<std::string> MapSaveFiles(const std::string& name);
 // Reads a companion text from an open stream into the buffers: 1.
 int16_t ParseMissionText(std::FILE* file);
 

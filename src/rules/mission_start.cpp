@@ -11,7 +11,6 @@
 #include "core/texts.h"
 #include "platform/platform.h"
 #include "display/palette.h"
-#include "display/random.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"

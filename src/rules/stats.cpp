@@ -222,7 +222,7 @@ int16_t ReadInStats(const char* path) {
             // Rows past the table are read and dropped; titles are cut to fit.
             StatRangeRecord* record = row < kStatRows ? &g_StatRangeTable[nation][row] : nullptr;
             if (record) {
-                std::snprintf(record->title, sizeof record->title, "%s", line);
+                std::snprintf(record->title, sizeof record->title, "%.*s", int(sizeof record->title - 1), line);
                 record->nationBit = int16_t(1 << nation);
                 record->row = int16_t(row);
             }

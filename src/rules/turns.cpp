@@ -40,9 +40,14 @@ int16_t GetNationOfTeam(int16_t side) {
     return -1;
 }
 
+bool IsActiveTeamMember(int16_t slot, int16_t side) {
+    return slot >= 0 && slot < kMissionSlots && g_MsnChar[slot].team == side && g_MsnChar[slot].captured != 1 &&
+           IsSoldierPresent(slot);
+}
+
 int16_t FirstActiveTeamMember(int16_t side) {
     for (int16_t n = 0; n < kMissionSlots; ++n)
-        if (g_MsnChar[n].team == side && g_MsnChar[n].captured != 1 && IsSoldierPresent(n)) return n;
+        if (IsActiveTeamMember(n, side)) return n;
     return -1;
 }
 

@@ -11,6 +11,8 @@ int16_t GetNationOfTeam(int16_t side);
 int16_t FindActiveTeamMember(int16_t side);
 // The same soldier, the side left as it is.
 int16_t FirstActiveTeamMember(int16_t side);
+// Whether the soldier is one of the side's present, uncaptured soldiers.
+bool IsActiveTeamMember(int16_t slot, int16_t side);
 int16_t GetDamageLevel(int16_t slot);
 void AddWoundPenalty(int16_t slot, int16_t level);
 void StartTurnActionPoints(int16_t slot);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "core/chance_shown.h"
 #include "core/log.h"
 #include "records/mission.h"
 #include "records/options_block.h"
@@ -91,7 +92,7 @@ void InitAmbientSound() {
     SetAmbientChannel(4, 147, -1);
     SetAmbientChannel(5, 118, 1);
     SetAmbientChannel(6, 148, 1);
-    SetAmbientChannel(7, CS_Random() % 2 == 0 ? 110 : 111, 1);
+    SetAmbientChannel(7, RandomRangeShown(2) == 0 ? 110 : 111, 1);
     SetAmbientChannel(8, 112, -1);
 }
 

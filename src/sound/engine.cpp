@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -29,7 +28,6 @@ CSoundEngine* g_engine = nullptr;
 SoundDoneCallback g_doneCallback = OnThemeSoundDone;
 // The clock hand of the cache: kept from call to call and from engine to engine.
 int32_t g_cacheCursor = 0;
-uint32_t g_randState = 1;
 
 constexpr int32_t kSoundsFolder = 19;
 constexpr int32_t kMidiFolder = 22;
@@ -480,7 +478,6 @@ void CS_ResetForTests() {
     g_doneCallback = OnThemeSoundDone;
     ResetAmbientSound();
     ResetVoices();
-    g_randState = 1;
 }
 KEZ_REGISTER_TEST_RESET(g_cS_ResetRegistered, Sound, &CS_ResetForTests);
 
@@ -662,5 +659,3 @@ void CS_NotifySoundDone(int32_t handle, int32_t soundIndex) {
 
 void CS_SetSoundDoneCallback(SoundDoneCallback callback) { g_doneCallback = callback; }
 
-void CS_SeedRandom(uint32_t seed) { g_randState = seed; }
-int32_t CS_Random() { return CrtRandNext(&g_randState); }

@@ -79,12 +79,6 @@ void CS_PumpTick();
 using SoundDoneCallback = void (*)(int32_t handle, int32_t soundIndex);
 void CS_SetSoundDoneCallback(SoundDoneCallback callback);
 
-// ---- The sound code's own chance draws ------------------------------------------
-// The run-time generator's arithmetic in an instance of its own, so the draws
-// of voices and themes never move the draws that rules take.
-void CS_SeedRandom(uint32_t seed);
-int32_t CS_Random();   // 0 to 32767
-
 namespace plat {
 class MovieSound;
 class AudioMixer;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/chance_shown.h"
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -166,7 +167,10 @@ void AssignCharacterVoice(int32_t slot) {
     const VoiceType* t = GetVoiceType(c->spriteType);
     if (!t) return;
     std::memset(c->voice, 0, sizeof c->voice);
-    if (t->count > 0) std::snprintf(c->voice, sizeof c->voice, "%s", t->prefix[CS_Random() % t->count]);
+    // The voice is what this machine plays, not what the game is: drawn from
+    // the stream of what is heard, and left out of every comparison of the
+    // tables (the network's turn check, the digests of a run).
+    if (t->count > 0) std::snprintf(c->voice, sizeof c->voice, "%s", t->prefix[RandomRangeShown(t->count)]);
 }
 
 void AssignAllVoices() {
@@ -196,7 +200,7 @@ int32_t PlayVoice(int32_t slot, int32_t category) {
     if (k.variants == 0) {
         std::snprintf(name, sizeof name, k.pattern, prefix);
     } else {
-        const int32_t draw = CS_Random() % k.variants + 1;
+        const int32_t draw = RandomRangeShown(int16_t(k.variants)) + 1;
         std::snprintf(name, sizeof name, k.pattern, prefix, category == 13 ? 1 : draw);
     }
     const int32_t id = CS_FindSoundByName(name);
@@ -208,10 +212,10 @@ int32_t PlayVoice(int32_t slot, int32_t category) {
 void PlayMissionTheme() {
     if (!GameOptions.music) return;
     char name[32];
-    std::snprintf(name, sizeof name, "Tarrow%hdst.wav", int16_t(CS_Random() % 6 + 1));
+    std::snprintf(name, sizeof name, "Tarrow%hdst.wav", int16_t(RandomRangeShown(6) + 1));
     const int32_t id = CS_FindSoundByName(name);
     if (g_themeHandle) CS_KillPlayingSound(g_themeHandle);
-    const int32_t repeats = CS_Random() % 4 + 1;
+    const int32_t repeats = RandomRangeShown(4) + 1;
     g_themeHandle = CS_PlaySound(id, 200, repeats);
     if (g_themeHandle) CS_SetSoundVolume(g_themeHandle, GameOptions.musicVolume);
 }

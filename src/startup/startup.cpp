@@ -4,8 +4,9 @@
 
 #include <atomic>
 
+#include "core/chance.h"
+#include "core/chance_shown.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/display.h"
 #include "core/filedialog.h"
@@ -198,7 +199,12 @@ int16_t CoreInitInstance(Instance instance, Instance prevInstance, int16_t show)
     CoreCenterWindow();
     if (show == 1) plat::ShowWindow(g_MainWindow, true);
     g_AccelTable = LoadGameAccelerators(instance);
-    CrtSrand(CoreGetTime());
+    // The run-time generator (the builder's chances; the game seeds it
+    // again with its own streams) and the stream of what is shown and heard,
+    // which nothing seeds again.
+    const uint32_t now = CoreGetTime();
+    CrtSrand(now);
+    SeedShownRandom(now);
     g_StartupSteps.LoadFonts();
     return 1;
 }

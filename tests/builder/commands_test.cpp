@@ -23,6 +23,7 @@
 #include "map/tokens.h"
 #include "map/undo.h"
 #include "map/vehicles.h"
+#include "platform/files.h"
 #include "rules/equipment.h"
 #include "rules/mapfiles.h"
 #include "support/dialog_user.h"
@@ -214,7 +215,7 @@ TEST_F(CommandTest, ExitAsksToSaveAndACancelledOrFailedSaveKeepsTheBuilderOpen) 
         const char* name;
         int answer;
         bool dialogOk;
-        bool intoFolder;   // the chosen path is a folder: the write fails
+        bool diskFull;   // the write fails
         int exits;
         bool saved;
     } cases[] = {
@@ -226,15 +227,13 @@ TEST_F(CommandTest, ExitAsksToSaveAndACancelledOrFailedSaveKeepsTheBuilderOpen) 
     Start();
     for (const Case& c : cases) {
         g_exits = 0;
-        // The dialog takes "x", a name nothing has; the writer's "x.MAP" is
-        // then a folder.
-        const std::string stem = dir.path() + "/exit_" + std::to_string(c.answer) + (c.intoFolder ? "_dir" : "");
-        const std::string path = stem + ".MAP";
-        if (c.intoFolder) std::filesystem::create_directory(path);
+        const std::string path = dir.path() + "/exit_" + std::to_string(c.answer) + (c.diskFull ? "_full" : "") + ".MAP";
         plat::ClearMessageBoxLog();
         plat::SetMessageBoxScript({c.answer, plat::IDYES});
-        if (c.answer == plat::IDYES) plat::SetDialogScript({{c.dialogOk, c.intoFolder ? stem : path}});
+        if (c.answer == plat::IDYES) plat::SetDialogScript({{c.dialogOk, path}});
+        if (c.diskFull) plat::FailWritesAfter(0);
         Post(40146);
+        plat::FailWritesAfter(-1);
         ASSERT_FALSE(plat::MessageBoxLog().empty()) << c.name;
         EXPECT_EQ(plat::MessageBoxLog().front().text, Text(259)) << c.name;
         EXPECT_EQ(g_exits, c.exits) << c.name;

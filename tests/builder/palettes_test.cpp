@@ -15,7 +15,6 @@
 #include "builder/program_info.h"
 #include "builder_fixture.h"
 #include "core/chance.h"
-#include "core/crt_rand.h"
 #include "display/ports.h"
 #include "map/map.h"
 #include "map/minimap.h"

@@ -28,6 +28,7 @@
 #include "core/shell.h"
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
+#include "core/arch.h"
 #include "core/commands.h"
 #include "core/dataroot.h"
 #include "display/ports.h"
@@ -49,6 +50,7 @@
 #include "rules/rules.h"
 #include "support/child_process.h"
 #include "support/dialog_user.h"
+#include "support/gunzip.h"
 #include "support/damaged_root.h"
 #include "support/menu_points.h"
 #include "support/read_only_folder.h"
@@ -1591,6 +1593,62 @@ TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
     }
 }
 
+// A map file damaged beyond what the loader's tables check, opened through
+// File > Open: cut by 1 to 10 bytes (its check sum and length, then the end
+// of its compressed data), lengthened by a byte or by a second member, its
+// gzip magic damaged, or its map name (so its object set) damaged under a
+// whole check sum. Each is refused with one box that names the file and
+// says why in plain words; the map in the builder stays.
+TEST_F(RealInput, ADamagedMapFileIsRefusedWithOneBoxSayingWhy) {
+    SetMapName("Msn02");
+    ReadInMissionFlcs("Msn02");
+    mkdata::BuildSampleMap();
+    const std::string good = dir.path() + "/Good.MAP";
+    SaveAs(good);
+    const std::string whole = testsupport::ReadFile(good), text = testsupport::ReadFile(dir.path() + "/Good.txt");
+    // The map named "\262sn02" under a check sum of its own.
+    std::string plain = testsupport::Gunzip(whole);
+    ASSERT_GT(plain.size(), 11u);
+    plain[10] = '\262';
+    const std::string renamed = dir.path() + "/Renamed.gz";
+    ArchStream* out = ArchOpen(renamed, "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ArchWrite(plain.data(), int32_t(plain.size()), out), 1);
+    ASSERT_EQ(ArchClose(out), 1);
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"Appended", whole + '\0', "more bytes follow its compressed data"},
+        {"TwoMembers", whole + whole, "more bytes follow its compressed data"},
+        {"Magic", std::string(1, char(~whole[0])) + whole.substr(1), "not a compressed map file"},
+        {"Renamed", testsupport::ReadFile(renamed), "the object set it is drawn with cannot be found."},
+    };
+    for (size_t k = 1; k <= 10; ++k)
+        cases.push_back({"Cut" + std::to_string(k), whole.substr(0, whole.size() - k), "it is cut short: its end is missing"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path() + "/" + c.name + ".MAP";
+        testsupport::WriteFile(path, c.bytes);
+        testsupport::WriteFile(dir.path() + "/" + c.name + ".txt", text);
+        plat::ClearMessageBoxLog();
+        plat::SetDialogScript({{true, path}});
+        ChooseMenu({"menu:File", "cmd:40142"});
+        KeyPasses();
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        const std::string& said = plat::MessageBoxLog()[0].text;
+        EXPECT_EQ(said.rfind(TextLine(218), 0), 0u) << said;
+        EXPECT_NE(said.find(path + ": " + c.why), std::string::npos) << said;
+        if (c.name == "Renamed") {
+            EXPECT_NE(said.find("/Sets/\262sn02.set: No such file or directory."), std::string::npos) << said;
+        }
+        EXPECT_STREQ(MapName(), "Msn02");
+        EXPECT_EQ(GetBuilderDocument().path, good) << "the document is still the map saved";
+    }
+}
+
 // A name typed into File > Open that is no file to read (a named pipe, a
 // link to a device): the box names it and says why, the program is not held
 // by the pipe, and the current map stays.
@@ -2550,56 +2608,78 @@ INSTANTIATE_TEST_SUITE_P(New, NoSaveQuestion,
                          ::testing::Values(Since::Nothing, Since::LookingAround, Since::EditSaved, Since::EditUndone),
                          SinceName);
 
-// A map saved where nothing can be written (a read-only folder): one box,
-// of the map the designer chose (not of its mission text, which he never
-// named), saying that it was not saved and that the files there before are
-// kept; they are, and nothing is left beside them. Ctrl+S of a map opened
-// from there, and Save As of a new name into it.
-TEST_F(UnsavedWork, ASaveIntoAReadOnlyFolderNamesTheMapAndKeepsTheFiles) {
+// A map saved where nothing can be written (a read-only folder, a full
+// disk): one box, of the map the designer chose (not of its mission text,
+// which he never named), saying why it was not saved and, in one wording,
+// that the files there before are kept, or that nothing was written where
+// there was none. The files there before are whole and nothing is left
+// beside them. Ctrl+S of a map opened from there, and Save As of a new name.
+TEST_F(UnsavedWork, AFailedSaveNamesTheMapAndSaysWhatIsLeft) {
     const std::string folder = dir.path() + "/ro", cross = folder + "/Cross.MAP";
     std::filesystem::create_directory(folder);
     std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.MAP", cross);
     std::filesystem::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.txt", folder + "/Cross.txt");
-    const std::string map = testsupport::ReadFile(cross), text = testsupport::ReadFile(folder + "/Cross.txt");
-    testsupport::ReadOnlyFolder readOnly(folder);
-    ASSERT_TRUE(readOnly.held()) << "the folder could not be made read-only";
-    const auto listing = [&folder] {
+    const auto listing = [](const std::string& in) {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(in)) names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     };
-    const std::vector<std::string> before = listing();
-    ASSERT_NO_FATAL_FAILURE(TypedIntoTheDialog(OpenByKey, cross, cross));
-    ASSERT_NO_FATAL_FAILURE(LayMine());
+    // A full disk lets the mission text through and refuses the map.
+    const int64_t textBytes = int64_t(testsupport::ReadFile(dir.path() + "/Designed.txt").size());
     const struct {
         const char* how;
-        std::string named;   // the map the box must name
-    } saves[] = {{"Ctrl+S", cross}, {"Save As", folder + "/New.MAP"}};
+        bool readOnly;
+        std::string open;    // the map opened first
+        std::string typed;   // Save As: the name typed; else Ctrl+S
+        std::string named;   // the map the box names
+        const char* left;
+    } saves[] = {
+        {"read-only, Ctrl+S", true, cross, "", cross, "The previous files are kept."},
+        {"read-only, Save As", true, cross, folder + "/New.map", folder + "/New.MAP", "Nothing was written."},
+        {"full disk, Ctrl+S", false, designed_, "", designed_, "The previous files are kept."},
+        {"full disk, Save As", false, designed_, dir.path() + "/Fresh", dir.path() + "/Fresh.MAP",
+         "Nothing was written."},
+    };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.how);
+        const std::string in = save.readOnly ? folder : dir.path();
+        ASSERT_NO_FATAL_FAILURE(TypedIntoTheDialog(OpenByKey, save.open, save.open));
+        const std::string map = testsupport::ReadFile(save.open), text = testsupport::ReadFile(CompanionTextPath(save.open));
+        const std::vector<std::string> before = listing(in);
+        std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
+        if (save.readOnly) {
+            readOnly = std::make_unique<testsupport::ReadOnlyFolder>(folder);
+            ASSERT_TRUE(readOnly->held()) << "the folder could not be made read-only";
+        } else {
+            plat::FailWritesAfter(textBytes + 256);
+        }
         plat::ClearMessageBoxLog();
         testsupport::DialogUser person;
-        if (save.how[0] == 'S') TypeName(&person, 1, folder + "/New.map");
-        const int box = save.how[0] == 'S' ? 2 : 1;
+        const bool saveAs = !save.typed.empty();
+        if (saveAs) TypeName(&person, 1, save.typed);
+        const int box = saveAs ? 2 : 1;
         person.Then([&person, box] { return person.DialogsMet() == box && testsupport::Visible("box:OK"); },
                     [] { testsupport::Click("box:OK"); });
         person.Install();
-        if (save.how[0] == 'S') {
+        if (saveAs) {
             ChooseMenu({"menu:File", "cmd:40145"});
         } else {
             Keys('S', nullptr, true);
             KeyPasses();
         }
+        plat::FailWritesAfter(-1);
         user_.Install();
+        readOnly.reset();
         EXPECT_TRUE(person.Done());
         ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
-        EXPECT_EQ(plat::MessageBoxLog()[0].text,
-                  "Could not save " + save.named + ": Permission denied. The previous files are kept.");
-        EXPECT_EQ(listing(), before);
-        EXPECT_TRUE(testsupport::ReadFile(cross) == map);
-        EXPECT_EQ(testsupport::ReadFile(folder + "/Cross.txt"), text);
-        EXPECT_EQ(GetBuilderDocument().path, cross) << "the document is still the map opened";
+        EXPECT_EQ(plat::MessageBoxLog()[0].text, "Could not save " + save.named + ": " +
+                                                     (save.readOnly ? "Permission denied" : "No space left on device") +
+                                                     ". " + save.left);
+        EXPECT_EQ(listing(in), before);
+        EXPECT_TRUE(testsupport::ReadFile(save.open) == map);
+        EXPECT_EQ(testsupport::ReadFile(CompanionTextPath(save.open)), text);
+        EXPECT_EQ(GetBuilderDocument().path, save.open) << "the document is still the map opened";
     }
 }
 
@@ -2677,6 +2757,145 @@ TEST_F(UnsavedWork, SaveAsOffersTheMapInTheBuilderNotTheLastFileSaved) {
     EXPECT_TRUE(testsupport::ReadFile(alpha) == alphaMap);
 }
 
+
+// ---- The replace question ------------------------------------------------------------------------
+// The save dialog asks about the files the save writes: the map under its
+// extension ".MAP" and its mission text beside it, whatever name is typed,
+// on every way to the dialog. A name with a dot of its own keeps it.
+enum class Reach { SaveAs, CtrlSOfANewMap, NewsQuestion, OpensQuestion, ExitsQuestion };
+struct ReplaceCase {
+    const char* name;
+    Reach reach;
+    std::vector<std::string> there;   // in the folder before (each holding its own notes)
+    std::string typed;
+    std::vector<std::string> asked;   // the files the question names; none: no question
+    bool yes;                         // the answer to it
+    std::string saved;                // the map written; none: nothing is
+};
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+const ReplaceCase kReplaceCases[] = {
+    {"SaveAsKeepBesideKeepMapNo", Reach::SaveAs, {"keep.MAP", "keep.txt"}, "keep", {"keep.MAP", "keep.txt"}, false, ""},
+    {"SaveAsNotesTextYes", Reach::SaveAs, {"Bridge.txt"}, "Bridge.map", {"Bridge.txt"}, true, "Bridge.MAP"},
+    {"CtrlSKeepBesideKeepMapYes", Reach::CtrlSOfANewMap, {"keep.MAP"}, "keep", {"keep.MAP"}, true, "keep.MAP"},
+    {"NewsPlanV11BesidePlanV1", Reach::NewsQuestion, {"Plan v1.MAP", "Plan v1.txt"}, "Plan v1.1", {}, true,
+     "Plan v1.1.MAP"},
+    {"OpensNotesTextNo", Reach::OpensQuestion, {"Bridge.txt"}, "Bridge", {"Bridge.txt"}, false, ""},
+    {"ExitsPlanV11BesidePlanV11Yes", Reach::ExitsQuestion, {"Plan v1.1.MAP", "Plan v1.1.txt"}, "Plan v1.1",
+     {"Plan v1.1.MAP", "Plan v1.1.txt"}, true, "Plan v1.1.MAP"},
+};
+
+class ReplaceQuestion : public UnsavedWork, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceQuestion, IsAboutTheFilesTheSaveWrites) {
+    const ReplaceCase& c = GetParam();
+    const std::string folder = dir.path() + "/work";
+    std::filesystem::create_directory(folder);
+    for (const std::string& f : c.there) testsupport::WriteFile(folder + "/" + f, "notes of " + f);
+    testsupport::DialogUser person;
+    int saveDialog = 1;   // which dialog met is the save dialog
+    switch (c.reach) {
+    case Reach::SaveAs:
+    case Reach::CtrlSOfANewMap: break;
+    case Reach::NewsQuestion:
+    case Reach::OpensQuestion:
+    case Reach::ExitsQuestion:
+        // An edit, and the question before it is given up: Yes.
+        ASSERT_NO_FATAL_FAILURE(LayMine());
+        person.Then([] { return testsupport::Visible("box:Yes"); }, [] { testsupport::Click("box:Yes"); });
+        saveDialog = 2;
+        break;
+    }
+    if (c.reach == Reach::CtrlSOfANewMap) {
+        testsupport::DialogUser maker;
+        NewMapFrom(&maker, 1);
+        maker.Install();
+        Keys('N', nullptr, true);
+        KeyPasses();
+        user_.Install();
+        ASSERT_TRUE(maker.Done());
+        ASSERT_FALSE(GetBuilderDocument().named);
+    }
+    const std::string docBefore = GetBuilderDocument().path;
+    TypeName(&person, saveDialog, folder + "/" + c.typed);
+    // The question: which files it names, as they lie; then the answer.
+    const std::vector<std::string> candidates = {"keep.MAP", "keep.txt", "Bridge.MAP", "Bridge.txt",
+                                                 "Plan v1.MAP", "Plan v1.txt", "Plan v1.1.MAP", "Plan v1.1.txt"};
+    std::vector<std::string> asked;
+    if (!c.asked.empty()) {
+        person.Then([] { return testsupport::Visible("Yes") && testsupport::Visible("No"); }, [&] {
+            for (const std::string& f : candidates)
+                if (testsupport::Visible("question:" + folder + "/" + f)) asked.push_back(f);
+            testsupport::Click(c.yes ? "Yes" : "No");
+        });
+        // No: the dialog stays, its name to type over; the designer leaves it.
+        if (!c.yes)
+            person.Then([] { return !testsupport::Visible("Yes") && testsupport::Visible("Cancel"); },
+                        [] { testsupport::Click("Cancel"); });
+    }
+    // What the command does after a save: New's map, Open's dialog (left).
+    if (!c.saved.empty() && c.reach == Reach::NewsQuestion) NewMapFrom(&person, saveDialog + 1);
+    if (!c.saved.empty() && c.reach == Reach::OpensQuestion)
+        person.Then([&person, saveDialog] { return person.DialogsMet() == saveDialog + 1 && testsupport::Visible("Cancel"); },
+                    [] { testsupport::Click("Cancel"); });
+    person.Install();
+    switch (c.reach) {
+    case Reach::SaveAs: ChooseMenu({"menu:File", "cmd:40145"}); break;
+    case Reach::CtrlSOfANewMap: Keys('S', nullptr, true); break;
+    case Reach::NewsQuestion: Keys('N', nullptr, true); break;
+    case Reach::OpensQuestion: Keys('O', nullptr, true); break;
+    case Reach::ExitsQuestion: ChooseMenu({"menu:File", "cmd:40146"}); break;
+    }
+    KeyPasses();
+    user_.Install();
+    EXPECT_TRUE(person.Done());
+    EXPECT_EQ(asked, c.asked) << "the files the question names";
+    // What was there stays unless the save wrote over it; the save writes
+    // the map and its text under the map's name, and nothing else.
+    std::vector<std::string> written;
+    if (!c.saved.empty()) written = {c.saved, c.saved.substr(0, c.saved.size() - 3) + "txt"};
+    for (const std::string& f : c.there) {
+        const bool over = std::find(written.begin(), written.end(), f) != written.end();
+        EXPECT_EQ(testsupport::ReadFile(folder + "/" + f) == "notes of " + f, !over) << f;
+    }
+    std::vector<std::string> now;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) now.push_back(e.path().filename());
+    std::vector<std::string> expected = c.there;
+    for (const std::string& f : written)
+        if (std::find(expected.begin(), expected.end(), f) == expected.end()) expected.push_back(f);
+    std::sort(now.begin(), now.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(now, expected);
+    if (!c.saved.empty()) {
+        ASSERT_EQ(ReadMissionText((folder + "/" + written[1]).c_str()), 1);
+        if (c.reach != Reach::NewsQuestion && c.reach != Reach::OpensQuestion) {
+            EXPECT_EQ(GetBuilderDocument().path, folder + "/" + c.saved);
+        }
+    } else {
+        EXPECT_EQ(GetBuilderDocument().path, docBefore) << "nothing saved, the document as it was";
+    }
+    EXPECT_EQ(g_exits, c.reach == Reach::ExitsQuestion && !c.saved.empty() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveDialog, ReplaceQuestion, ::testing::ValuesIn(kReplaceCases),
+                         [](const ::testing::TestParamInfo<ReplaceCase>& i) { return std::string(i.param.name); });
+
+// A map saved under a name of letters beyond ASCII, typed as a person types
+// it: the window's title shows the name as the file is named (UTF-8, as the
+// system spells names), once, not converted a second time.
+TEST_F(UnsavedWork, TheTitleShowsANameOfLettersBeyondAsciiAsTyped) {
+    const std::string map = dir.path() + "/Br\xC3\xBC" "cke Maas.MAP";
+    testsupport::DialogUser person;
+    // The keyboard's characters reach the program as 8-bit ones.
+    TypeName(&person, 1, dir.path() + "/Br\xFC" "cke Maas");
+    person.Install();
+    ChooseMenu({"menu:File", "cmd:40145"});
+    KeyPasses();
+    user_.Install();
+    ASSERT_TRUE(person.Done());
+    EXPECT_TRUE(std::filesystem::is_regular_file(map));
+    EXPECT_EQ(GetBuilderDocument().path, map);
+    EXPECT_EQ(plat::WindowTitle(g_MainWindow), "Morvane -- Scenario Builder -- [" + map + "]");
+}
 
 // ---- A damaged object set ------------------------------------------------------------------------
 // The builder started in a folder whose data root has the Tiger's object set

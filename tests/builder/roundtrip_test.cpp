@@ -13,7 +13,7 @@
 #include "builder/dlg_stats.h"
 #include "builder/wiring.h"
 #include "builder_fixture.h"
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "dlg_script.h"
 #include "map/characters.h"
 #include "map/mine_settings.h"

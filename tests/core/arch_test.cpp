@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "core/arch.h"
 #include "core/core.h"
@@ -163,9 +162,20 @@ TEST_F(Arch, ReportsNameTheFileAndWhatFailed) {
                                                    ": No space left on device. The previous file is kept."});
     // Said once: the box, not a second line of the close's code.
     EXPECT_EQ(said.find("Close File error"), std::string::npos) << said;
+    // A new file that could not be written: nothing was there, nothing is.
+    s = ArchOpen("New.gz", "wb");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ArchWrite("new bytes", 9, s), 1);
+    plat::FailWritesAfter(0);
+    plat::ClearMessageBoxLog();
+    EXPECT_EQ(ArchClose(s), 0);
+    plat::FailWritesAfter(-1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not save " + fs::absolute("New.gz").string() +
+                                                   ": No space left on device. Nothing was written."});
+    EXPECT_FALSE(fs::exists("New.gz"));
 
-    // A read stream cut short: the short read and the close say which file,
-    // and the close what its code means.
+    // A read stream cut short: the read and the close say which file and
+    // what is wrong with it; not a byte of it is given.
     const std::string whole = ReadFile("Slot.gz");
     WriteFile("cut.gz", whole.substr(0, whole.size() - 4));
     s = ArchOpen("cut.gz", "rb");
@@ -175,12 +185,11 @@ TEST_F(Arch, ReportsNameTheFileAndWhatFailed) {
     EXPECT_EQ(ArchRead(buf, 8, s), 0);
     const std::string cut = fs::absolute("cut.gz").string();
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_TRUE(std::regex_match(BoxTexts()[0], std::regex("GZREAD Failure - Read [0-3] of 8 bytes\n" + cut + ": it ends before its data does\\.")))
-        << BoxTexts()[0];
+    EXPECT_EQ(BoxTexts()[0], "GZREAD Failure - Read 0 of 8 bytes\n" + cut + ": it is cut short: its end is missing.");
     testing::internal::CaptureStderr();
     EXPECT_EQ(ArchClose(s), 0);
     said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Close File error: -5 (" + cut + ": its compressed data ends early)"), std::string::npos)
+    EXPECT_NE(said.find("Close File error: -3 (" + cut + ": it is cut short: its end is missing)"), std::string::npos)
         << said;
     EXPECT_EQ(BoxTexts().size(), 1u);   // a read's close adds no box
 }
@@ -192,9 +201,10 @@ TEST_F(Arch, DamagedStreamIsNoticed) {
     WriteFile("crc.gz", bytes);
     ArchStream* s = ArchOpen("crc.gz", "rb");
     ASSERT_NE(s, nullptr);
-    // The check of the trailer comes with the last read or the look past it.
+    // The trailer is checked as the stream opens: no read gives a byte.
     char buf[35];
-    EXPECT_FALSE(ArchRead(buf, 35, s) && ArchCheckIntact(s));
+    EXPECT_EQ(ArchRead(buf, 1, s), 0);
+    EXPECT_EQ(ArchCheckIntact(s), 0);
     ArchClose(s);
 }
 

@@ -12,7 +12,7 @@ class ChanceStreamsTest : public testsupport::FreshTest {
 protected:
     static std::vector<int32_t> Draws(int32_t n, int count) {
         std::vector<int32_t> out;
-        for (int i = 0; i < count; ++i) out.push_back(RandomNextMain(n));
+        for (int i = 0; i < count; ++i) out.push_back(RandomNext(n));
         return out;
     }
 };
@@ -42,7 +42,7 @@ TEST_F(ChanceStreamsTest, GoldenSequences) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        RandomSeedMain(c.seed);
+        RandomSeed(c.seed);
         int32_t a24 = RandomTable()[24], a0 = RandomTable()[0];
         std::vector<int32_t> got = Draws(100, 12);
         EXPECT_EQ(got, c.percentages);
@@ -82,19 +82,32 @@ TEST_F(ChanceStreamsTest, DrawLimits) {
     RandomSeed(7);
     EXPECT_EQ(Draws(1000000, 5), (std::vector<int32_t>{125900, 524600, 122300, 178300, 172400}));
     for (int i = 0; i < 1000; ++i) {
-        int32_t v = RandomNextMain(2000000000);
+        int32_t v = RandomNext(2000000000);
         ASSERT_GE(v, 0);
         ASSERT_LT(v, 2000000000);
     }
 }
 
-TEST_F(ChanceStreamsTest, BothEntryPairsShareOneState) {
+TEST_F(ChanceStreamsTest, SeedingTwiceIsSeedingOnce) {
     RandomSeed(99);
-    RandomSeedMain(99);   // the same seed twice: as seeding once
-    std::vector<int32_t> mixed;
-    for (int i = 0; i < 20; ++i) mixed.push_back(i % 2 ? RandomNext(1000) : RandomNextMain(1000));
-    RandomSeedMain(99);
-    EXPECT_EQ(Draws(1000, 20), mixed);
+    const std::vector<int32_t> once = Draws(1000, 20);
+    RandomSeed(99);
+    RandomSeed(99);
+    EXPECT_EQ(Draws(1000, 20), once);
+}
+
+// The run-time library's generator and RandomRange, the few rules' draws:
+// the classic sequence of seed 1 (41, 18467, 6334, 26500, 19169).
+TEST_F(ChanceStreamsTest, RunTimeGeneratorIsTheClassicOne) {
+    CrtSrand(1);
+    std::vector<int16_t> got;
+    for (int i = 0; i < 5; ++i) got.push_back(RandomRange(100));
+    EXPECT_EQ(got, (std::vector<int16_t>{41, 67, 34, 0, 69}));
+    CrtSrand(1);
+    uint32_t state = 1;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(CrtRand(), CrtRandNext(&state));
+    for (int16_t n : {int16_t(1), int16_t(0), int16_t(-5)})
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(RandomRange(n), 0);
 }
 
 }  // namespace

@@ -53,17 +53,13 @@ TEST_F(ChanceTest, LibraryTestsDrawTheRealGeneratorSeeded) {
     EXPECT_EQ(GameDraws(3, 100), (std::vector<int32_t>{7, 80, 65}));
 }
 
-TEST_F(ChanceTest, EitherEntryPairSeedsTheSameSequence) {
+TEST_F(ChanceTest, TheGameSeedSeedsTheMainStream) {
     for (int32_t seed : {0, 1, 12345678, 99999999, 100000000, -1, INT32_MIN, INT32_MAX}) {
         SCOPED_TRACE(seed);
         SeedGameRandom(seed);
         const std::vector<int32_t> game = GameDraws(100, 1000);
         RandomSeed(seed);
-        const std::vector<int32_t> first = GameDraws(100, 1000);
-        RandomSeedMain(seed);
-        const std::vector<int32_t> second = GameDraws(100, 1000);
-        EXPECT_EQ(game, first);
-        EXPECT_EQ(game, second);
+        EXPECT_EQ(GameDraws(100, 1000), game);
         // A clock value with the top bit set seeds like its reduced value.
         RandomSeed(RandomReduceSeed(seed));
         EXPECT_EQ(GameDraws(100, 1000), game);

@@ -75,7 +75,7 @@ protected:
 TEST_F(RandomThreadTest, TheWorkerDrawsItsOwnStreamAndTheMainStreamIsUntouched) {
     SeedGameRandom(4242);
     std::vector<int32_t> expected;
-    for (int i = 0; i < kDraws; ++i) expected.push_back(RandomNextMain(1000));
+    for (int i = 0; i < kDraws; ++i) expected.push_back(RandomNext(1000));
     SeedGameRandom(4242);
     RandomResetDrawCounts();
 
@@ -97,7 +97,7 @@ TEST_F(RandomThreadTest, TheWorkerDrawsItsOwnStreamAndTheMainStreamIsUntouched) 
 // thread's: counted and drawn as such, the worker's stream left alone.
 TEST_F(RandomThreadTest, AMainThreadDrawDuringAWorkerPassStaysTheMainThreads) {
     SeedGameRandom(99);
-    const int32_t first = RandomNextMain(1000);
+    const int32_t first = RandomNext(1000);
     SeedGameRandom(99);
     RandomResetDrawCounts();
     RandomSetHandOver(1);

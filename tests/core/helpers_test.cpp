@@ -1,12 +1,10 @@
-// The key-binding table, GUID text, code-page conversions and range draws.
+// The key-binding table, GUID text and code-page conversions.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/bindings.h"
-#include "core/crt_rand.h"
 #include "core/guid.h"
-#include "core/rand_range.h"
 #include "support/fixture.h"
 
 namespace {
@@ -146,24 +144,6 @@ TEST(TextConversion, CodePageBothWays) {
     EXPECT_EQ(2, AnsiToWide(smallWide, "abcdef", 3));
     EXPECT_EQ(std::u16string(u"ab"), std::u16string(smallWide));
     EXPECT_EQ(0, WideToAnsi(small, u"abc", 0));
-}
-
-TEST(RandomRange, DrawsFromTheRunTimeGenerator) {
-    CrtSrand(1);
-    int32_t first = CrtRand(), second = CrtRand();   // 41, 18467 for seed 1
-    CrtSrand(1);
-    EXPECT_EQ(10 + first % 7, RandomIntRange(10, 17));
-    EXPECT_EQ(-5 + second % 3, RandomIntRange(-5, -2));
-    // An empty range gives its lower bound and draws nothing.
-    EXPECT_EQ(42, RandomIntRange(42, 42));
-    int32_t third = CrtRand();
-    CrtSrand(1);
-    CrtRand();
-    CrtRand();
-    EXPECT_EQ(third, CrtRand());
-
-    CrtSrand(1);
-    EXPECT_DOUBLE_EQ(1.0 + double(first) * 4.0 / 32767.0, RandomRealRange(1.0, 5.0));
 }
 
 }  // namespace

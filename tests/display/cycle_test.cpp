@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/arch.h"
-#include "core/crt_rand.h"
+#include "core/chance_shown.h"
 #include "picture_fixture.h"
 
 namespace {
@@ -96,8 +96,9 @@ TEST_F(CycleTest, PacingByDelayChanceAndSwitches) {
 }
 
 TEST_F(CycleTest, OneDrawAStepDecidesEveryRange) {
-    // The first draws of seed 1 are 41, 67, 34, 0, 69: r = 42, 68, 35, 1, 70.
-    CrtSrand(1);
+    // The cycling draws from the stream of what is shown, whose first draws
+    // of seed 2469 are 41, 67, 16, 39, 89: r = 42, 68, 17, 40, 90.
+    SeedShownRandom(2469);
     SetRange(0, 10, 12, 1, 2, 50);   // counts down at steps 1, 3 and 4: due at 3
     SetRange(1, 30, 32, 1, 2, 68);   // counts down at steps 1 to 4: due at 2 and 4,
                                      // and at 5, where it stays at its delay

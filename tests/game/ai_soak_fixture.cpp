@@ -10,7 +10,6 @@
 #include "combat/stop_bits.h"
 #include "core/chance.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/texts.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"

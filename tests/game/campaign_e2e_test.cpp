@@ -116,6 +116,10 @@ struct Player {
     int16_t mover = -1, moverCell[2] = {-1, -1};   // the computer's acting soldier and his cell
     int follow = -1;             // the game settings: not visited (-1), "Follow computer" left off (0) or on (1)
     bool settingsDone = false;   // the game settings visited (or never to be)
+    int music = -1, sound = -1;  // the audio settings: not visited (-1), that switch left off (0) or on (1)
+    bool audioDone = false;      // the audio settings visited (or never to be)
+    std::set<int> saveIn;        // the missions saved in, in their first turn (KEZ_CAMPAIGN_SAVE)
+    std::set<int> savedIn;       // those saved in so far
     std::string scenarioRow;     // the text of the chooser's row the single scenario was picked by
 };
 Player g;
@@ -559,6 +563,14 @@ void GiveOrder() {
         ClickItem(2, 5);
         return;
     }
+    if (g.saveIn.count(g.missionsWon + 1) && !g.done.empty() && g.savedIn.insert(g.missionsWon + 1).second) {
+        // The panel's save button, once the first soldier of the turn is
+        // through; the save screen and its confirmation follow, then the
+        // mission goes on.
+        Mark("save in " + g_MissionText.title + " turn " + std::to_string(g_GameTurnCounter));
+        ClickItem(2, 2);
+        return;
+    }
     if (g_GameTurnCounter < g.waitTurns && g.waitedTurn != g_GameTurnCounter) {
         // Screen shots of the computer's side at work: the squad holds
         // where it starts for the first turns.
@@ -799,6 +811,21 @@ void Decide() {
     const int16_t top = TopScreen();
     g.unknownWaits = top == 0 ? g.unknownWaits : 0;
     if (top != 0) Mark("screen " + ScreenNow());
+    if (menu2 == "Slots") {
+        // The save screen: the new slot's row (the last, after any slot
+        // saved before), a description typed into it and Enter.
+        int16_t entries = 1;
+        MenuListGetAttr(3, 1, kListAttrCount, &entries);
+        const int16_t rows = int16_t(std::clamp<int>(entries, 1, 10));
+        Mark("save screen, new slot in row " + std::to_string(rows));
+        ClickItem(3, rows);
+        g.queue.push_back({10, [] { plat::InjectText("Midway"); }});
+        g.queue.push_back({10, [] {
+                               plat::InjectKey(0x0D, 28, true);
+                               plat::InjectKey(0x0D, 28, false);
+                           }});
+        return;
+    }
     if ((menu1 == "Background" && menu2 == "Row1") || menu1 == "Row1") {
         // The fallen of the mission (the graveyard after a won mission, the
         // death screen after a lost one): a click anywhere goes on.
@@ -855,7 +882,7 @@ void Decide() {
                 CoreExitWithCode(0);
                 return;
             }
-            if (!g.settingsDone) {
+            if (!g.settingsDone || !g.audioDone) {
                 // First the game settings (KEZ_CAMPAIGN_FOLLOW): with "Follow
                 // computer" on, the view follows the computer's soldiers as
                 // they act, so his fire is seen where it comes from.
@@ -867,12 +894,28 @@ void Decide() {
             ClickItem(2, 2);
             return;
         case kScreenOptions:
-            if (g.settingsDone) {
-                ClickItem(2, 3);   // back to the begin menu
-            } else {
+            if (!g.settingsDone) {
                 ClickItem(2, 6);   // Game Settings
                 ClickItem(2, 2);
+            } else if (!g.audioDone) {
+                ClickItem(2, 5);   // Audio
+                ClickItem(2, 2);
+            } else {
+                ClickItem(2, 3);   // back to the begin menu
             }
+            return;
+        case kScreenAudio:
+            // Music (3/1), then sound effects (3/3) and speech (3/5) as asked
+            // (KEZ_CAMPAIGN_MUSIC, KEZ_CAMPAIGN_SOUND): each switch flipped
+            // off, or off and on again, so that every run passes the screen
+            // with the same clicks.
+            for (const auto& [item, on] : {std::pair<int16_t, int>{1, g.music}, {3, g.sound}, {5, g.sound}}) {
+                ClickItem(3, item);
+                if (on != 0) ClickItem(3, item);
+                else g.queue.push_back({8, [] {}});
+            }
+            ClickItem(2, 2);   // Accept
+            g.audioDone = true;
             return;
         case kScreenSettings:
             // "Follow computer" switched on, or on and off again: the same
@@ -1151,6 +1194,7 @@ void InstallPlayer() {
                 r > 0 && g_SpecialMissionState == 1 && !g.specialsWon.insert(g_MissionText.title).second;
             // The tables as the mission ends, for the golden file.
             if (!replay)
+            if (!replay && std::getenv("KEZ_CAMPAIGN_DUMP")) tabledigest::DumpTables(g.missionsEnded + 1);
                 std::printf("DIGEST %d %s\n", ++g.missionsEnded, tabledigest::Line(tabledigest::DigestTables()).c_str());
             std::fflush(stdout);
             const MsnChar* o = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;
@@ -1205,6 +1249,17 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     if (const char* f = std::getenv("KEZ_CAMPAIGN_FOLLOW"); f && *f) g.follow = std::atoi(f) != 0;
     if (const char* w = std::getenv("KEZ_CAMPAIGN_WAIT")) g.waitTurns = std::atoi(w);
     g.settingsDone = g.follow < 0;
+    if (const char* m = std::getenv("KEZ_CAMPAIGN_MUSIC"); m && *m) g.music = std::atoi(m) != 0;
+    if (const char* s = std::getenv("KEZ_CAMPAIGN_SOUND"); s && *s) g.sound = std::atoi(s) != 0;
+    g.audioDone = g.music < 0 && g.sound < 0;
+    if (const char* n = std::getenv("KEZ_CAMPAIGN_SAVE"))
+        for (const char* p = n; *p;) {
+            char* end = nullptr;
+            const long m = std::strtol(p, &end, 10);
+            if (end == p) break;
+            if (m > 0) g.saveIn.insert(int(m));
+            p = *end == ',' ? end + 1 : end;
+        }
     g_squadDamage = g_hitShotMission = 0;
     g_fire = MissionFire{};
     g_shooterShot = ShooterShot{};
@@ -1224,7 +1279,8 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
 
 std::string RunChild(const std::string& folder, const std::string& seed, int* code, bool whole = false,
                      int restartAfter = -1, int missions = 0, const std::string& run = "",
-                     const std::string& follow = "", int single = 0) {
+                     const std::string& follow = "", int single = 0, const std::string& music = "",
+                     const std::string& sound = "", const std::string& saveIn = "") {
     const std::string out = folder + "/child" + seed + run + ".txt";
     // Each setting is given, so what the parent's own environment holds (a
     // whole campaign asked for by hand) does not change what this child plays.
@@ -1233,7 +1289,8 @@ std::string RunChild(const std::string& folder, const std::string& seed, int* co
                                     "KEZ_CAMPAIGN_RESTART=" + std::to_string(restartAfter),
                                     "KEZ_CAMPAIGN_MISSIONS=" + std::to_string(missions),
                                     "KEZ_CAMPAIGN_FOLLOW=" + follow, "KEZ_CAMPAIGN_WAIT=0",
-                                    "KEZ_CAMPAIGN_SINGLE=" + std::to_string(single)};
+                                    "KEZ_CAMPAIGN_SINGLE=" + std::to_string(single), "KEZ_CAMPAIGN_MUSIC=" + music,
+                                    "KEZ_CAMPAIGN_SOUND=" + sound, "KEZ_CAMPAIGN_SAVE=" + saveIn};
     std::vector<testsupport::ChildProcess> child = {
         testsupport::SpawnChild("", "CampaignScript.ChildPlaysTheCampaign", out, env, {}, true)};
     if (child[0].pid <= 0) return "";
@@ -1286,6 +1343,26 @@ TEST_F(CampaignScript, OneSeedPlaysTheSameRunTwice) {
     EXPECT_EQ(text[1].substr(line, 400), text[0].substr(line, 400));
 }
 
+// Two runs of the same seed and orders, told apart by a setting (the run
+// played is `play(0)` or `play(1)`, each ending cleanly): the game's tables
+// at the end of each of their `missions` missions alike.
+struct TwoRuns {
+    std::string text[2];
+};
+TwoRuns PlayAlike(int missions, const std::function<std::string(int, int*)>& play) {
+    TwoRuns runs;
+    std::map<int, std::string> digests[2];
+    for (int run = 0; run < 2; ++run) {
+        int code = -1;
+        runs.text[run] = play(run, &code);
+        EXPECT_EQ(code, 0) << runs.text[run];
+        digests[run] = tabledigest::NumberedLines(runs.text[run], "DIGEST ");
+    }
+    EXPECT_EQ(digests[0].size(), size_t(missions)) << runs.text[0];
+    for (const auto& [mission, line] : digests[0]) EXPECT_EQ(digests[1][mission], line) << "mission " << mission;
+    return runs;
+}
+
 // What the view shows changes nothing that happens: the same seed and the
 // same orders, with "Follow computer" on (the view goes with the computer's
 // soldiers through their turns) and off (it stays with the squad), give the
@@ -1298,19 +1375,36 @@ TEST_F(CampaignScript, OneSeedPlaysTheSameRunTwice) {
 // as they were.
 TEST_F(CampaignScript, FollowingTheComputerChangesNothingThatHappens) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
-    constexpr int kMissions = 4;
-    int code[2] = {-1, -1};
-    std::string text[2];
-    std::map<int, std::string> digests[2];
-    for (int follow = 0; follow < 2; ++follow) {
-        text[follow] = RunChild(dir.path(), "1000", &code[follow], true, -1, kMissions, "follow" + std::to_string(follow),
-                                std::to_string(follow));
-        EXPECT_EQ(code[follow], 0) << text[follow];
-        digests[follow] = tabledigest::NumberedLines(text[follow], "DIGEST ");
-    }
-    ASSERT_NE(text[1].find("mission Mission 4: Monte Cassino won in turn "), std::string::npos) << text[1];
-    ASSERT_EQ(digests[0].size(), size_t(kMissions)) << text[0];
-    for (const auto& [mission, line] : digests[0]) EXPECT_EQ(digests[1][mission], line) << "mission " << mission;
+    const TwoRuns runs = PlayAlike(4, [this](int follow, int* code) {
+        return RunChild(dir.path(), "1000", code, true, -1, 4, "follow" + std::to_string(follow), std::to_string(follow));
+    });
+    EXPECT_NE(runs.text[1].find("mission Mission 4: Monte Cassino won in turn "), std::string::npos) << runs.text[1];
+}
+
+// What is heard, and saving, change nothing that happens: the same seed and
+// the same orders with music, sound effects and speech off, and with all
+// three on and the game saved from the panel in the middle of the first and
+// of the third mission's first turn, give the same tables at the end of
+// each mission, each soldier's award rolled after the first two among them.
+// The outfitting's track, the mission's theme, the voices' variants and the
+// saves' stamps draw from the stream of what is shown and heard, never from
+// the rules'; the voice each soldier was given is what this run plays, not
+// what the game is; and the turn a save suspends resumes as it stood, its
+// selected soldier and the enemies it had noticed kept.
+// Under the sanitizers the first mission alone, saved in: every path (the
+// audio settings, the save screen, the resumed turn) runs there too.
+TEST_F(CampaignScript, MusicSoundAndSavesChangeNothingThatHappens) {
+    if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    const int missions = testsupport::kSanitizedBuild ? 1 : 3;
+    const TwoRuns runs = PlayAlike(missions, [this, missions](int on, int* code) {
+        return RunChild(dir.path(), "1000", code, true, -1, missions, "audio" + std::to_string(on), "", 0,
+                        std::to_string(on), std::to_string(on), on ? "1,3" : "");
+    });
+    EXPECT_NE(runs.text[1].find("save in Mission 1: The Officer turn 0:"), std::string::npos) << runs.text[1];
+    EXPECT_NE(runs.text[1].find("save screen, new slot in row 1:"), std::string::npos) << runs.text[1];
+    if (missions < 3) return;
+    EXPECT_NE(runs.text[1].find("save in Mission 3: The Road's End turn 0:"), std::string::npos) << runs.text[1];
+    EXPECT_NE(runs.text[1].find("save screen, new slot in row 2:"), std::string::npos) << runs.text[1];
 }
 
 // Another seed: other draws for every shot and every computer's move. The

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "core/dataroot.h"
 #include "core/texts.h"
 #include "display/ports.h"
@@ -398,20 +398,23 @@ TEST_F(Choosers, CustomMapsReachedThroughTwoDrivesAreListedOnce) {
 }
 
 // Only what opens as a map is listed, as the network lobby lists it: a link
-// to a map is one, and the row opens it; a folder, a FIFO and a dangling
-// link named like a map are left out.
-TEST_F(Choosers, OnlyFilesThatOpenAsMapsAreListed) {
+// to a map is one, and the row opens it; a folder, a FIFO, a link loop and a
+// dangling link named like a map are left out, and named in one box, each
+// with why, as the save list names the slots it cannot read.
+TEST_F(Choosers, OnlyFilesThatOpenAsMapsAreListedAndTheOthersNamedOnce) {
     namespace fs = std::filesystem;
     MakeCustomFolder();
     const std::string mine = dir.path() + "/drive/Custom_G/";
     fs::create_directory(mine + "Folder.map");
     fs::create_symlink(mine + "Nowhere.map", mine + "Gone.map");
     fs::copy_file(mine + "Zulu.txt", mine + "Gone.txt");
+    fs::create_symlink(mine + "Loop.map", mine + "Loop.map");
     ASSERT_EQ(mkfifo((mine + "Pipe.map").c_str(), 0600), 0);
     fs::copy_file(mine + "Zulu.txt", mine + "Pipe.txt");
     fs::create_symlink(testsupport::SampleRoot() + "/Custom_G/Sample.MAP", mine + "Linked.map");
     fs::copy_file(mine + "Zulu.txt", mine + "Linked.txt");
     g_acts = {Look([] { g_seen.lists.push_back(ListTexts(3)); }), DoubleOn(3, 2)};
+    plat::ClearMessageBoxLog();
     std::string path;
     const int16_t result = CustomMissionScreen(&path);
     ASSERT_EQ(g_seen.lists.size(), 1u);
@@ -419,6 +422,12 @@ TEST_F(Choosers, OnlyFilesThatOpenAsMapsAreListed) {
     EXPECT_GT(result, 0);
     EXPECT_EQ(path.substr(path.find_last_of('\\') + 1), "Linked.map") << path;
     EXPECT_TRUE(plat::IsPlainFile(path)) << path;
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "Custom maps not listed: their files cannot be read.\n" + mine +
+                                                 "Folder.map: Is a directory.\n" + mine +
+                                                 "Gone.map: No such file or directory.\n" + mine +
+                                                 "Loop.map: Too many levels of symbolic links.\n" + mine +
+                                                 "Pipe.map: not a regular file.");
 }
 
 // Each scenario's description comes from its text in Single_G; one without

@@ -245,6 +245,10 @@ TEST_F(EncyclopediaDamaged, OneBoxAScreenNamingTheFileAndWhy) {
         const std::string said = plat::MessageBoxLog()[0].text;
         EXPECT_NE(said.find(file + ": " + (r.why ? r.why : "")), std::string::npos) << said;
         EXPECT_NE(said.rfind('\n'), std::string::npos) << "what the screen shows instead: " << said;
+        // A file that does not open is said not to.
+        if (r.damage == Damage::Folder) {
+            EXPECT_EQ(said.rfind("WARNING: Could not open Weapons Encyclopedia.\n", 0), 0u) << said;
+        }
     }
     // Cut in half: the entries it holds are fewer than 60, and entry 59,
     // beyond them, shows the last entry read, not an empty page.

@@ -19,6 +19,7 @@
 #include "game/wiring.h"
 #include "net/connect_screen.h"
 #include "net/net.h"
+#include "core/arch.h"
 #include "core/core.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
@@ -1214,10 +1215,10 @@ TEST_F(FrontEndScript, OptionsOutOfRangeStartInRange) {
     bytes[1] = 0;
     EncodeOptionsBlock(bad, bytes.data() + 2);
     std::filesystem::create_directory("DATA");
-    std::FILE* f = std::fopen("DATA/kez.OPT", "wb");
+    ArchStream* f = ArchOpen("DATA/kez.OPT", "wb");
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
+    ASSERT_EQ(ArchWrite(bytes.data(), int32_t(bytes.size()), f), 1);
+    ASSERT_EQ(ArchClose(f), 1);
 
     std::vector<ScriptStep> steps;
     steps.push_back({"frontend", 400, [] {

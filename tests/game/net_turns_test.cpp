@@ -64,7 +64,7 @@ protected:
         g_TestPumpPass = [] {
             if (g_TurnState.turn == g_checkedTurn) return;
             g_checkedTurn = g_TurnState.turn;
-            const NetTableDigest d = NetDigestTables(RandomMainDrawCount(), NetDigestOf::SharedFields);
+            const NetTableDigest d = NetDigestTables(RandomMainDrawCount());
             int32_t live = 1 << g_NetOwnSlot;
             for (int32_t s = 0; s < kNetSlots; ++s) live |= NetSlotLive(s) ? 1 << s : 0;
             for (int32_t s = 0; s < kNetSlots; ++s)

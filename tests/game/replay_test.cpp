@@ -38,6 +38,7 @@
 #include "program_child.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "records/soldier.h"
 #include "records/team.h"
 #include "startup/startup.h"
 #include "support/child_process.h"
@@ -165,11 +166,19 @@ std::string GeneratorWorkerLine() {
 }
 
 // After each game turn: every table's digest, the sight worker's stream,
-// and the digest of the whole engine state a saved game would hold.
+// and the digest of the whole engine state a saved game would hold, the
+// soldiers' voices left out as the tables' digests leave them (what this
+// run plays, not what the game is).
 int16_t TurnEnded() {
     ++g_turnsDone;
     std::vector<uint8_t> engine;
+    char voices[kMissionSlots][sizeof(MsnChar::voice)];
+    for (int32_t s = 0; s < kMissionSlots; ++s) {
+        std::memcpy(voices[s], g_MsnChar[s].voice, sizeof voices[s]);
+        std::memset(g_MsnChar[s].voice, 0, sizeof voices[s]);
+    }
     EncodeEngineBlock(&engine);
+    for (int32_t s = 0; s < kMissionSlots; ++s) std::memcpy(g_MsnChar[s].voice, voices[s], sizeof voices[s]);
     char tail[64];
     std::snprintf(tail, sizeof tail, " engine %016llx",
                   (unsigned long long)tabledigest::Fnv(engine.data(), engine.size()));

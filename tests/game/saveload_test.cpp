@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/arch.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/display.h"
@@ -36,6 +37,7 @@
 #include "records/items.h"
 #include "records/roster.h"
 #include "records/team.h"
+#include "support/gunzip.h"
 #include "support/installs.h"
 #include "rules/mapfiles.h"
 #include "screens_fixture.h"
@@ -226,9 +228,11 @@ TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
     EXPECT_NE(said.find(folder + "KEZS12.SAP: not a regular file."), std::string::npos) << said;
     EXPECT_NE(said.find(folder + "KEZS14.SAP: a link to another file, not a saved game's own file."), std::string::npos)
         << said;
-    for (int n = 2; n <= 8; ++n)
-        EXPECT_NE(said.find(folder + "KEZS" + std::to_string(n) + ".SAP: not a saved game's preview."), std::string::npos)
-            << said;
+    for (int n = 2; n <= 8; ++n) {
+        // Slot 3's file is cut in half: the reader refuses it as cut.
+        const char* why = n == 3 ? "it is cut short: its end is missing." : "not a saved game's preview.";
+        EXPECT_NE(said.find(folder + "KEZS" + std::to_string(n) + ".SAP: " + why), std::string::npos) << said;
+    }
     EXPECT_NE(said.find(folder + "KEZS9.SAP: Is a directory."), std::string::npos) << said;
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].slot, 1);
@@ -719,6 +723,77 @@ TEST_F(SaveSlots, LoadScreenNamesAPreviewThatIsAFolder) {
     const std::string said = plat::MessageBoxLog()[0].text;
     EXPECT_EQ(said.rfind("Saved games not listed: their previews cannot be read.\n", 0), 0u) << said;
     EXPECT_NE(said.find(dir.path() + "/save_g/KEZS2.SAP: Is a directory."), std::string::npos) << said;
+}
+
+// A saved game or a preview damaged beyond what the loaders' tables check,
+// met at the load screen: cut by 1 to 10 bytes (its check sum and length,
+// then the end of its compressed data), lengthened by a byte or by a second
+// member, and a saved game whose map name (so its object set) is damaged
+// under a whole check sum. A damaged preview leaves its slot out of the list
+// with why; a damaged saved game chosen is refused with one box naming it
+// and why, and the game stays as it was.
+TEST_F(SaveSlots, TheLoadScreenTakesOnlyWholeFiles) {
+    ASSERT_EQ(MakeSlot(1, "Whole"), 1);
+    const std::string save = "save_g/A0000001.SAV", preview = "save_g/KEZS1.SAP";
+    const std::string wholeSave = testsupport::ReadFile(save), wholePreview = testsupport::ReadFile(preview);
+    std::string plain = testsupport::Gunzip(wholeSave);
+    ASSERT_GT(plain.size(), 11u);
+    plain[10] = '\262';   // the map name's first letter
+    ArchStream* out = ArchOpen("renamed.gz", "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ArchWrite(plain.data(), int32_t(plain.size()), out), 1);
+    ASSERT_EQ(ArchClose(out), 1);
+    struct Damage {
+        std::string name;
+        std::string (*of)(const std::string& whole, size_t k);
+        size_t k;
+        const char* why;
+    };
+    std::vector<Damage> damages = {
+        {"a byte appended", [](const std::string& w, size_t) { return w + '\0'; }, 0,
+         "more bytes follow its compressed data"},
+        {"a second member", [](const std::string& w, size_t) { return w + w; }, 0,
+         "more bytes follow its compressed data"},
+    };
+    for (size_t k = 1; k <= 10; ++k)
+        damages.push_back({"cut by " + std::to_string(k),
+                           [](const std::string& w, size_t n) { return w.substr(0, w.size() - n); }, k,
+                           "it is cut short: its end is missing"});
+    const std::string folder = dir.path() + "/save_g/";
+    static std::vector<std::string> rows;
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        // The preview: the slot is not listed, and the list's box says why.
+        testsupport::WriteFile(preview, d.of(wholePreview, d.k));
+        rows = {};
+        plat::ClearMessageBoxLog();
+        StartActs({Pause(10), Look([] { rows = ListTexts(3); }), ClickOn(2, 3)});
+        EXPECT_EQ(SaveLoadScreen(0, 0, 0), -1);
+        EXPECT_TRUE(rows.empty());
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        EXPECT_EQ(plat::MessageBoxLog()[0].text,
+                  "Saved games not listed: their previews cannot be read.\n" + folder + "KEZS1.SAP: " + d.why + ".");
+        testsupport::WriteFile(preview, wholePreview);
+    }
+    damages.push_back({"its map name damaged", [](const std::string&, size_t) { return testsupport::ReadFile("renamed.gz"); },
+                       0, "the object set it is drawn with cannot be found."});
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        // The saved game, chosen with a double click: refused, once.
+        testsupport::WriteFile(save, d.of(wholeSave, d.k));
+        g_TurnState.turn = 77;
+        CurrentSide = 0;
+        TeamAt(0)->action = 0;
+        const Bytes before = SavedState();
+        plat::ClearMessageBoxLog();
+        StartActs({Pause(10), DoubleOn(3, 1), Pause(40)});
+        EXPECT_EQ(SaveLoadScreen(0, 0, 0), -1);
+        EXPECT_EQ(SavedState(), before);
+        EXPECT_EQ(TeamAt(0)->action, 0);
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        EXPECT_EQ(plat::MessageBoxLog()[0].text.rfind("Saved game refused: " + folder + "A0000001.SAV: " + d.why, 0), 0u)
+            << plat::MessageBoxLog()[0].text;
+    }
 }
 
 // On a screen larger than the loading picture, the loading screen that a

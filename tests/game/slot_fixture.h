@@ -11,7 +11,9 @@
 #include "display/ports.h"
 #include "game/preview.h"
 #include "game/saveload.h"
+#include "map/cells.h"
 #include "rules/mapfiles.h"
+#include "support/test_support.h"
 
 namespace slotfixture {
 
@@ -23,9 +25,11 @@ inline void PaintScreen(int slot) {
     }
 }
 
-// 1 when the three files were written.
+// 1 when the three files were written. The map's set file is made in the
+// test's data root, so the game loads again.
 inline int16_t MakeSlot(int16_t slot, const char* description) {
     if (!AllocPreviewBuffer()) return 0;
+    testsupport::WriteEmptySetFile(MapName());
     PaintScreen(slot);
     if (CaptureSlotPreview(&ScreenPort, ScreenRect) <= 0) return 0;
     std::memset(PreviewHeader().description, 0, sizeof PreviewHeader().description);

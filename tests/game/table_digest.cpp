@@ -96,9 +96,12 @@ void DumpTables(int turn) {
                     (unsigned long long)t.noticedMask, (unsigned long long)Fnv(b + 36, kTeamRecordBytes - 36));
     }
     for (int32_t s = 0; s < kMissionSlots; ++s) {
+        // Without the voice, as the digests take a soldier: what this run
+        // plays, not what the game is.
+        MsnChar c = g_MsnChar[s];
+        std::memset(c.voice, 0, sizeof c.voice);
         uint8_t b[kMsnCharBytes];
-        EncodeMsnChar(g_MsnChar[s], b);
-        const MsnChar& c = g_MsnChar[s];
+        EncodeMsnChar(c, b);
         std::printf("REC %d char %d %016llx team %d used %d at %d,%d,%d ap %d damage %d facing %d held %d seen %llx "
                     "may act %d reacted %016llx %s\n",
                     turn, s, (unsigned long long)Fnv(b, sizeof b), c.team, IsPlacementSlotUsed(int16_t(s)) ? 1 : 0,

@@ -177,6 +177,7 @@ TEST_F(MapInTheGame, LoadingAMapSetsItsFirearmsFireModes) {
     ASSERT_GE(rifle, 0);
     g_ItemTable[rifle].fireMode = kTofA;
     const std::string path = ::testing::TempDir() + "firemodes.MAP";
+    testsupport::WriteEmptySetFile(MapName());
     ASSERT_EQ(SaveMAP(path.c_str()), 1);
     ClearAllItems();
     ASSERT_EQ(LoadMAP(path.c_str()), 1);

@@ -17,11 +17,14 @@
 #include "map/map.h"
 #include "map/vehicles.h"
 #include "records/game_tables.h"
+#include "records/items.h"
+#include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/mission.h"
 #include "rules/mission_start.h"
 #include "rules/rules.h"
+#include "rules/turns.h"
 #include "rules/upward.h"
 #include "support/dialog_log.h"
 #include "support/installs.h"
@@ -128,6 +131,67 @@ TEST_F(TurnCount, SetupLoadsVehicleGunsAndStartsTheTurnLoopAfresh) {
     // The full-turn count is the one the records keep (and save).
     g_GameTurnCounter = 5;
     EXPECT_EQ(g_TurnState.turn, 5);
+}
+
+// A turn suspended by a save (or the game menu, or loaded from a save)
+// resumes as it stood: the soldier the player had selected, the enemies the
+// side had noticed, its action points, and the start of its turn (a charge
+// whose fuse has run out, support that is due) not played again. A turn
+// begun afresh renews all of them.
+TEST_F(TurnCount, ASuspendedTurnResumesAsItStood) {
+    ASSERT_TRUE(StartAIMission("Msn_G/Cassino.MAP", 1));
+    g_TeamTable[0].control = kControlHuman;
+    CurrentSide = 0;
+    TeamRecord& t = g_TeamTable[0];
+    const int16_t first = FirstActiveTeamMember(0);
+    int16_t other = -1;
+    for (int16_t s = int16_t(first + 1); s < kMissionSlots && other < 0; ++s)
+        if (IsActiveTeamMember(s, 0)) other = s;
+    ASSERT_GE(first, 0);
+    ASSERT_GE(other, 0);
+    // A charge laid on the ground beside the first soldier.
+    int16_t charge = -1;
+    for (int16_t i = 0; i < kItemInstances && charge < 0; ++i)
+        if (g_ItemTable[i].locKind == -1) charge = i;
+    ASSERT_GE(charge, 0);
+    g_ItemTable[charge].locKind = kItemOnCell;
+    g_ItemTable[charge].location = PackCellIndex(g_MsnChar[first].cell[0], g_MsnChar[first].cell[1], g_MsnChar[first].cell[2]);
+    g_ItemTable[charge].category = kCatExplosives;
+
+    BeginSideTurn();
+    EXPECT_EQ(t.soldier, first);
+    // The player picks another soldier, who spends points; the side noticed
+    // an enemy now out of its sight.
+    t.soldier = other;
+    g_MsnChar[other].ap = 3;
+    int16_t unseen = 0;
+    while (unseen < kMissionSlots && ((t.seenMask >> unseen) & 1u)) ++unseen;
+    ASSERT_LT(unseen, kMissionSlots);
+    t.noticedMask = t.seenMask | (1ULL << unseen);
+    const uint64_t noticed = t.noticedMask;
+    // Armed, its fuse run out during the turn.
+    g_ItemTable[charge].state = 1;
+    g_ItemTable[charge].rounds = 0;
+
+    // Saved: the loop leaves with the turn suspended, then resumes it.
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
+        g_TeamTable[CurrentSide].action = ACTION_SAVEGAME;
+        return 0;
+    };
+    SetMissionResumeFlag();
+    EXPECT_EQ(MissionTurnLoop(), ACTION_SAVEGAME);
+    EXPECT_EQ(t.soldier, other);
+    EXPECT_EQ(t.noticedMask, noticed);
+    EXPECT_EQ(g_MsnChar[other].ap, 3);
+    EXPECT_EQ(g_ItemTable[charge].state, 1);
+
+    // Suspended again by that save; the side's next turn begins afresh.
+    EXPECT_EQ(g_MissionResumeFlag, 1);
+    ClearMissionResumeFlag();
+    BeginSideTurn();
+    EXPECT_EQ(t.soldier, first);
+    EXPECT_EQ(t.noticedMask, t.seenMask);
+    EXPECT_GT(g_MsnChar[other].ap, 3);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "map/edit.h"
 #include "map/engine_reset.h"
 #include "map/undo.h"

@@ -647,7 +647,7 @@ TEST_F(Protocol, AGameEndToldByOneMachineEndsItOnEveryMachineAtTheSameCheck) {
     EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
 }
 
-// Each machine gives its soldiers voices from its own run-time generator:
+// Each machine gives its soldiers voices from its own stream of what is heard:
 // another machine whose soldiers speak with other voices holds the same
 // game; one whose soldier is hurt does not.
 TEST_F(Protocol, TheVoicesAreEachMachinesOwnTheDamageIsNot) {
@@ -669,7 +669,7 @@ TEST_F(Protocol, TheVoicesAreEachMachinesOwnTheDamageIsNot) {
         // The guest's tables: this machine's, but for one soldier.
         const MsnChar mine = g_MsnChar[4];
         row.differ(g_MsnChar[4]);
-        const NetTableDigest theirs = NetDigestTables(0, NetDigestOf::SharedFields);
+        const NetTableDigest theirs = NetDigestTables(0);
         g_MsnChar[4] = mine;
         At(1).script = [&theirs](Peer& p, const Packet& m) {
             if (NetGetS32(m.data()) != PKT_TABLECHECK) return;

@@ -1,12 +1,13 @@
-// The platform's gzip streams: what a written stream leaves on disk, what a
-// reader makes of plain and damaged files, and that a stream holds no file
-// open once closed.
+// The platform's gzip streams: what a written stream leaves on disk, what the
+// one reader makes of whole, plain, cut, lengthened and damaged files, and
+// that a stream holds no file open once closed.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -40,7 +41,7 @@ std::string ReadAll(const std::string& path) {
     return text;
 }
 
-TEST_F(GzipStreamTest, WrittenStreamsReadBackAndPlainFilesReadAsTheyAre) {
+TEST_F(GzipStreamTest, WrittenStreamsReadBackAndPlainFilesAreRefused) {
     plat::GzipStream* w = plat::GzipOpenWrite("Saved.gz");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(plat::GzipIsWriting(w));
@@ -51,14 +52,31 @@ TEST_F(GzipStreamTest, WrittenStreamsReadBackAndPlainFilesReadAsTheyAre) {
     EXPECT_EQ(plat::GzipClose(w), 0);
     EXPECT_EQ(ReadAll("SAVED.GZ"), "first second");
 
+    // A file that is no gzip file gives nothing: every file read here is
+    // one the programs wrote packed.
     testsupport::WriteFile("plain.txt", "not packed");
-    EXPECT_EQ(ReadAll("plain.txt"), "not packed");
+    plat::GzipStream* plain = plat::GzipOpenRead("plain.txt");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plat::GzipFaultOf(plain), plat::GzipFault::NotGzip);
+    char buffer[4];
+    EXPECT_EQ(plat::GzipRead(plain, buffer, 4), -1);
+    std::string why;
+    EXPECT_NE(plat::GzipClose(plain, &why), 0);
+    EXPECT_EQ(why, "not a gzip-compressed file");
     EXPECT_EQ(ReadAll("missing.gz"), "<none>");
     EXPECT_EQ(plat::GzipOpenRead("missing.gz"), nullptr);
 }
 
+// A file written whole through a stream.
+void WriteGzip(const std::string& path, const std::string& text) {
+    plat::GzipStream* w = plat::GzipOpenWrite(path);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(plat::GzipWrite(w, text.data(), int64_t(text.size())));
+    ASSERT_EQ(plat::GzipClose(w), 0);
+}
+
 TEST_F(GzipStreamTest, AFailedWriteKeepsTheOldFile) {
-    testsupport::WriteFile("Saved.gz", "old");
+    WriteGzip("Saved.gz", "old");
     plat::GzipStream* w = plat::GzipOpenWrite("Saved.gz");
     ASSERT_NE(w, nullptr);
     plat::FailWritesAfter(0);
@@ -91,16 +109,16 @@ TEST_F(GzipStreamTest, ADamagedStreamIsReportedAndClosedStreamsHoldNoFile) {
         plat::GzipStream* r = plat::GzipOpenRead("Cut.gz");
         ASSERT_NE(r, nullptr);
         char buffer[32];
-        EXPECT_EQ(plat::GzipRead(r, buffer, 16), 16);
-        EXPECT_FALSE(plat::GzipIntact(r));   // the trailer is cut
+        EXPECT_EQ(plat::GzipRead(r, buffer, 16), -1);   // the trailer is cut: not one byte is given
+        EXPECT_FALSE(plat::GzipIntact(r));
         EXPECT_NE(plat::GzipClose(r), 0);
     }
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
 // A reader of an exact size asks whether the stream ends where it stopped:
-// a further byte or a cut trailer says no; the forgiving check lets a
-// further byte pass.
+// a further byte says no; the forgiving check lets it pass. A cut trailer
+// gives no byte to either.
 TEST_F(GzipStreamTest, EndsHereOnlyWhenNothingFollowsAndTheEndIsWhole) {
     plat::GzipStream* w = plat::GzipOpenWrite("Whole.gz");
     ASSERT_NE(w, nullptr);
@@ -115,19 +133,15 @@ TEST_F(GzipStreamTest, EndsHereOnlyWhenNothingFollowsAndTheEndIsWhole) {
     const Case cases[] = {
         {"Whole.gz", 17, true, true},
         {"Whole.gz", 16, false, true},   // one byte follows
-        {"Cut.gz", 17, false, false},
+        {"Cut.gz", -1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.read));
         char buffer[32];
         plat::GzipStream* r = plat::GzipOpenRead(c.file);
         ASSERT_NE(r, nullptr);
-        ASSERT_EQ(plat::GzipRead(r, buffer, c.read), c.read);
+        ASSERT_EQ(plat::GzipRead(r, buffer, c.read < 0 ? 17 : c.read), c.read);
         EXPECT_EQ(plat::GzipEndsHere(r), c.endsHere);
-        plat::GzipClose(r);
-        r = plat::GzipOpenRead(c.file);
-        ASSERT_NE(r, nullptr);
-        ASSERT_EQ(plat::GzipRead(r, buffer, c.read), c.read);
         EXPECT_EQ(plat::GzipIntact(r), c.intact);
         plat::GzipClose(r);
     }
@@ -141,7 +155,7 @@ TEST_F(GzipStreamTest, EndsHereOnlyWhenNothingFollowsAndTheEndIsWhole) {
 // place, and nothing more can be written to it. A stream whose write failed
 // does not finish, and its close keeps the old file.
 TEST_F(GzipStreamTest, AFinishedStreamTakesNoMoreAndItsCloseKeepsWhatWasWritten) {
-    testsupport::WriteFile("Saved.gz", "old");
+    WriteGzip("Saved.gz", "old");
     plat::GzipStream* w = plat::GzipOpenWrite("Saved.gz");
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(plat::GzipWrite(w, "the whole game", 14));
@@ -166,10 +180,13 @@ TEST_F(GzipStreamTest, AFinishedStreamTakesNoMoreAndItsCloseKeepsWhatWasWritten)
     EXPECT_FALSE(plat::GzipFinish(nullptr));
 }
 
-// A whole read takes only a file that is one gzip member with a plain
-// header holding exactly the size asked; every other file is left to the
-// stream, which reads it as zlib does.
-TEST_F(GzipStreamTest, AWholeReadTakesOnlyOnePlainMemberOfTheSizeAsked) {
+// One reader for every read: a file is taken only as one whole member,
+// its check sum and length matched and nothing after it, whether it is read
+// whole into a caller's buffer or through a stream. A file cut by 1 to 10
+// bytes (its trailer, then the end of its compressed data), lengthened by a
+// byte or by a second member, or damaged under its check is refused by
+// both, with the same fault; a header with a name is a gzip file like any.
+TEST_F(GzipStreamTest, OneReaderTakesOnlyOneWholeMember) {
     const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
     plat::GzipStream* w = plat::GzipOpenWrite("One.gz");
     ASSERT_NE(w, nullptr);
@@ -184,46 +201,120 @@ TEST_F(GzipStreamTest, AWholeReadTakesOnlyOnePlainMemberOfTheSizeAsked) {
     std::string badSize = member;
     badSize[badSize.size() - 4] ^= 1;     // the trailer's length
     // The deflate data loses its last bytes; the trailer stays.
-    const std::string cut = member.substr(0, member.size() - 11) + member.substr(member.size() - 8);
+    const std::string cutInside = member.substr(0, member.size() - 11) + member.substr(member.size() - 8);
+    using F = plat::GzipFault;
     struct Case {
-        const char* name;
+        std::string name;
         std::string file;
-        size_t size;
-        bool whole;
-        std::string streamed;   // what the stream reads of it
+        F fault;
     };
-    const Case cases[] = {
-        {"one member", member, text.size(), true, text},
-        {"asked one byte less", member, text.size() - 1, false, text},
-        {"asked one byte more", member, text.size() + 1, false, text},
-        {"two members", member + member, 2 * text.size(), false, text + text},
-        {"bytes after the member", member + "xyz", text.size(), false, text},
-        {"a named header", named, text.size(), false, text},
-        {"a damaged check", badCheck, text.size(), false, "<damaged>"},
-        {"a damaged length", badSize, text.size(), false, "<damaged>"},
-        {"its data cut short", cut, text.size(), false, "<damaged>"},
-        {"plain bytes", text, text.size(), false, text},
+    std::vector<Case> cases = {
+        {"one member", member, F::None},
+        {"a named header", named, F::None},
+        {"two members", member + member, F::Trailing},
+        {"a byte after the member", member + "x", F::Trailing},
+        {"a damaged check", badCheck, F::BadCheck},
+        {"a damaged length", badSize, F::BadCheck},
+        {"its data cut inside", cutInside, F::Damaged},
+        {"plain bytes", text, F::NotGzip},
+        {"empty", "", F::Empty},
+        {"the magic alone", member.substr(0, 2), F::Cut},
     };
+    for (size_t k = 1; k <= 10; ++k)
+        cases.push_back({"cut by " + std::to_string(k), member.substr(0, member.size() - k), F::Cut});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::WriteFile("Case.gz", c.file);
-        std::string out(c.size, '?');
-        EXPECT_EQ(plat::GzipReadWhole("case.GZ", out.data(), out.size()), c.whole);
-        if (c.whole) {
+        std::string out(text.size(), '?');
+        plat::GzipFault fault = F::NoMemory;
+        uint64_t size = 0;
+        ASSERT_TRUE(plat::GzipReadWhole("case.GZ", out.data(), out.size(), &fault, &size));
+        if (c.fault == F::Damaged) {
+            EXPECT_NE(fault, F::None);
+        } else {
+            EXPECT_EQ(fault, c.fault) << plat::GzipFaultText(fault);
+        }
+        if (c.fault == F::None) {
             EXPECT_EQ(out, text);
+            EXPECT_EQ(size, text.size());
         }
         plat::GzipStream* r = plat::GzipOpenRead("Case.gz");
         ASSERT_NE(r, nullptr);
-        std::string streamed(c.streamed.size(), '?');
-        const bool read = plat::GzipRead(r, streamed.data(), int64_t(streamed.size())) == int64_t(streamed.size());
-        const bool ends = plat::GzipEndsHere(r);
+        EXPECT_EQ(plat::GzipFaultOf(r), fault) << "the stream judges as the whole read does";
+        std::string streamed(text.size(), '?');
+        EXPECT_EQ(plat::GzipRead(r, streamed.data(), int64_t(streamed.size())),
+                  c.fault == F::None ? int64_t(text.size()) : -1);
+        EXPECT_EQ(plat::GzipEndsHere(r), c.fault == F::None);
         plat::GzipClose(r);
-        EXPECT_EQ(read && ends ? streamed : "<damaged>", c.streamed);
+        if (c.fault == F::None) {
+            EXPECT_EQ(streamed, text);
+        }
+    }
+    // A room of another size than the file: the bytes it holds are told,
+    // as many as fit are given.
+    testsupport::WriteFile("Case.gz", member);
+    for (size_t room : {text.size() - 1, text.size() + 1, size_t(0)}) {
+        SCOPED_TRACE(room);
+        std::string out(room, '?');
+        plat::GzipFault fault = F::NoMemory;
+        uint64_t size = 0;
+        ASSERT_TRUE(plat::GzipReadWhole("Case.gz", out.data(), room, &fault, &size));
+        EXPECT_EQ(fault, F::None);
+        EXPECT_EQ(size, text.size());
+        EXPECT_EQ(out.substr(0, std::min(room, text.size())), text.substr(0, std::min(room, text.size())));
     }
     std::string out(text.size(), '?');
-    EXPECT_FALSE(plat::GzipReadWhole("missing.gz", out.data(), out.size()));
+    plat::GzipFault fault = F::None;
+    uint64_t size = 0;
+    EXPECT_FALSE(plat::GzipReadWhole("missing.gz", out.data(), out.size(), &fault, &size));
     std::filesystem::create_directories("Folder.gz");
-    EXPECT_FALSE(plat::GzipReadWhole("Folder.gz", out.data(), out.size()));
+    EXPECT_FALSE(plat::GzipReadWhole("Folder.gz", out.data(), out.size(), &fault, &size));
+}
+
+// A gzip member of n zeros, deflated at the fastest level.
+std::string Zeros(size_t n) {
+    const std::vector<unsigned char> zeros(n, 0);
+    libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+    std::string packed(libdeflate_gzip_compress_bound(c, n), '\0');
+    packed.resize(libdeflate_gzip_compress(c, zeros.data(), n, packed.data(), packed.size()));
+    libdeflate_free_compressor(c);
+    return packed;
+}
+
+// What the reader holds is bounded: a file that inflates past the limit is
+// refused as too large, read whole or streamed, one just inside it is read
+// whole, and a file longer than any member is refused without being read.
+TEST_F(GzipStreamTest, AFileThatHoldsMoreThanTheLimitIsRefused) {
+    const size_t limit = size_t(plat::kGzipMaxPlain);
+    using F = plat::GzipFault;
+    for (size_t n : {limit + 1, limit}) {
+        SCOPED_TRACE(n);
+        testsupport::WriteFile("Zeros.gz", Zeros(n));
+        const F expected = n > limit ? F::TooLarge : F::None;
+        std::string out(16, '?');
+        F fault = F::NoMemory;
+        uint64_t size = 0;
+        ASSERT_TRUE(plat::GzipReadWhole("Zeros.gz", out.data(), out.size(), &fault, &size));
+        EXPECT_EQ(fault, expected);
+        plat::GzipStream* r = plat::GzipOpenRead("Zeros.gz");
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(plat::GzipFaultOf(r), expected);
+        if (expected == F::None) {
+            std::vector<unsigned char> back(n, 1);
+            EXPECT_EQ(plat::GzipRead(r, back.data(), int64_t(n)), int64_t(n));
+            EXPECT_TRUE(plat::GzipEndsHere(r));
+            EXPECT_EQ(std::count(back.begin(), back.end(), 0), std::ptrdiff_t(n));
+        }
+        plat::GzipClose(r);
+    }
+    // A sparse file of 2 GB that starts as a member is never read.
+    testsupport::WriteFile("Sparse.gz", Zeros(100));
+    std::filesystem::resize_file("Sparse.gz", uint64_t(2) << 30);
+    std::string out(16, '?');
+    F fault = F::None;
+    uint64_t size = 0;
+    ASSERT_TRUE(plat::GzipReadWhole("Sparse.gz", out.data(), out.size(), &fault, &size));
+    EXPECT_EQ(fault, F::TooLarge);
 }
 
 // The check sum folds long runs 128 bytes at a time and leaves the rest to
@@ -261,7 +352,10 @@ TEST_F(GzipStreamTest, AWholeReadOfALongMemberChecksEveryByte) {
     ASSERT_EQ(plat::GzipClose(w), 0);
     const std::string member = testsupport::ReadFile("Long.gz");
     std::string out(text.size(), '?');
-    ASSERT_TRUE(plat::GzipReadWhole("Long.gz", out.data(), out.size()));
+    plat::GzipFault fault = plat::GzipFault::NoMemory;
+    uint64_t size = 0;
+    ASSERT_TRUE(plat::GzipReadWhole("Long.gz", out.data(), out.size(), &fault, &size));
+    EXPECT_EQ(fault, plat::GzipFault::None);
     EXPECT_EQ(out, text);
     // The trailer's sum changed in its first, a middle and its last bit.
     for (int bit : {0, 13, 31}) {
@@ -269,7 +363,8 @@ TEST_F(GzipStreamTest, AWholeReadOfALongMemberChecksEveryByte) {
         std::string bad = member;
         bad[bad.size() - 8 + bit / 8] ^= char(1 << (bit % 8));
         testsupport::WriteFile("Bad.gz", bad);
-        EXPECT_FALSE(plat::GzipReadWhole("Bad.gz", out.data(), out.size()));
+        ASSERT_TRUE(plat::GzipReadWhole("Bad.gz", out.data(), out.size(), &fault, &size));
+        EXPECT_EQ(fault, plat::GzipFault::BadCheck);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "core/dataroot.h"
 #include "map/characters.h"
 #include "platform/platform.h"

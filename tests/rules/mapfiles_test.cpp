@@ -65,6 +65,9 @@ protected:
         for (int i = 0; i < 300; ++i) table += "T" + std::to_string(i) + " %s\n";
         WriteText("kez.txt", table);
         ASSERT_EQ(1, LoadTextList("kez.txt"));
+        // The object sets the missions are drawn with: a set file that
+        // lists no set (a map is refused without its set file).
+        testsupport::WriteEmptySetFile("Field");
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
@@ -395,68 +398,126 @@ TEST_F(MapFilesTest, SavedGameRefusalsChangeNothing) {
     EXPECT_NE(std::string::npos, plat::MessageBoxLog()[0].text.find("/bad.SAV: not a saved game of this version."));
 }
 
-// A saved game or map in a form that only the stream reads (the gzip
-// member split in two, bytes after it, a named header) loads as the plain
-// file does; one whose trailer's check is damaged is refused whole.
-TEST_F(MapFilesTest, FilesOnlyTheStreamReadsLoadAsThePlainFile) {
+// A saved game or map is taken only whole: one cut by 1 to 10 bytes (its
+// trailer, then the end of its compressed data), lengthened by a byte or a
+// second member, or whose check is damaged is refused with one box that
+// names it and says why, and changes nothing; one whose magic is damaged is
+// said to be no compressed file of its kind. A header with a file name is a
+// gzip header like any: the file loads.
+TEST_F(MapFilesTest, OnlyAWholeFileLoads) {
     BuildMission();
     ASSERT_EQ(1, SaveGAME("g.SAV"));
     ASSERT_EQ(1, SaveMAP("m.MAP"));
     const Bytes engine = Engine();
     const Bytes body = Body();
     struct Variant {
-        const char* name;
-        int16_t result;
-        Bytes (*of)(const Bytes& member, const Bytes& plain);
+        std::string name;
+        Bytes (*of)(const Bytes& member, size_t k);
+        size_t k;
+        const char* why;   // nullptr: it loads
     };
-    const Variant variants[] = {
-        {"as saved", 1, [](const Bytes& member, const Bytes&) { return member; }},
-        {"two members", 1,
-         [](const Bytes&, const Bytes& plain) {
-             WriteGzip("part.gz", Bytes(plain.begin(), plain.begin() + 4000));
-             Bytes file = ReadAll("part.gz");
-             WriteGzip("part.gz", Bytes(plain.begin() + 4000, plain.end()));
-             const Bytes rest = ReadAll("part.gz");
-             file.insert(file.end(), rest.begin(), rest.end());
-             return file;
-         }},
-        {"bytes after the member", 1,
-         [](const Bytes& member, const Bytes&) {
-             Bytes file = member;
-             file.insert(file.end(), {'x', 'y', 'z'});
-             return file;
-         }},
-        {"a named header", 1,
-         [](const Bytes& member, const Bytes&) {
+    std::vector<Variant> variants = {
+        {"as saved", [](const Bytes& member, size_t) { return member; }, 0, nullptr},
+        {"a named header",
+         [](const Bytes& member, size_t) {
              Bytes file = member;
              file[3] = 0x08;
              file.insert(file.begin() + 10, {'g', 0});
              return file;
-         }},
-        {"a damaged check", -1,
-         [](const Bytes& member, const Bytes&) {
+         },
+         0, nullptr},
+        {"a second member",
+         [](const Bytes& member, size_t) {
+             Bytes file = member;
+             file.insert(file.end(), member.begin(), member.end());
+             return file;
+         },
+         0, "more bytes follow its compressed data"},
+        {"a byte appended",
+         [](const Bytes& member, size_t) {
+             Bytes file = member;
+             file.push_back(0);
+             return file;
+         },
+         0, "more bytes follow its compressed data"},
+        {"a damaged check",
+         [](const Bytes& member, size_t) {
              Bytes file = member;
              file[file.size() - 8] ^= 1;
              return file;
-         }},
+         },
+         0, "its check sum does not match its data: the file is damaged"},
+        {"its magic damaged",
+         [](const Bytes& member, size_t) {
+             Bytes file = member;
+             file[0] ^= 0xFF;
+             return file;
+         },
+         0, "not a compressed %s file"},
     };
-    Bytes savedPlain, mapPlain;
-    EncodeSaveFile(&savedPlain);
-    EncodeMapFile(&mapPlain);
+    for (size_t k = 1; k <= 10; ++k)
+        variants.push_back({"cut by " + std::to_string(k),
+                            [](const Bytes& member, size_t n) { return Bytes(member.begin(), member.end() - long(n)); },
+                            k, "it is cut short: its end is missing"});
     const Bytes savedMember = ReadAll("g.SAV"), mapMember = ReadAll("m.MAP");
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name);
-        const Bytes savedFile = v.of(savedMember, savedPlain), mapFile = v.of(mapMember, mapPlain);
-        std::ofstream("v.SAV", std::ios::binary).write(reinterpret_cast<const char*>(savedFile.data()), std::streamsize(savedFile.size()));
-        std::ofstream("v.MAP", std::ios::binary).write(reinterpret_cast<const char*>(mapFile.data()), std::streamsize(mapFile.size()));
-        ResetForLoad();
-        const Bytes before = Engine();
-        EXPECT_EQ(v.result, LoadGAME("v.SAV"));
-        EXPECT_EQ(v.result == 1 ? engine : before, Engine());
-        ResetForLoad();
-        EXPECT_EQ(v.result, LoadMAP("v.MAP"));
-        if (v.result == 1) EXPECT_EQ(body, Body());
-        else EXPECT_EQ(before, Engine());
+        for (const char* kind : {"saved game", "map"}) {
+            const bool saved = kind[0] == 's';
+            const std::string path = saved ? "v.SAV" : "v.MAP";
+            const Bytes file = v.of(saved ? savedMember : mapMember, v.k);
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+            WriteText("v.txt", ReadText("g.txt"));
+            ResetForLoad();
+            const Bytes before = Engine();
+            plat::ClearMessageBoxLog();
+            const int16_t result = saved ? LoadGAME(path.c_str()) : LoadMAP(path.c_str());
+            if (!v.why) {
+                EXPECT_EQ(result, 1) << kind;
+                if (saved) {
+                    EXPECT_EQ(engine, Engine());
+                } else {
+                    EXPECT_EQ(body, Body());
+                }
+                continue;
+            }
+            EXPECT_EQ(result, -1) << kind;
+            EXPECT_EQ(before, Engine()) << kind;
+            ASSERT_EQ(plat::MessageBoxLog().size(), 1u) << kind;
+            std::string why = v.why;
+            if (why.find("%s") != std::string::npos) why.replace(why.find("%s"), 2, kind);
+            EXPECT_EQ(plat::MessageBoxLog()[0].text, std::string(saved ? "Saved game refused: " : "Map refused: ") +
+                                                         ArchShownPath(path) + ": " + why)
+                << kind;
+        }
+    }
+}
+
+// A map or saved game whose map name (and so its object set) is damaged
+// under a whole check sum, or whose set is gone: refused before anything
+// changes, one box naming the file and the set and why.
+TEST_F(MapFilesTest, AFileWhoseObjectSetCannotBeFoundIsRefused) {
+    BuildMission();
+    const std::string names[] = {"\262ield", "Gone"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        SetMapName(name.c_str());
+        ASSERT_EQ(1, SaveGAME("g.SAV"));
+        ASSERT_EQ(1, SaveMAP("m.MAP"));
+        for (const char* path : {"g.SAV", "m.MAP"}) {
+            ResetForLoad();
+            SetMapName("Before");
+            const Bytes before = Engine();
+            plat::ClearMessageBoxLog();
+            EXPECT_EQ(-1, path[0] == 'g' ? LoadGAME(path) : LoadMAP(path));
+            EXPECT_EQ(before, Engine());
+            ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+            EXPECT_EQ(plat::MessageBoxLog()[0].text,
+                      std::string(path[0] == 'g' ? "Saved game refused: " : "Map refused: ") + ArchShownPath(path) +
+                          ": the object set it is drawn with cannot be found.\n" +
+                          ArchShownPath("tarrow/Sets/" + name + ".set") + ": No such file or directory.");
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/characters.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/chance.h"
-#include "display/random.h"
 #include "map/queries.h"
 #include "mission_fixture.h"
 #include "records/items.h"

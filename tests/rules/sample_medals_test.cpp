@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/crt_rand.h"
+#include "core/chance.h"
 #include "mission_fixture.h"
 #include "records/soldier.h"
 #include "rules/admin.h"

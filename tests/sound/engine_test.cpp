@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "sound/sound_device.h"
 #include "sound_support.h"
 #include "support/installs.h"
@@ -403,16 +402,6 @@ TEST_F(EngineTest, StopAllStopsEveryBuffer) {
     // The playing flags stay as they were, so the sounds do not count as
     // done; nothing calls this, and it is kept as it stands.
     EXPECT_EQ(CS_IsSoundDone(a), 0);
-}
-
-TEST_F(EngineTest, OwnGeneratorLeavesTheRunTimeStreamAlone) {
-    CrtSrand(7);
-    const int32_t first = CrtRand();
-    CrtSrand(7);
-    CS_SeedRandom(7);
-    EXPECT_EQ(CS_Random(), first);   // the same arithmetic
-    for (int k = 0; k < 10; ++k) CS_Random();
-    EXPECT_EQ(CrtRand(), first);     // and a stream of its own
 }
 
 TEST_F(EngineTest, EventOfAnEarlierSoundLeavesTheNextOneAlone) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/crt_rand.h"
+#include "core/chance_shown.h"
 #include "records/game_state.h"
 #include "records/options_block.h"
 #include "records/soldier.h"
@@ -123,8 +123,10 @@ TEST_F(VoiceTest, AMissingFileLoadsNothing) {
 TEST_F(VoiceTest, EachCharacterGetsAVoiceOfHisType) {
     WriteVoiceFile("SPRITE American1 AmA AmB AmC\nEOF\n");
     ASSERT_EQ(LoadVoiceAssignments(), 1);
-    CS_SeedRandom(77);
-    uint32_t state = 77;
+    // The voice comes from the stream of what is heard.
+    SeedShownRandom(77);
+    const int16_t drawn = RandomRangeShown(3);
+    SeedShownRandom(77);
     MsnCharAt(0)->spriteType = 0;
     MsnCharAt(1)->spriteType = 7;    // no voices listed
     MsnCharAt(2)->spriteType = 30;   // outside the table: left alone
@@ -132,7 +134,7 @@ TEST_F(VoiceTest, EachCharacterGetsAVoiceOfHisType) {
     std::strcpy(MsnCharAt(2)->voice, "Kept");
     AssignAllVoices();
     const char* want[] = {"AmA", "AmB", "AmC"};
-    EXPECT_STREQ(MsnCharAt(0)->voice, want[CrtRandNext(&state) % 3]);
+    EXPECT_STREQ(MsnCharAt(0)->voice, want[drawn]);
     EXPECT_STREQ(MsnCharAt(1)->voice, "");
     EXPECT_STREQ(MsnCharAt(2)->voice, "Kept");
 }
@@ -191,15 +193,17 @@ TEST_F(VoiceTest, TheSoundNameFollowsTheCategoryAndTheDraw) {
     WriteBank(VoiceBank());
     ASSERT_EQ(Init(), 1);
     std::strcpy(MsnCharAt(4)->voice, "Vx");
-    CS_SeedRandom(5);
-    uint32_t state = 5;
+    SeedShownRandom(5);
+    const int16_t injury = RandomRangeShown(4), tank = RandomRangeShown(1);
+    (void)tank;
+    const int16_t after = RandomRangeShown(1000);
+    SeedShownRandom(5);
     EXPECT_EQ(PlayVoice(4, 8), 1);
-    EXPECT_EQ(PlayingName(), "VxInjur" + std::to_string(CrtRandNext(&state) % 4 + 1) + ".wav");
+    EXPECT_EQ(PlayingName(), "VxInjur" + std::to_string(injury + 1) + ".wav");
     CS_KillPlayingSound(Engine()->Channel(Engine()->ChannelCount() - 1).handle);
     EXPECT_EQ(PlayVoice(4, 13), 1);
     EXPECT_EQ(PlayingName(), "VxTank1.wav");   // a draw is taken and not used
-    CrtRandNext(&state);
-    EXPECT_EQ(CS_Random(), CrtRandNext(&state));
+    EXPECT_EQ(RandomRangeShown(1000), after);
 }
 
 TEST_F(VoiceTest, SilentWhenNothingToSay) {
@@ -239,9 +243,9 @@ protected:
         ASSERT_EQ(Init(), 1);
     }
     // The piece and repeats the next PlayMissionTheme draws.
-    static std::pair<int, int> NextDraw(uint32_t* state) {
-        const int piece = int(CrtRandNext(state) % 6 + 1);
-        const int repeats = int(CrtRandNext(state) % 4 + 1);
+    static std::pair<int, int> NextDraw() {
+        const int piece = RandomRangeShown(6) + 1;
+        const int repeats = RandomRangeShown(4) + 1;
         return {piece, repeats};
     }
     // Renders until the theme's end was posted, and hands it on as the window
@@ -255,9 +259,10 @@ protected:
 
 TEST_F(ThemeTest, ThePieceRepeatsThenTheNextStarts) {
     GameOptions.musicVolume = 100;   // the samples unscaled
-    CS_SeedRandom(1234);
-    uint32_t state = 1234;
-    const auto [piece, repeats] = NextDraw(&state);
+    SeedShownRandom(1234);
+    const auto [piece, repeats] = NextDraw();
+    const auto [piece2, repeats2] = NextDraw();
+    SeedShownRandom(1234);
     PlayMissionTheme();
     const int32_t first = GetMissionThemeHandle();
     ASSERT_GT(first, 0);
@@ -266,7 +271,6 @@ TEST_F(ThemeTest, ThePieceRepeatsThenTheNextStarts) {
     const int32_t second = GetMissionThemeHandle();
     EXPECT_GT(second, first);
     EXPECT_EQ(CS_IsSoundDone(second), 0);
-    const auto [piece2, repeats2] = NextDraw(&state);
     const Samples next = PlayToEnd(int(kThemeFrames) * (repeats2 + 1));
     EXPECT_EQ(CountCopies(next, Pattern(100 + piece2, kThemeFrames)), repeats2);
 }

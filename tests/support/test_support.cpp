@@ -121,6 +121,10 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
+void WriteEmptySetFile(const std::string& mapName) {
+    WriteFile("tarrow/Sets/" + mapName + ".set", mapName + "\nDefs\n0 0 0 0\n");
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;

@@ -83,6 +83,10 @@ private:
 // Writes a file, creating its folders; reads a whole file ("" when missing).
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// A map's set file in the data root of a test's own folder ("tarrow" below
+// the current one), listing no object set: maps and saved games of that
+// name load (one whose set file is not found is refused).
+void WriteEmptySetFile(const std::string& mapName);
 // The text with the current folder's absolute path (and its separator) left
 // out wherever it stands: reports name files as they lie on disk, and a
 // test's table then reads as the names its files were written under.

@@ -9,8 +9,9 @@
 
 #include "builder/builder.h"
 #include "builder/wiring.h"
+#include "core/chance.h"
+#include "core/chance_shown.h"
 #include "core/core.h"
-#include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "display/ports.h"
 #include "map/cells.h"
@@ -132,8 +133,10 @@ Workshop::~Workshop() {
 
 // ---- The design ---------------------------------------------------------------------------------
 Design::Design(int16_t width, int16_t length, uint32_t seed) : width_(width), length_(length) {
-    // The ground a new map is laid with is the library generator's.
+    // The ground a new map is laid with is the library generator's; the
+    // stamp its mission text is saved with, the stream of what is shown.
     CrtSrand(seed);
+    SeedShownRandom(seed);
     if (!SetNewMapSize(width, length)) {
         Fail("map size");
         return;

@@ -137,7 +137,7 @@ const std::map<int, const char*> kTexts = {
     {212, "Nobody is within reach for close combat."},
     {215, "Too many vehicle shots are under way. Try again."},
     {217, "Remove every item on the map, and all equipment from every soldier?"},
-    {218, "The file could not be loaded: it is not a map or saved game of this version."},
+    {218, "The file could not be loaded."},
     {219, "Morvane -- Scenario Builder -- [%s]"},
     {220, "Close this map and start again with an empty one?"},
     {226, "The vehicle is full."},
