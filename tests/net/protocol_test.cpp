@@ -609,42 +609,62 @@ TEST_F(Protocol, TheTablesAreComparedAtEachGameTurnsEnd) {
 // The end is the one word obeyed: a machine told of it ends the game with
 // the same box, and tells every other machine in turn.
 TEST_F(Protocol, AGameEndToldByOneMachineEndsItOnEveryMachineAtTheSameCheck) {
-    Seat(1, {0, 2}, nullptr);
-    const int32_t kTurn = 3;
-    g_TurnState.turn = kTurn;
-    HandPart two;
-    At(2).script = HandRoundPlayer(&two);
-    // The host finds slot 2's tables apart (it was told other digests).
-    At(0).script = [](Peer& p, const Packet& m) {
-        if (NetGetS32(m.data()) != PKT_TABLECHECK || NetGetS32(&m[4]) != NET_CHECK_TURN) return;
-        Packet answer = m;
-        NetPutS32(&answer[8], p.slot);
-        p.Send(answer);
-        p.Send(NetMakeGameEnd(p.slot, ++p.sequence, NET_END_TURN, kTurn));
+    // The end may come in place of the host's answer, or only after this
+    // machine found every answer alike and said so to all: either way this
+    // machine goes no further than this check, shows the one box, and tells
+    // slot 2 last. (The host's packets come in the order it sent them; each
+    // row fixes that order, not the pace of two links.)
+    struct Row {
+        const char* what;
+        bool afterAlike;
     };
-    EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
-    std::vector<std::string> boxes;
-    for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
-    EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The players' games differ after game turn 3. The "
-                                              "network game ends."});
-    // Slot 2 is told, and is given no word that this machine found the
-    // tables alike.
-    PumpUntil([&] { return !At(2).seen.empty() && NetGetS32(At(2).seen.back().data()) == PKT_GAMEEND; });
-    // (Under load slot 2 has been seen to get two first-round checks: what
-    // counts is that no word of tables found alike reaches it.)
-    const std::vector<Packet>& told = At(2).seen;
-    ASSERT_GE(told.size(), 2u);
-    EXPECT_EQ(NetGetS32(told.back().data()), PKT_GAMEEND);
-    for (size_t i = 0; i + 1 < told.size(); ++i) {
-        EXPECT_EQ(NetGetS32(told[i].data()), PKT_TABLECHECK);
-        EXPECT_EQ(NetGetS32(&told[i][4]), NET_CHECK_TURN);
+    for (const Row row : {Row{"in place of the host's answer", false}, Row{"after this machine's word", true}}) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        Seat(1, {0, 2}, nullptr);
+        const int32_t kTurn = 3;
+        g_TurnState.turn = kTurn;
+        HandPart two;
+        At(2).script = HandRoundPlayer(&two);
+        // The host finds slot 2's tables apart (it was told other digests).
+        At(0).script = [row](Peer& p, const Packet& m) {
+            if (NetGetS32(m.data()) != PKT_TABLECHECK) return;
+            const int32_t kind = NetGetS32(&m[4]);
+            if (kind == NET_CHECK_TURN && row.afterAlike) {
+                Packet answer = m;
+                NetPutS32(&answer[8], p.slot);
+                p.Send(answer);
+            } else if (kind == (row.afterAlike ? NET_CHECK_TURN_ALIKE : NET_CHECK_TURN)) {
+                p.Send(NetMakeGameEnd(p.slot, ++p.sequence, NET_END_TURN, kTurn));
+            }
+        };
+        EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
+        std::vector<std::string> boxes;
+        for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The players' games differ after game turn 3. "
+                                                  "The network game ends."});
+        // Slot 2 is told last; before it, this machine's check and, only where
+        // it found every answer alike, its word on it.
+        PumpUntil([&] { return !At(2).seen.empty() && NetGetS32(At(2).seen.back().data()) == PKT_GAMEEND; });
+        const std::vector<Packet>& told = At(2).seen;
+        ASSERT_GE(told.size(), row.afterAlike ? 3u : 2u);
+        EXPECT_EQ(NetGetS32(told.back().data()), PKT_GAMEEND);
+        EXPECT_EQ(NetGetS32(&told.back()[16]), kTurn);
+        std::vector<int32_t> kinds;
+        for (size_t i = 0; i + 1 < told.size(); ++i) {
+            EXPECT_EQ(NetGetS32(told[i].data()), PKT_TABLECHECK);
+            kinds.push_back(NetGetS32(&told[i][4]));
+        }
+        EXPECT_EQ(kinds.front(), NET_CHECK_TURN);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), NET_CHECK_TURN_ALIKE), row.afterAlike ? 1 : 0);
+        if (row.afterAlike) EXPECT_EQ(kinds.back(), NET_CHECK_TURN_ALIKE);
+        // Ended, every wait ends at once and nothing more is sent.
+        EXPECT_EQ(NetWaitRemoteAction(0), 0);
+        EXPECT_EQ(NetSendActionAll(1), -1);
+        EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
+        EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
     }
-    EXPECT_EQ(NetGetS32(&told.back()[16]), kTurn);
-    // Ended, every wait ends at once and nothing more is sent.
-    EXPECT_EQ(NetWaitRemoteAction(0), 0);
-    EXPECT_EQ(NetSendActionAll(1), -1);
-    EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
-    EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
 }
 
 // Each machine gives its soldiers voices from its own stream of what is heard:
