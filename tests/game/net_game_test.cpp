@@ -126,6 +126,9 @@ struct ChildConfig {
     // first order of his second game turn) and for how long, in real ms.
     std::string think;
     int thinkMs = 0;
+    // Waiting for another player's order in its second game turn, this
+    // machine's player will not wait: he closes the window.
+    bool leaveWaiting = false;
 };
 int g_gamesEnded = 0;
 ChildConfig g_cfg;
@@ -418,21 +421,26 @@ void ThinkTurnPass() {
     }
 }
 
-// Whom this machine showed that it waited for: the lines of the panel's
-// message list (a line shown before the panel came is held for it; a long
-// one is wrapped over the rows that follow it), each said once.
-void SayWhomItAwaited() {
+// Whom this machine showed that it waited for, and who left: the lines of
+// the panel's message list (a line shown before the panel came is held for
+// it; a long one is wrapped over the rows that follow it), each said once.
+// Whether it showed that it waited for anyone.
+bool SayWhomItAwaited() {
     static std::vector<std::string> said;
+    static bool waited = false;
     const auto row = [](int16_t e) {
         char text[kMenuTextSize] = {};
         return MenuListGetText(600, e, text, sizeof text) == 1 ? std::string(text) : std::string();
     };
+    const auto opens = [](const std::string& text) {
+        return text.rfind("Waiting for ", 0) == 0 || (text.rfind("Player ", 0) == 0 && text.find(" has left") != std::string::npos);
+    };
     for (int16_t e = 1; e <= ChatLineCount(); ++e) {
-        if (row(e).rfind("Waiting for ", 0) != 0) continue;
+        if (!opens(row(e))) continue;
         std::string line;
         for (int16_t k = e; k <= ChatLineCount() && k < e + 3 && line.find('.') == std::string::npos; ++k) {
             std::string part = row(k);
-            if (k > e && part.rfind("Waiting for ", 0) == 0) break;
+            if (k > e && opens(part)) break;
             line += " " + part;
         }
         // The rows' margins and the blanks they were wrapped at.
@@ -443,7 +451,9 @@ void SayWhomItAwaited() {
         if (std::find(said.begin(), said.end(), line) != said.end()) continue;
         said.push_back(line);
         Say("SHOWN " + line);
+        waited = waited || line.rfind("Waiting for ", 0) == 0;
     }
+    return waited;
 }
 
 void ScriptSquad() {
@@ -847,6 +857,17 @@ void Pass() {
     if (g_think.inLoop) {
         ThinkTurnPass();
         return;
+    }
+    // Shown whom it waits for, he closes the window (the program's own way
+    // out: the game ends here and its links close).
+    if (g_cfg.leaveWaiting && g_turnsDone == 1 && CurrentSide != g_NetOwnSlot && NetAwaiting() &&
+        std::strcmp(NetAwaiting(), "his order") == 0) {
+        static bool closing = false;
+        if (!closing && SayWhomItAwaited()) {
+            closing = true;
+            Say("CLOSING THE WINDOW");
+            plat::InjectCloseRequest();
+        }
     }
     if (g_cfg.chat && g_cfg.host) ChatHostPass();
     // The guest talks while he waits for the host's turn: the wait's
@@ -1370,6 +1391,7 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.groundItem = std::getenv("KEZ_NETGAME_GROUND_ITEM") != nullptr;
     g_cfg.watch = std::getenv("KEZ_NETGAME_WATCH") ? std::atoi(std::getenv("KEZ_NETGAME_WATCH")) : -1;
     g_cfg.thaw = std::getenv("KEZ_NETGAME_THAW") ? std::getenv("KEZ_NETGAME_THAW") : "";
+    g_cfg.leaveWaiting = std::getenv("KEZ_NETGAME_LEAVE_WAITING") != nullptr;
     if (const char* t = std::getenv("KEZ_NETGAME_THINK")) {
         const std::string think = t;
         g_cfg.think = think.substr(0, think.find(','));
@@ -1514,6 +1536,9 @@ struct Case {
     // kit or an order ("squad", "outfit", "turn"), and who he is.
     const char* think = nullptr;
     int thinker = -1;
+    // A player who, waiting for the thinker's order, will not wait and
+    // closes his window.
+    int leaves = -1;
 };
 
 // The silence limit of the games that are timed, in ms (real players get 20
@@ -1617,6 +1642,7 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
             env.push_back("KEZ_NETGAME_REPORT=1");
             if (i == c.thinker)
                 env.push_back("KEZ_NETGAME_THINK=" + std::string(c.think) + "," + std::to_string(3 * kSilenceMs));
+            if (i == c.leaves) env.push_back("KEZ_NETGAME_LEAVE_WAITING=1");
         }
         return env;
     }, &kids, deadline);
@@ -1642,6 +1668,14 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
             }
         }
         slots.push_back(slot);
+        if (i == c.leaves) {
+            // Closed in his second game turn, his program ended as it ends
+            // for anyone who closes its window.
+            EXPECT_EQ(kids[size_t(i)].status, 0) << text;
+            EXPECT_NE(text.find("CLOSING THE WINDOW"), std::string::npos) << text;
+            EXPECT_EQ(text.find("DONE"), std::string::npos) << text;
+            continue;
+        }
         if (i == c.dies) {
             EXPECT_EQ(kids[size_t(i)].status, 128 + SIGKILL) << text;
             EXPECT_NE(text.find("DYING"), std::string::npos) << text;
@@ -1660,7 +1694,8 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     int firstApart = 0;
     std::string previous;
     for (auto& [turn, list] : perTurn) {
-        const size_t machines = size_t(c.players) - (c.dies >= 0 && turn >= kDieAt ? 1 : 0);
+        const size_t machines =
+            size_t(c.players) - (c.dies >= 0 && turn >= kDieAt ? 1 : 0) - (c.leaves >= 0 && turn >= 2 ? 1 : 0);
         EXPECT_EQ(list.size(), machines) << "turn " << turn;
         for (const std::string& d : list)
             if (d != list.front() && firstApart == 0) firstApart = turn;
@@ -1674,22 +1709,28 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     if (c.think) {
         // He took his time while his machine ran, his pointer moving, and
         // went on; nobody was dropped, no box was shown, and every other
-        // machine showed whom it waited for.
+        // machine showed whom it waited for. A player who would not wait
+        // left, and the others were told so and played on.
         const std::string awaited = std::string(c.think) == "turn" ? "his order" : "his squad and his kit";
         const std::string shown = "SHOWN Waiting for P" + std::to_string(c.thinker) + " (player " +
                                   std::to_string(c.thinker) + "): " + awaited;
         for (int i = 0; i < c.players; ++i) {
             const std::string text = testsupport::ReadFile(kids[size_t(i)].out);
             SCOPED_TRACE("player " + std::to_string(i) + ":\n" + text);
-            EXPECT_EQ(LinesOf(text, "DROPPED"), std::vector<std::string>{"DROPPED"});
             EXPECT_TRUE(LinesOf(text, "BOX ").empty());
+            const std::vector<std::string> lines = LinesOf(text, "SHOWN ");
+            if (i != c.leaves) {
+                EXPECT_EQ(LinesOf(text, "DROPPED"),
+                          std::vector<std::string>{c.leaves < 0 ? "DROPPED" : "DROPPED " + std::to_string(c.leaves)});
+                const std::string left = "SHOWN Player " + std::to_string(c.leaves) + " has left the game.";
+                EXPECT_EQ(std::find(lines.begin(), lines.end(), left) != lines.end(), c.leaves >= 0) << left;
+            }
             if (i == c.thinker) {
                 EXPECT_NE(text.find(std::string("THOUGHT ") + c.think + " MOVING"), std::string::npos);
                 if (std::string(c.think) == "turn") {
                     EXPECT_NE(text.find("LOOP LEFT ORDER " + std::to_string(ACTION_MOVE)), std::string::npos);
                 }
             } else {
-                const std::vector<std::string> lines = LinesOf(text, "SHOWN ");
                 EXPECT_NE(std::find(lines.begin(), lines.end(), shown + "."), lines.end()) << shown;
             }
         }
@@ -2538,7 +2579,9 @@ INSTANTIATE_TEST_SUITE_P(Players, NetGame,
                                            Case{"four, the host dies", 4, "", 0},
                                            Case{"three, a guest thinks over his order", 3, "", -1, "turn", 1},
                                            Case{"three, a guest thinks over his squad", 3, "", -1, "squad", 2},
-                                           Case{"three, a guest thinks over his kit", 3, "", -1, "outfit", 2}),
+                                           Case{"three, a guest thinks over his kit", 3, "", -1, "outfit", 2},
+                                           Case{"three, one who waits for a guest's order leaves", 3, "", -1, "turn",
+                                                1, 2}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                              std::string n = i.param.what;
                              for (char& ch : n)
