@@ -79,6 +79,7 @@ void RunWithBaseline(benchmark::State& state, size_t bytes, Subject subject, Bas
     for (auto _ : state) {
         subject();
         benchmark::ClobberMemory();
+        if (state.error_occurred()) break;   // its row reports the error; no more timing
         ++done;
         if (++owed < block && done < total) continue;
         const auto s1 = Clock::now();

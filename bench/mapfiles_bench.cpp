@@ -9,6 +9,7 @@
 
 #include "bench_map.h"
 #include "bench_support.h"
+#include "core/core.h"
 #include "map/map_body.h"
 #include "map/view.h"
 #include "records/game_tables.h"
@@ -20,8 +21,8 @@ namespace {
 // A game the load accepts, with a full map, so the codec and zlib both have
 // a real map to move.
 std::vector<uint8_t> SampleBlock() {
+    bench::OpenDisplay(640, 480);   // a load fits the view to the screen; the display's reset clears the map
     bench::FillMap();
-    bench::OpenDisplay(640, 480);   // a load fits the view to the screen
     SetViewRect(0, 0, 640, 480);
     g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
     std::vector<uint8_t> plain;
@@ -44,12 +45,19 @@ void BM_SaveAndLoadGame(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "A0000001.SAV").string();
     const std::vector<uint8_t> plain = SampleBlock();
+    // A load is refused when the object set its map is drawn with cannot be
+    // found: the folder is the data root, holding the map's (empty) set.
+    const std::string emptySet = "Bench\nDefs\n0 0 0 0\n";
+    bench::WriteFile(folder / "tarrow" / "Sets" / "Bench.set", std::vector<uint8_t>(emptySet.begin(), emptySet.end()));
+    const std::string startDirectory = g_StartDirectory;
+    g_StartDirectory = folder.string();
     bench::RunWithBaseline(
         state, plain.size(),
         [&] {
             if (SaveGAME(path.c_str()) != 1 || LoadGAME(path.c_str()) != 1) state.SkipWithError("save or load failed");
         },
         [&] { PlainZlibRoundTrip(plain); });
+    g_StartDirectory = startDirectory;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }

@@ -106,6 +106,9 @@ struct CoreInputBlock {
     // waiting loop that samples the input now and then tells by it whether
     // a right click came in between, however few of its messages it saw.
     uint16_t rightPresses = 0;
+    // Where the left button last went down and last came up: a screen that
+    // samples the input now and then still knows where its click was made.
+    int16_t leftPressX = 0, leftPressY = 0, leftReleaseX = 0, leftReleaseY = 0;
 };
 extern CoreInputBlock CoreInput;
 

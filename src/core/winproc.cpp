@@ -30,7 +30,12 @@ void LeftButton(intptr_t lparam, bool down) {
     CoreInput.anyDown = down;
     CoreInput.leftDown = down;
     CoreInput.leftReleased = !down;
-    if (down) ++CoreInput.leftPresses;
+    if (down) {
+        ++CoreInput.leftPresses;
+        CoreInput.leftPressX = CoreInput.mouseX, CoreInput.leftPressY = CoreInput.mouseY;
+    } else {
+        CoreInput.leftReleaseX = CoreInput.mouseX, CoreInput.leftReleaseY = CoreInput.mouseY;
+    }
     if (down)
         CoreHotZoneLeftDown();
     else

@@ -109,6 +109,11 @@ int16_t Selected() {
     return t ? t->soldier : int16_t(-1);
 }
 
+// The soldier whose record the fields show: the selected one, or for a
+// moment one who fell (-1: none set).
+int16_t g_recordShown = -1;
+int16_t RecordSoldier() { return g_recordShown >= 0 ? g_recordShown : Selected(); }
+
 int16_t Attr(int16_t menu, int16_t item, int16_t code) {
     int16_t v = 0;
     MenuGetAttr(menu, item, code, &v);
@@ -554,7 +559,7 @@ int16_t RefreshInterfacePanel() {
     RefreshPanelPenaltyGauge();
     MenuSetItemText(kPanel, 51, " ");
     if (!Network()) Shown(kSwitchMenu, kSwitchItem, 0);
-    const int16_t n = Selected();
+    const int16_t n = RecordSoldier();
     const MsnChar* c = MsnCharAt(n);
     if (!c) {
         // Nobody selected (the side's last soldier gave himself up): the
@@ -577,7 +582,7 @@ int16_t RefreshInterfacePanel() {
 
 void RefreshPanelWeapon() {
     if (!FieldsForThisMachine()) return;
-    const int16_t n = Selected();
+    const int16_t n = RecordSoldier();
     const MsnChar* c = MsnCharAt(n);
     int16_t category = -1, def = -1;
     if (c && c->heldItem >= 0 && IsSoldierAlive(n) && GetCharacterPlacementType(n) == kPlacementOnMap)
@@ -589,7 +594,7 @@ void RefreshPanelWeapon() {
 void RefreshPanelAmmo() {
     if (g_PanelState != 2 || !FieldsForThisMachine()) return;
     for (int16_t i = 23; i <= 25; ++i) SetSprite(i, -1);
-    const int16_t n = Selected();
+    const int16_t n = RecordSoldier();
     int32_t rounds = 0;
     if (n >= 0 && IsSoldierAlive(n) && GetCharacterPlacementType(n) == kPlacementOnMap) {
         rounds = GetWeaponAmmo(n);
@@ -607,7 +612,7 @@ void RefreshPanelActionPoints() {
     if (g_PanelState != 2 || !FieldsForThisMachine()) return;
     SetSprite(28, -1);
     SetSprite(29, -1);
-    const MsnChar* c = MsnCharAt(Selected());
+    const MsnChar* c = MsnCharAt(RecordSoldier());
     if (!c) return;
     int16_t units = 0, tens = 0;
     PanelApSprites(c->ap, &units, &tens);
@@ -626,13 +631,13 @@ void RefreshPanelTurnDigits() {
 void RefreshPanelPenaltyGauge() {
     if (g_PanelState != 2 || !FieldsForThisMachine()) return;
     MenuSetAttr(kPanel, 45, kAttrState, 0);
-    const MsnChar* c = MsnCharAt(Selected());
+    const MsnChar* c = MsnCharAt(RecordSoldier());
     if (c) MenuSetAttr(kPanel, 45, kAttrState, PanelPenaltyState(c->penalty, c->woundPenalty));
 }
 
 void RefreshPanelWeaponModes() {
     if (g_PanelState != 2 || !FieldsForThisMachine()) return;
-    const MsnChar* c = MsnCharAt(Selected());
+    const MsnChar* c = MsnCharAt(RecordSoldier());
     int16_t category = -1, def = -1, tof = -1, mode = 0;
     if (c && Firearm(c->heldItem, &category, &def)) {
         tof = GetFirearmTOF(def);
@@ -682,7 +687,7 @@ void FillSpottedEnemyList() {
     for (int16_t r = 1; r <= kSpottedRows; ++r) MenuSetItemParam(kSpotted, r, 35, -1, 0);
     MenuListFillRows(kSpotted, kSpottedRows);
     const TeamRecord* t = Side();
-    const MsnChar* me = t ? MsnCharAt(t->soldier) : nullptr;
+    const MsnChar* me = t ? MsnCharAt(RecordSoldier()) : nullptr;
     if (!me) return;
     struct Seen {
         int16_t soldier, sighting;
@@ -985,7 +990,10 @@ void StormEffectsTickAt(uint32_t now) {
 
 void StormEffectsTick() { StormEffectsTickAt(plat::GetTime()); }
 
+void ShowPanelRecordOf(int16_t soldier) { g_recordShown = soldier >= 0 && soldier < kMissionSlots ? soldier : int16_t(-1); }
+
 void ResetControlPanelForTests() {
+    g_recordShown = -1;
     g_ChatEntryFlag = 0;
     g_rememberedTarget = -1;
     g_lineCount = 0;

@@ -75,6 +75,10 @@ int16_t ChatLineCount();
 int16_t ChatRememberedTarget();
 // The panel's state: 0 none, 1 loaded and hidden, 2 shown.
 int16_t ControlPanelShown();
+// The soldier whose record the panel's fields show in place of the selected
+// soldier's (a soldier who has just fallen, for a moment); -1: the selected
+// soldier's again. Drawn at the panel's next refresh.
+void ShowPanelRecordOf(int16_t soldier);
 // Program-start state of the panel and the storm (tests).
 void ResetControlPanelForTests();
 

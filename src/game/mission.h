@@ -93,6 +93,14 @@ int16_t CellInspectorAtPointedCell(int command);
 int16_t OpenPopupMenu();
 int16_t HandleDoubleClick();
 void ResetTacticalInput();
+// An order has played out: the left presses made while it played (a press
+// during a step stops a walk) are its own, and give the map no click.
+void NoteOrderPlayedOut();
+// The game showed the view a while of its own, taking no orders (a pan's
+// steps, a rest on a soldier who fell): a click made on it is taken by the
+// input loop once it runs, read against the picture it was made on. The
+// window's press counts when the showing began.
+void NoteClicksOnTheView(uint16_t leftPressesBefore, uint16_t rightPressesBefore);
 // Program-start state of the input loop, keyboard, popup and view (tests).
 void ResetTacticalForTests();
 

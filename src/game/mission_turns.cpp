@@ -17,6 +17,7 @@
 #include "display/cycle.h"
 #include "display/palette.h"
 #include "display/ports.h"
+#include "game/control_panel.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "map/characters.h"
@@ -126,23 +127,26 @@ void AnnounceSide(int32_t side, bool boxOnOwnMachine) {
     step::HandleChatMacro(kChatList, kChatRows, text.c_str(), kChatValue, 0);
 }
 
-void CentreOnSelected(const TeamRecord& t) {
-    const MsnChar* c = MsnCharAt(t.soldier);
+// The view centred on the side's selected soldier (or on another to be
+// shown first, one who fell), the selected one marked.
+void CentreOnSelected(const TeamRecord& t, int16_t shown = -1) {
+    const int16_t n = shown >= 0 ? shown : t.soldier;
+    const MsnChar* c = MsnCharAt(n);
     if (!c) return;
-    SetViewLevelToCharacter(t.soldier);
+    SetViewLevelToCharacter(n);
     CentreViewOnCellPanel(c->cell[0], c->cell[1], c->cell[2]);
     SetRedrawSprite(t.soldier);
 }
 
-// The minimap drawn afresh and the panel copied out of the clean copy: at a
-// side's start into the screen port (keeping what it held in PIC), when a
-// side resumes after a reaction turn straight onto the display.
-void DrawPanelMinimap(Port* target, Port* keep) {
+// The minimap drawn afresh into the shown panel, at a side's start and when
+// a side resumes after a reaction turn. The panel is drawn into the screen
+// port and put on the display from there; the PRISTINE port holds the
+// palette picture, which a copy of it would put in the panel's place.
+void DrawPanelMinimap() {
     DrawMinimap(&GeneralPort);
-    MenuBlitScreen(2, &PristinePort, target, keep);
+    RedrawPanelMinimap();
 }
 
-// The interrupted side has its turn again after a reaction turn.
 // The soldier the side's orders go to fell in the order just played (shot
 // down by a reaction while he walked, caught in a blast): the next soldier
 // of the side who can be selected takes his place, as the panel's portrait
@@ -160,15 +164,73 @@ bool ReplaceFallenSoldier(int16_t side) {
     return false;
 }
 
+// The soldier the side's orders go to is out of action (down with his
+// wounds, or dead and no longer to be selected).
+bool SelectedDown(int16_t side) {
+    const TeamRecord* t = TeamAt(side);
+    const MsnChar* c = t ? MsnCharAt(t->soldier) : nullptr;
+    return c && (c->damage >= kDeadlyDamage || !IsSoldierSelectable(t->soldier, side, 0));
+}
+
+// Whether the player at this machine watches the side's orders given.
+bool PlayerWatches(int16_t side) {
+    const TeamRecord* t = TeamAt(side);
+    return t && !NetworkGame() && side == ViewingSide && t->control == kControlHuman;
+}
+
+// The time the fallen soldier and his record stay on the screen, as long as
+// the view rests on a soldier hit by a shot.
+constexpr int32_t kFallenShownTicks = 24;
+
+// The view brought to the selected soldier's cell when it lies off the view
+// or under the panel (panned while "Follow my soldier" is on), the view and
+// the panel drawn for him.
+void BringSelectedIntoView(int16_t side) {
+    const TeamRecord& t = g_TeamTable[side];
+    const MsnChar* c = MsnCharAt(t.soldier);
+    if (!c) return;
+    if (c->cell[2] > GetViewLevel()) SetViewLevelToCharacter(t.soldier);
+    EnsureCellVisible(c->cell[0], c->cell[1], c->cell[2]);
+    SetRedrawSprite(t.soldier);
+    TacticalRefreshView(1);
+}
+
+// The soldier the side's orders went to fell in the order just played, or
+// in the reaction turn that broke into it (shot down while he walked, a mine
+// under him, caught in a blast): the player sees him where he lies, and the
+// panel with his record, for a moment; then the soldier the orders go to
+// now (the next one who can be selected when the fallen is dead, the
+// fallen himself when he is down with his wounds or nobody is left), to
+// whom the view travels. The side's records are as they would be without
+// the showing: the fallen was replaced before it, as the turn loop does.
+void ShowFallenThenNext(int16_t side, int16_t fallen) {
+    if (const MsnChar* c = MsnCharAt(fallen)) {
+        if (c->cell[2] > GetViewLevel()) SetViewLevelToCharacter(fallen);
+        EnsureCellVisible(c->cell[0], c->cell[1], c->cell[2]);
+        ShowPanelRecordOf(fallen);
+        TacticalRefreshView(1);
+        const uint16_t leftPresses = CoreInput.leftPresses, rightPresses = CoreInput.rightPresses;
+        WaitTicks(kFallenShownTicks);
+        NoteClicksOnTheView(leftPresses, rightPresses);
+    }
+    ShowPanelRecordOf(-1);
+    BringSelectedIntoView(side);
+}
+
+// The interrupted side has its turn again after a reaction turn.
 void ResumeInterruptedSide(int16_t side) {
     CurrentSide = side;
+    const int16_t down = SelectedDown(side) ? g_TeamTable[side].soldier : int16_t(-1);
     ReplaceFallenSoldier(side);
     AnnounceSide(side, false);
     UpdateViewingSide();
+    // The player is first shown the soldier who fell, as the turn comes back
+    // to him.
+    const int16_t fallen = down >= 0 && PlayerWatches(side) ? down : int16_t(-1);
     TeamRecord& t = g_TeamTable[side];
     if (t.control == kControlComputer && t.soldier >= 0) AIPostWakeEvent(t.soldier);
     const bool viewing = side == ViewingSide;
-    if (viewing) CentreOnSelected(t);
+    if (viewing) CentreOnSelected(t, fallen);
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
     SetLayerFilter(GetNationOfTeam(ViewingSide));
@@ -179,11 +241,14 @@ void ResumeInterruptedSide(int16_t side) {
         RedrawCursor(0);
         BlitView();
     }
+    // The panel slides in with the fallen man's record.
+    if (fallen >= 0) ShowPanelRecordOf(fallen);
     if (!NetworkGame()) InterfaceMenuRefresh(1);
     if (viewing) {
         if (g_PanelState == 2) RefreshPanelActionPoints();
-        DrawPanelMinimap(&DisplayPort, nullptr);
+        DrawPanelMinimap();
     }
+    if (fallen >= 0) ShowFallenThenNext(side, fallen);
 }
 
 // The codes ExecuteAction knows; any other is no order.
@@ -520,6 +585,7 @@ int16_t ExecuteAction() {
     } else if (c) {
         RedrawAnimSlotArea(s, 0);
     }
+    NoteOrderPlayedOut();
     return result;
 }
 
@@ -568,7 +634,7 @@ void BeginSideTurn() {
         RedrawCursor(0);
         if (g_PanelState == 2) {
             RefreshPanelActionPoints();
-            DrawPanelMinimap(&ScreenPort, &PicPort);
+            DrawPanelMinimap();
         }
         BlitView();
         // In a network game the panel stays out between turns; the view just
@@ -840,11 +906,17 @@ int16_t MissionTurnLoop() {
                     SetMissionResumeFlag();
                     return code;
                 }
+                const int16_t actor = int16_t(CurrentSide);
+                const bool ableBefore = !SelectedDown(actor);
                 const int16_t result = ExecuteAction();
                 if (NetworkGameOver()) return EndedWithTheNetworkGame();
                 if (result == 1) break;
                 if (result == 2) {
                     ResumeInterruptedSide(side);
+                } else if (CurrentSide == actor && ableBefore && SelectedDown(actor) && PlayerWatches(actor)) {
+                    const int16_t fallen = g_TeamTable[actor].soldier;
+                    ReplaceFallenSoldier(actor);
+                    ShowFallenThenNext(actor, fallen);
                 } else if (ReplaceFallenSoldier(int16_t(CurrentSide)) && CurrentSide == ViewingSide &&
                            g_TeamTable[CurrentSide].control == kControlHuman) {
                     // The player is shown whom his orders go to now.

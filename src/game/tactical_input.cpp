@@ -62,6 +62,27 @@ struct BusyRightClick {
 } g_BusyRightClick;
 uint16_t g_RightPressesSeen = 0;
 
+// A left click on the map means what the picture showed when the button
+// went down: the press is read against the view the display showed then
+// (the view may have moved before the frame samples the press, or while the
+// button is held), and so is the release. The left presses the window had
+// taken when the last order played out: those are the order's.
+uint16_t g_OrderPresses = 0;
+// The press being read: the picture it was made on, and where the release
+// came.
+ViewPicture g_PressPicture;
+int16_t g_ReleaseX = 0, g_ReleaseY = 0;
+// A press of an order's, still held when the frame samples it: its release
+// gives nothing.
+struct HeldOrderPress {
+    bool held = false;
+    uint16_t serial = 0;
+} g_HeldOrderPress;
+// The latest left press made while the game showed the view of its own (a
+// pan, a rest; -1 none): a whole click made on those pictures is the
+// frame's to take.
+int32_t g_ShownClickSerial = -1;
+
 bool OrdersTakenHere() {
     if (!TeamAt(CurrentSide) || ComputerSide(CurrentSide)) return false;
     return g_GameMode != kModeNetwork || CurrentSide == g_NetOwnSlot;
@@ -112,6 +133,72 @@ void CellUnderMouse(int16_t* x, int16_t* y, int16_t* level) {
 
 bool SameCell(const int16_t a[3], int16_t x, int16_t y, int16_t level) {
     return a[0] == x && a[1] == y && a[2] == level;
+}
+
+// A press serial the window took while an order played.
+bool OrdersPress(uint16_t serial) { return int16_t(serial - g_OrderPresses) <= 0; }
+
+// The latest left press, read against the picture it was made on.
+void ReadPress() {
+    g_PressPicture = ViewShownAtLeftPress();
+    g_PressCell[2] = g_ViewState.cursor.level;
+    PickCellInPicture(g_PressPicture, CoreInput.leftPressX, CoreInput.leftPressY, g_PressCell[2], &g_PressCell[0],
+                      &g_PressCell[1]);
+}
+
+void TakeRelease() {
+    g_ReleaseX = CoreInput.leftReleaseX;
+    g_ReleaseY = CoreInput.leftReleaseY;
+    g_LeftTracker = 1;
+}
+
+// The left button's tracker for this pass: held (-1), just released (1: a
+// click to read), or idle (0).
+void TrackLeft() {
+    const uint16_t serial = CoreInput.leftPresses;
+    const bool down = g_TacticalInput.leftDown != 0;
+    if (g_HeldOrderPress.held) {
+        if (down && serial == g_HeldOrderPress.serial) {
+            g_LeftTracker = 0;
+            return;
+        }
+        g_HeldOrderPress = HeldOrderPress{};
+    }
+    if (down) {
+        if (g_LeftTracker != -1) {
+            if (OrdersPress(serial)) {
+                g_HeldOrderPress = HeldOrderPress{true, serial};
+                g_LeftTracker = 0;
+                return;
+            }
+            ReadPress();
+        }
+        g_LeftTracker = -1;
+        return;
+    }
+    if (g_LeftTracker == -1) {
+        TakeRelease();
+        return;
+    }
+    // A whole click made while the game showed the view, taken once.
+    const bool shownClick = g_ShownClickSerial == int32_t(serial) && !OrdersPress(serial);
+    g_ShownClickSerial = -1;
+    if (shownClick) {
+        ReadPress();
+        TakeRelease();
+        return;
+    }
+    g_LeftTracker = 0;
+}
+
+// The release point as a point of the view as it stands now (the picture the
+// press was made on may have scrolled since): false when the zoom changed.
+bool ReleaseViewPoint(int32_t* vx, int32_t* vy) {
+    const ViewBlock& v = g_ViewState.view;
+    if (g_PressPicture.steps.zoom != g_Projection.zoom) return false;
+    *vx = g_ReleaseX - g_PressPicture.left + g_PressPicture.originX - v.originX;
+    *vy = g_ReleaseY - g_PressPicture.top + g_PressPicture.originY - v.originY;
+    return true;
 }
 
 void SelectSoldier(TeamRecord& t, int16_t soldier) {
@@ -167,9 +254,9 @@ void ClickWithoutOrder(TeamRecord& t, int16_t x, int16_t y, int16_t level) {
     if (clicked >= 0 && !IsCellOccupied(x, y, level)) clicked = -1;
     // A click on empty ground that lands on a figure of the side's own is a
     // click on that soldier, standing in his own cell.
-    if (clicked < 0) {
-        const ViewBlock& v = g_ViewState.view;
-        const int16_t figure = SelectableFigureAt(g_TacticalInput.x - v.left, g_TacticalInput.y - v.top);
+    int32_t vx = 0, vy = 0;
+    if (clicked < 0 && ReleaseViewPoint(&vx, &vy)) {
+        const int16_t figure = SelectableFigureAt(vx, vy);
         if (figure >= 0 && GetRegCharCell(figure, &x, &y, &level)) {
             clicked = figure;
             t.targetSoldier = figure;
@@ -266,9 +353,12 @@ bool HandleLeftClick(TeamRecord& t) {
         HandleDoubleClick();
         return false;
     }
-    if (InPanel(g_TacticalInput.x, g_TacticalInput.y)) return true;
-    int16_t x = 0, y = 0, level = 0;
-    CellUnderMouse(&x, &y, &level);
+    if (InPanel(g_ReleaseX, g_ReleaseY)) return true;
+    // The release is read against the picture the press was made on: a view
+    // that moved under a still pointer leaves the click on its cell.
+    int16_t x = 0, y = 0;
+    const int16_t level = g_PressCell[2];
+    PickCellInPicture(g_PressPicture, g_ReleaseX, g_ReleaseY, level, &x, &y);
     if (!SameCell(g_PressCell, x, y, level)) return true;
     int16_t target = FindCharacterAtCell(x, y, level);
     if (target >= 0 && !IsSoldierPresent(target)) target = -1;
@@ -313,6 +403,20 @@ void ResetTacticalInput() {
     g_TacticalInput.typed = 0;
     g_RightTracker = g_LeftTracker = 0;
     g_BusyRightClick = BusyRightClick{};
+    g_ShownClickSerial = -1;
+}
+
+void NoteOrderPlayedOut() { g_OrderPresses = CoreInput.leftPresses; }
+
+void NoteClicksOnTheView(uint16_t leftPressesBefore, uint16_t rightPressesBefore) {
+    if (CoreInput.leftPresses != leftPressesBefore) g_ShownClickSerial = CoreInput.leftPresses;
+    // A right click made there is the player asking for the popup of
+    // orders, as one made while his order plays out.
+    if (CoreInput.rightPresses != rightPressesBefore && CoreInput.rightPresses != g_RightPressesSeen) {
+        g_RightPressesSeen = CoreInput.rightPresses;
+        if (!InPanel(CoreInput.mouseX, CoreInput.mouseY) && OrdersTakenHere())
+            g_BusyRightClick = BusyRightClick{CurrentSide, g_GameTurnCounter};
+    }
 }
 
 int16_t HandleDoubleClick() {
@@ -469,8 +573,7 @@ void TacticalFrame() {
                 g_RightTracker = 1;
             g_BusyRightClick = BusyRightClick{};
         }
-        Track(&g_LeftTracker, g_TacticalInput.leftDown);
-        if (g_LeftTracker == 0) CellUnderMouse(&g_PressCell[0], &g_PressCell[1], &g_PressCell[2]);
+        TrackLeft();
         UpdateTargetCursor();
 
         if (g_PanelState == 2) {
@@ -580,6 +683,11 @@ void ResetTacticalForTests() {
     g_EdgeScrollHold = EdgeScrollHold{};
     g_BusyRightClick = BusyRightClick{};
     g_RightPressesSeen = 0;
+    g_OrderPresses = 0;
+    g_PressPicture = ViewPicture{};
+    g_ReleaseX = g_ReleaseY = 0;
+    g_HeldOrderPress = HeldOrderPress{};
+    g_ShownClickSerial = -1;
     SetWatchComputer(0);
 }
 KEZ_REGISTER_TEST_RESET(g_tacticalResetRegistered, Game, &ResetTacticalForTests);

@@ -405,6 +405,7 @@ void PanViewToPoint(int32_t px, int32_t py, int16_t speed, int16_t blit) {
     const int32_t d = int32_t(std::sqrt(double(dx) * dx + double(dy) * dy));
     if (d < speed) return;
     const int32_t n = d / speed;
+    const uint16_t leftPresses = CoreInput.leftPresses, rightPresses = CoreInput.rightPresses;
     int32_t doneX = 0, doneY = 0;
     for (int32_t k = 1; k <= n; ++k) {
         const int32_t x = dx * k / n, y = dy * k / n;
@@ -417,6 +418,7 @@ void PanViewToPoint(int32_t px, int32_t py, int16_t speed, int16_t blit) {
         // could not follow the view from a shooter to where his shot struck.
         if (k < n) WaitTicks(kPanStepTicks);
     }
+    NoteClicksOnTheView(leftPresses, rightPresses);
 }
 
 void PanViewToCell(int16_t x, int16_t y, int16_t level, int16_t speed, int16_t blit) {

@@ -10,6 +10,7 @@
 #include "map/sprite_access.h"
 #include "map/view.h"
 #include "menu/menu.h"
+#include "platform/platform.h"
 #include "sprite/areas.h"
 #include "sprite/save_list.h"
 
@@ -40,9 +41,61 @@ int16_t SetDirtyRect(int16_t l, int16_t t, int16_t r, int16_t b) {
     return 1;
 }
 
+namespace {
+
+// The picture the last copy of the view put on the display, with the count
+// of left presses the window had taken by then; and the picture the
+// latest press was made on, once a later copy replaced it.
+struct ShownPicture {
+    ViewPicture picture;
+    uint16_t presses = 0;
+    bool set = false;
+};
+ShownPicture g_shown;
+ViewPicture g_pictureAtPress;
+uint16_t g_pictureAtPressFor = 0;
+
+void NoteViewShown() {
+    const uint16_t presses = CoreInput.leftPresses;
+    // Presses taken since the last copy were made on the picture it showed.
+    if (presses != g_shown.presses) {
+        g_pictureAtPress = g_shown.set ? g_shown.picture : CurrentViewPicture();
+        g_pictureAtPressFor = presses;
+    }
+    g_shown = ShownPicture{CurrentViewPicture(), presses, true};
+}
+
+void ResetShownPictureForTests() {
+    g_shown = ShownPicture{};
+    g_pictureAtPress = ViewPicture{};
+    g_pictureAtPressFor = 0;
+}
+KEZ_REGISTER_TEST_RESET(g_shownPictureResetRegistered, Map, &ResetShownPictureForTests);
+
+}  // namespace
+
+ViewPicture CurrentViewPicture() {
+    const ViewBlock& v = g_ViewState.view;
+    return ViewPicture{v.originX, v.originY, v.left, v.top, g_Projection};
+}
+
+ViewPicture ViewShownAtLeftPress() {
+    const uint16_t presses = CoreInput.leftPresses;
+    if (!g_shown.set) return CurrentViewPicture();
+    // A copy made after the press: the one it replaced was on the display.
+    if (g_shown.presses == presses && g_pictureAtPressFor == presses) return g_pictureAtPress;
+    return g_shown.picture;
+}
+
+int16_t PickCellInPicture(const ViewPicture& picture, int32_t sx, int32_t sy, int16_t level, int16_t* x, int16_t* y) {
+    return PickCellAtSteps(sx - picture.left + picture.originX, sy - picture.top + picture.originY, level,
+                           picture.steps, x, y);
+}
+
 int16_t BlitView() {
     const ViewBlock& v = g_ViewState.view;
     PortCopyBlock(MapPort(), &DisplayPort, v.width, v.height, v.left, v.top, v.left, v.top);
+    NoteViewShown();
     MapProgram().StatusBarUpdate();
     return 1;
 }

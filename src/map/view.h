@@ -101,6 +101,23 @@ int16_t GetZoomScale();
 void ScrollViewBy(int32_t dx, int32_t dy);
 void ClipCursorToView();
 
+// ---- The picture on the display ------------------------------------------------------
+// Where the view stood when it was last copied to the window: what the
+// player saw, which a press is to be read against even when the view has
+// moved on by the time the press is handled.
+struct ViewPicture {
+    int32_t originX = 0, originY = -64;
+    int16_t left = 0, top = 0;
+    ProjectionSteps steps;
+};
+// The view as it stands now.
+ViewPicture CurrentViewPicture();
+// The picture the display showed when the left button last went down.
+ViewPicture ViewShownAtLeftPress();
+// The cell a screen point picks in a picture, on a level: 1 when it picks
+// one (ViewToCell's answer).
+int16_t PickCellInPicture(const ViewPicture& picture, int32_t sx, int32_t sy, int16_t level, int16_t* x, int16_t* y);
+
 // ---- Edge-scroll steps --------------------------------------------------------------
 struct ScrollSteps {
     int16_t slowX = 16, mediumX = 32, fastX = 64, slowY = 8, mediumY = 16, fastY = 32;

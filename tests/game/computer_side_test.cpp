@@ -67,6 +67,7 @@
 #include "support/sample_root.h"
 #include "support/script_driver.h"
 #include "support/test_support.h"
+#include "custom_map_child.h"
 #include "program_child.h"
 #include "view_points.h"
 
@@ -78,59 +79,12 @@ using testsupport::ScriptStep;
 // ---- The map, made with the builder's tools ---------------------------------------------
 
 constexpr const char* kMapName = "Aim";
-constexpr int16_t kAmericanRifleman = 1;  // sprite type 0, facing 5 (+y)
+using custommap::FreeGround;
+using custommap::GermanFacing;
+using custommap::Outfit;
+using custommap::PlaceWithTool;
+constexpr int16_t kAmericanRifleman = custommap::kAmericanRifleman;
 constexpr int16_t kRange = 8;             // cells between the American and the patroller
-
-// German infantry facing direction f (the low three bits of a class code
-// give the facing (code + 4) mod 8).
-int16_t GermanFacing(int16_t f) { return int16_t(8 * 8 + (f + 4) % 8); }
-
-// Nothing stands, grows or lies on the cell: ground only.
-bool FreeGround(int16_t x, int16_t y) {
-    const MapCell* c = CellAt(x, y, 0);
-    return c && x >= g_MapBounds.x_min + 1 && x < g_MapBounds.x_max - 1 && y >= g_MapBounds.y_min + 1 &&
-           y < g_MapBounds.y_max - 1 && SlotPresent(c->slot[0]) && !SlotPresent(c->slot[1]) &&
-           !SlotPresent(c->slot[2]) && !SlotPresent(c->slot[3]) &&
-           !(c->flags & (CELL_OCCUPIED | CELL_VEHICLE | CELL_MINE | CELL_CANISTER));
-}
-
-// The builder's selection over the whole map on a level, then its tool.
-void SelectAll(int16_t level) {
-    CursorBlock& c = g_ViewState.cursor;
-    c.anchorSet = 1;
-    c.anchorX = 0;
-    c.anchorY = 0;
-    c.x = kMapWidth - 1;
-    c.y = kMapHeight - 1;
-    c.level = level;
-}
-
-// The character tool with the class as its brush on one cell; the slot it
-// filled, or -1.
-int16_t PlaceWithTool(int16_t classCode, int16_t x, int16_t y) {
-    SetEditMode(5);
-    g_ViewState.cursor.brushIndex = classCode;
-    CursorBlock& c = g_ViewState.cursor;
-    c.anchorSet = 0;
-    c.x = x;
-    c.y = y;
-    c.level = 0;
-    ApplyToolToSelection();
-    return FindCharacterAtCell(x, y, 0);
-}
-
-// Items the outfitting puts into his mesh: each in the first location
-// with room.
-bool Outfit(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> items) {
-    for (const auto& [category, def] : items) {
-        const int16_t item = CreateCarriedItem(slot, category, def);
-        bool placed = false;
-        for (int16_t loc = 0; item >= 0 && loc < kMeshLocations && !placed; ++loc)
-            placed = PlaceItemInMesh(slot, item, loc) == 1;
-        if (!placed) return false;
-    }
-    return true;
-}
 
 struct RangeCells {
     int16_t american[2], patroller[2], guard[2];
@@ -140,51 +94,25 @@ struct RangeCells {
 // towards -y, where the patroller stands; a guard at least 18 cells from
 // both.
 bool FindCells(RangeCells* r) {
-    for (int16_t y = int16_t(g_MapBounds.y_max - 2); y > g_MapBounds.y_min + kRange; --y)
-        for (int16_t x = int16_t(g_MapBounds.x_min + 1); x < g_MapBounds.x_max - 1; ++x) {
-            bool clear = true;
-            for (int16_t k = 0; k <= kRange && clear; ++k) clear = FreeGround(x, int16_t(y - k));
-            if (!clear) continue;
-            for (int16_t gy = int16_t(g_MapBounds.y_min + 1); gy < g_MapBounds.y_max - 1; ++gy)
-                for (int16_t gx = int16_t(g_MapBounds.x_min + 1); gx < g_MapBounds.x_max - 1; ++gx) {
-                    const int far = std::min(std::max(std::abs(gx - x), std::abs(gy - y)),
-                                             std::max(std::abs(gx - x), std::abs(gy - (y - kRange))));
-                    if (far < 18 || !FreeGround(gx, gy)) continue;
-                    *r = RangeCells{{x, y}, {x, int16_t(y - kRange)}, {gx, gy}};
-                    return true;
-                }
-        }
-    return false;
+    return custommap::FindClearStrip(kRange, 0, [r](int16_t x, int16_t y) {
+        for (int16_t gy = int16_t(g_MapBounds.y_min + 1); gy < g_MapBounds.y_max - 1; ++gy)
+            for (int16_t gx = int16_t(g_MapBounds.x_min + 1); gx < g_MapBounds.x_max - 1; ++gx) {
+                const int far = std::min(std::max(std::abs(gx - x), std::abs(gy - y)),
+                                         std::max(std::abs(gx - x), std::abs(gy - (y - kRange))));
+                if (far < 18 || !FreeGround(gx, gy)) continue;
+                *r = RangeCells{{x, y}, {x, int16_t(y - kRange)}, {gx, gy}};
+                return true;
+            }
+        return false;
+    });
 }
 
 // The custom map of the copied data root below `root`: the first sample
 // custom map that loads, emptied of soldiers, objects and reinforcement
 // points with the builder's delete tools, and peopled anew.
 std::string MakeRangeMap(const std::string& root, RangeCells* cells) {
-    namespace fs = std::filesystem;
-    if (LoadTextList(root + "/Data/KEZ.TXT") != 1) return "no texts";
-    if (ReadInEquipDefs((root + "/Data/equip.def").c_str()) != 1) return "no equipment";
-    LoadMasterDefs();
-    testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
-    std::vector<std::string> maps;
-    for (const auto& e : fs::directory_iterator(root + "/Custom_G")) {
-        std::string ext = e.path().extension().string();
-        for (char& ch : ext) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-        if (ext == ".MAP") maps.push_back(e.path().string());
-    }
-    std::sort(maps.begin(), maps.end());
-    bool loaded = false;
-    for (const std::string& m : maps) {
-        ResetAllMsnChars();
-        if ((loaded = LoadMAP(m.c_str()) == 1)) break;
-    }
-    if (!loaded) return "no custom map loads";
-    for (int16_t level = 0; level < kMapLevels; ++level)
-        for (int16_t tool : {5, 10, 14, 15, 16}) {
-            SelectAll(level);
-            SetEditMode(tool);
-            DeleteInSelection();
-        }
+    const std::string emptied = custommap::LoadEmptiedCustomMap(root);
+    if (!emptied.empty()) return emptied;
     if (!FindCells(cells)) return "no open ground";
     const int16_t american = PlaceWithTool(kAmericanRifleman, cells->american[0], cells->american[1]);
     const int16_t guard = PlaceWithTool(GermanFacing(7), cells->guard[0], cells->guard[1]);
@@ -196,11 +124,7 @@ std::string MakeRangeMap(const std::string& root, RangeCells* cells) {
     if (!Outfit(american, {{1, 20}, {4, 15}}) || !Outfit(guard, {{1, 16}, {4, 12}}) ||
         !Outfit(patroller, {{1, 16}, {4, 12}, {4, 12}}))
         return "no room for the kit";
-    g_MissionRecord.turnLimit = 0;
-    g_MissionText.title = "Custom: Aim";
-    g_MissionText.briefing = "A German patrol in the open.";
-    if (SaveMAP((root + "/Custom_G/" + kMapName + ".MAP").c_str()) != 1) return "not saved";
-    return "";
+    return custommap::SaveCustomMap(root, kMapName, "A German patrol in the open.");
 }
 
 // ---- The child: the program played ------------------------------------------------------
@@ -213,7 +137,6 @@ struct Player {
     bool waiting = false;     // the mission waits for the player's order
     int idle = 0;             // passes since the last input
     int step = 0;             // of the end-turn clicks
-    int x = 0, y = 0;
 };
 Player g_player;
 
@@ -253,12 +176,7 @@ void WatchFire() {
     }
 }
 
-void Press(int button, int x, int y) {
-    g_player.x = x;
-    g_player.y = y;
-    plat::InjectMouseMove(x, y);
-    plat::InjectMouseButton(button, true, x, y, 1);
-}
+using custommap::Press;
 
 // The player's turn: a right click on his soldier opens the popup of
 // orders, a left click on its "End turn" ends the turn. A message over the
@@ -284,14 +202,14 @@ void PlayPass() {
             Press(3, x, y);
             break;
         }
-        case 1: plat::InjectMouseButton(3, false, g_player.x, g_player.y, 1); break;
+        case 1: plat::InjectMouseButton(3, false, custommap::g_handX, custommap::g_handY, 1); break;
         case 2: {
             int x = 1, y = 1;
             testsupport::MenuItemCentre(2, 11, &x, &y);
             Press(1, x, y);
             break;
         }
-        default: plat::InjectMouseButton(1, false, g_player.x, g_player.y, 1); break;
+        default: plat::InjectMouseButton(1, false, custommap::g_handX, custommap::g_handY, 1); break;
     }
 }
 
@@ -330,53 +248,17 @@ void InstallWatchers() {
     };
 }
 
-template <int16_t M, int16_t I>
-void Click() {
-    int x = 1, y = 1;
-    if (!testsupport::MenuItemCentre(M, I, &x, &y)) testsupport::Record("no item " + std::to_string(M) + "/" + std::to_string(I));
-    Press(1, x, y);
-}
-void Release() { plat::InjectMouseButton(1, false, g_player.x, g_player.y, 1); }
+using custommap::AddClick;
+using custommap::Release;
 
-template <int16_t M, int16_t I>
-void AddClick(std::vector<ScriptStep>* steps, int passes) {
-    steps->push_back({nullptr, passes, Click<M, I>});
-    steps->push_back({nullptr, 4, Release});
-}
-
-// The map's entry (from 1) in the custom chooser's list: the folder's maps
-// by name, letter case aside; 0 when it is not there.
-int ChooserEntry(const std::string& folder, const std::string& name) {
-    auto upper = [](std::string t) {
-        for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-        return t;
-    };
-    std::vector<std::string> maps;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        if (upper(e.path().extension().string()) == ".MAP") maps.push_back(upper(e.path().stem().string()));
-    std::sort(maps.begin(), maps.end());
-    const auto at = std::find(maps.begin(), maps.end(), upper(name));
-    return at == maps.end() ? 0 : int(at - maps.begin()) + 1;
-}
-int16_t g_chooserRow = 1;
-
-class ComputerSideScript : public testsupport::ProgramChild {};
+class ComputerSideScript : public custommap::CustomMapChild {};
 
 TEST_F(ComputerSideScript, APatrollerFiresAtTheSquadAndTheViewFollowsHim) {
-    const std::string cd = dir.path() + "/cd";
-    ASSERT_TRUE(testsupport::CopySampleRoot(cd));
-    // The builder finds the copy as its data root.
-    const std::vector<std::string> drives = {cd};
-    plat::SetFixedDrivesForTests(&drives);
-    env.Set("KEZ_CDROM", "");
-    g_StartDirectory = cd;
-    // The builder loads the map's pictures into its ports.
-    ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
+    const std::string cd = RootForTheBuilder("cd");
+    ASSERT_NE(cd, "");
     RangeCells cells{};
     ASSERT_EQ(MakeRangeMap(cd + "/tarrow", &cells), "");
-    testsupport::ResetAll();
-    plat::SetFixedDrivesForTests(&noFixedDrives);
-    env.Set("KEZ_CDROM", cd.c_str());
+    RootForTheProgram(cd);
 
     std::vector<ScriptStep> steps;
     steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
@@ -390,21 +272,9 @@ TEST_F(ComputerSideScript, APatrollerFiresAtTheSquadAndTheViewFollowsHim) {
     AddClick<2, 3>(&steps, 300);
     // New game, custom mission; the chooser lists the folder's maps sorted
     // by name, ten rows at a time: scrolled on to the map, its row, accepted.
-    AddClick<3, 1>(&steps, 300);
-    AddClick<2, 2>(&steps, 5);
-    AddClick<2, 5>(&steps, 300);
-    AddClick<2, 6>(&steps, 5);
-    const int entry = ChooserEntry(cd + "/tarrow/Custom_G", kMapName);
+    const int entry = custommap::ChooserEntry(cd + "/tarrow/Custom_G", kMapName);
     ASSERT_GT(entry, 0);
-    for (int k = 10; k < entry; ++k) AddClick<3, 16>(&steps, k == 10 ? 300 : 5);
-    g_chooserRow = int16_t(std::min(entry, 10));
-    steps.push_back({nullptr, entry > 10 ? 5 : 300, [] {
-                         int x = 1, y = 1;
-                         testsupport::MenuItemCentre(3, g_chooserRow, &x, &y);
-                         Press(1, x, y);
-                     }});
-    steps.push_back({nullptr, 4, Release});
-    AddClick<2, 2>(&steps, 20);
+    custommap::AddCustomMissionClicks(&steps, entry);
     EXPECT_EXIT(
         {
             InstallWatchers();

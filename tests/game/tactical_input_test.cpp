@@ -694,6 +694,66 @@ TEST_F(InputLoop, AnEdgeScrollAgainstTheMapBorderLeavesThePictureAlone) {
     EXPECT_LT(v.originY, originY);
 }
 
+// The pointer rests in the top edge zone, so the view scrolls under it on
+// every pass, and a quick click is made there: the press and its release
+// come passes apart, on different pictures. The click is the cell the
+// picture showed when the button went down, and gives the move there; the
+// point picks other cells by the release. Were the release read against
+// the view as it stands, the click would be a drag, and lost.
+TEST_F(InputLoop, AClickWhileTheViewScrollsIsTheCellPressedOn) {
+    const auto& v = g_ViewState.view;
+    EnableEdgeScroll();
+    // From the map's bottom, up.
+    CentreViewOnCell(int16_t((g_MapBounds.x_min + g_MapBounds.x_max) / 2), int16_t(g_MapBounds.y_max - 1), 0);
+    const int px = v.left + v.width / 3, py = v.top + 6;
+    static int16_t pressed[2], released[2];
+    static uint16_t presses;
+    pressed[0] = pressed[1] = released[0] = released[1] = -1;
+    presses = CoreInput.leftPresses;
+    // The cell under the point in the picture shown as the window takes
+    // each message: the view as it stands at the end of the pass.
+    const auto under = [=](int16_t* cell) {
+        const ViewBlock& now = g_ViewState.view;
+        ViewToCell(px - now.left + now.originX, py - now.top + now.originY, &cell[0], &cell[1], 0);
+    };
+    g_steps = {{0, [=] { plat::InjectMouseMove(px, py); }},
+               {20, [=] { plat::InjectMouseButton(1, true, px, py, 1); }},
+               {21, [=] { if (CoreInput.leftPresses != presses) under(pressed); }},
+               {23, [=] { plat::InjectMouseButton(1, false, px, py, 1); }},
+               {24, [=] { under(released); }},
+               {400, [] { plat::InjectText("q"); }}};
+    TacticalFrame();
+    ASSERT_NE(pressed[0], -1) << "the press was taken on the pass after it was made";
+    EXPECT_TRUE(pressed[0] != released[0] || pressed[1] != released[1]) << "the view did not scroll under the click";
+    EXPECT_EQ(T().action, ACTION_MOVE);
+    EXPECT_EQ(T().targetX, pressed[0]);
+    EXPECT_EQ(T().targetY, pressed[1]);
+}
+
+// A press made while the last order played out (a walk it stopped) and let
+// go once orders are taken again gives no click: it was the order's.
+TEST_F(InputLoop, APressMadeWhileAnOrderPlayedGivesNoClick) {
+    int px = 0, py = 0;
+    CellPoint(26, 22, &px, &py);
+    plat::InjectMouseMove(px, py);
+    plat::InjectMouseButton(1, true, px, py, 1);
+    CorePumpMessage();
+    CorePumpMessage();
+    NoteOrderPlayedOut();
+    g_steps = {{4, [=] { plat::InjectMouseButton(1, false, px, py, 1); }}, {60, [] { plat::InjectText("q"); }}};
+    TacticalFrame();
+    while (g_TacticalInput.typed == 0) TacticalFrame();
+    EXPECT_EQ(T().action, 0);
+
+    // The next click is a click of its own.
+    ClickCell(0, 26, 22, false);
+    g_pass = 0;
+    g_TacticalInput.typed = 0;
+    TacticalFrame();
+    EXPECT_EQ(T().action, ACTION_MOVE);
+    EXPECT_EQ(T().targetX, 26);
+}
+
 // The tactical screen in a window of the desktop, its events coming from the
 // window system.
 class InputLoopOnDesktop : public InputLoop {
