@@ -62,13 +62,13 @@ void BM_BuilderPaintWholeMapWith16Variants(benchmark::State& state) {
     CrtSrand(1);
     ResetEngine();
     // The builder's brushes, nothing else of the builder.
-    struct Brushes final : HeadlessMapProgram {
+    struct Brushes final : HeadlessMapEditor {
         int16_t BrushVariantCount() override { return GetBrushVariantCount(); }
         void BrushVariant(int16_t k, int16_t* set, int16_t* index, int16_t* tool) override {
             Variant(k, set, index, tool);
         }
     } brushes;
-    g_MapProgramSeat.Use(&brushes);
+    g_MapEditorSeat.Use(&brushes);
     // Sixteen ground tiles in list 0, the tile tool, the whole map selected.
     BrushVariantList& l = g_BrushVariantLists[0];
     l.count = kMaxBrushVariants;
@@ -85,7 +85,7 @@ void BM_BuilderPaintWholeMapWith16Variants(benchmark::State& state) {
         },
         [] { std::memcpy(g_cells.data(), g_MapCells, sizeof g_MapCells); });
     g_summary.ratios["builder_paint_16_variants"] = state.counters["ratio"];
-    g_MapProgramSeat.Reset();
+    g_MapEditorSeat.Reset();
     ResetPalettesForTests();
 }
 BENCHMARK(BM_BuilderPaintWholeMapWith16Variants)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // The benchmark program's entry: Google Benchmark's own, with one line more
 // per benchmark that reports a "ratio" counter, printed after the table as
 // "ratio <benchmark> <value>", so a check reads every subject the same way.
+// The benchmarks run the libraries with the headless program installed (a
+// benchmark of a program installs that program itself).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/shell.h"
 
 namespace {
 
@@ -36,6 +40,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    static HeadlessProgram program;
+    g_ProgramSeat.Use(&program);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioLines lines;

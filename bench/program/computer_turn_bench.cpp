@@ -39,6 +39,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "game/wiring.h"
 #include "map/view.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
@@ -99,6 +100,7 @@ bool StartGame() {
     setenv("KEZ_CDROM", "", 1);
     fs::current_path(home);
     plat::ProcessInit(0, nullptr);
+    InstallGameProgram();       // as the game's main
     LogSetFileWriting(false);   // as the game's build
     SetProgramInfo(ProgramInfo{});
     GameOptions.movies = 0;
@@ -142,6 +144,7 @@ struct Turn {
     // The person's hand: what to do and in how many passes.
     std::deque<std::pair<int, std::function<void()>>> steps;
     int x = 0, y = 0;
+    bool pressed = false;   // the latest item click's press was made
 };
 Turn g_turn;
 
@@ -158,10 +161,22 @@ void PressAt(int button, int x, int y) {
     plat::InjectMouseButton(button, true, x, y, 1);
 }
 
+// Whether a menu's item stands on the screen: a closed dialog stays in the
+// menu table with its items unplaced, and a click at their 0, 0 would land
+// on the map as an order.
+bool ItemPlaced(int16_t menu, int16_t item) {
+    int16_t w = 0, h = 0;
+    return MenuGetAttr(menu, item, kAttrWidth, &w) && MenuGetAttr(menu, item, kAttrHeight, &h) && w > 0 && h > 0;
+}
+
 // A left click on a menu item's centre, as the menu system places it when
 // the press is made; the button comes up a few passes later.
 void ClickItem(int16_t menu, int16_t item, std::function<void()> released = nullptr) {
     g_turn.steps.push_back({2, [menu, item] {
+                                // Gone by now (the dialog closed in the
+                                // passes between): no click.
+                                g_turn.pressed = ItemPlaced(menu, item);
+                                if (!g_turn.pressed) return;
                                 int16_t left = 0, top = 0, w = 0, h = 0;
                                 MenuGetAttr(menu, item, kAttrX, &left);
                                 MenuGetAttr(menu, item, kAttrY, &top);
@@ -170,6 +185,7 @@ void ClickItem(int16_t menu, int16_t item, std::function<void()> released = null
                                 PressAt(1, left + w / 2, top + h / 2);
                             }});
     g_turn.steps.push_back({3, [released] {
+                                if (!g_turn.pressed) return;
                                 if (released) released();
                                 plat::InjectMouseButton(1, false, g_turn.x, g_turn.y, 1);
                             }});
@@ -237,7 +253,7 @@ void WatchPass() {
     }
     // A message the game shows (the leader's objective as the first orders
     // are asked for) is read and closed with its OK, as a person does.
-    if (MenuNamed("Information")) {
+    if (MenuNamed("Information") && ItemPlaced(kDialogMenu, kDialogOk)) {
         ClickItem(kDialogMenu, kDialogOk);
         return;
     }

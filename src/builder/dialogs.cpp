@@ -767,7 +767,7 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
     bool wantsShots = false;
     for (const DlgAction& a : script) wantsShots = wantsShots || a.kind == DlgAction::Shot;
     if (wantsShots)
-        plat::SetDialogFrameHook([&shotPath](int) {
+        plat::SetAfterEachDialogFrame([&shotPath](int) {
             if (shotPath.empty()) return;
             ShootWindow(shotPath);
             shotPath.clear();
@@ -827,14 +827,14 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
         },
         BuilderPumpPass, kClosedByWindow);
         if (r != kRunNested) break;
-        // The nested loop runs with this dialog's frame hook off; the
-        // dialog goes on where it was (no second WM_INITDIALOG).
+        // The nested loop runs without this dialog's routine after each
+        // frame; the dialog goes on where it was (no second WM_INITDIALOG).
         std::function<void()> step = std::move(dlg->nested);
         dlg->nested = nullptr;
-        if (wantsShots) plat::SetDialogFrameHook(nullptr);
+        if (wantsShots) plat::SetAfterEachDialogFrame(nullptr);
         step();
         if (wantsShots)
-            plat::SetDialogFrameHook([&shotPath](int) {
+            plat::SetAfterEachDialogFrame([&shotPath](int) {
                 if (shotPath.empty()) return;
                 ShootWindow(shotPath);
                 shotPath.clear();
@@ -843,7 +843,7 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
     }
     dlg->running = false;
     if (!S().running.empty() && S().running.back() == dlg) S().running.pop_back();
-    if (wantsShots) plat::SetDialogFrameHook(nullptr);
+    if (wantsShots) plat::SetAfterEachDialogFrame(nullptr);
     if (r == kClosedByWindow && !dlg->ended) CloseBox(dlg);
     if (scripted && next < script.size())
         plat::NoteUnscriptedDialog(dlg->caption + ": the dialog ended before its script did");

@@ -283,7 +283,7 @@ void MapPopupMenu() {
         int frame = 0;
         bool shotTaken = step.shot.empty();
         if (!shotTaken)
-            plat::SetDialogFrameHook([&](int n) {
+            plat::SetAfterEachDialogFrame([&](int n) {
                 if (n >= 4 && !shotTaken) {
                     std::vector<uint8_t> rgb;
                     int w = 0, h = 0;
@@ -314,7 +314,7 @@ void MapPopupMenu() {
                 return result;
             },
             CorePumpMessage, 0);
-        if (!step.shot.empty()) plat::SetDialogFrameHook(nullptr);
+        if (!step.shot.empty()) plat::SetAfterEachDialogFrame(nullptr);
         chosen = uint16_t(r > 0 ? r : 0);
     }
     // A greyed entry cannot be chosen.

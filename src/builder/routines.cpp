@@ -1,9 +1,10 @@
-// The builder's versions of the routines that shared code calls by name.
+// The builder as shared code asks for it (its window created, message
+// pre-filter, display mode changed, main routine and shutdown), and what it
+// draws in a cell of the map.
 #include "builder/builder.h"
 #include "builder/commands.h"
 #include "builder/wiring.h"
 #include "builder/palettes.h"
-#include "core/program_routines.h"
 #include "core/log.h"
 #include "platform/platform.h"
 #include "records/game_tables.h"
@@ -15,25 +16,30 @@
 #include "rules/rules.h"
 #include "map/renderer.h"
 
-int32_t GameWindowCreated() { return BuilderWindowCreated(); }
+void InstallBuilderProgram() {
+    static BuilderProgram program;
+    g_ProgramSeat.Use(&program);
+}
 
-int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam, int32_t* useDefault,
-                          intptr_t* result) {
+int32_t BuilderProgram::GameWindowCreated() { return BuilderWindowCreated(); }
+
+int32_t BuilderProgram::GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam,
+                                          int32_t* useDefault, intptr_t* result) {
     return BuilderMessageFilter(w, msg, wparam, lparam, useDefault, result);
 }
 
-int32_t GamePauseFilter() { return 0; }
-int32_t GameDisplayModeChanged(int32_t mode) { return BuilderDisplayModeChanged(mode); }
-IShell& ProgramShell() {
+int32_t BuilderProgram::GamePauseFilter() { return 0; }
+int32_t BuilderProgram::GameDisplayModeChanged(int32_t mode) { return BuilderDisplayModeChanged(mode); }
+IShell& BuilderProgram::ProgramShell() {
     static BuilderShell shell;
     return shell;
 }
 
-void RunGame() {
+void BuilderProgram::RunGame() {
     InstallBuilderInterfaces();
     RefreshDisplay();
 }
-void GameShutdown() { BuilderShutdown(); }
+void BuilderProgram::GameShutdown() { BuilderShutdown(); }
 
 // ---- What stands on the map: still images from the people set ----------------
 #include "map/cells.h"
@@ -45,7 +51,7 @@ void GameShutdown() { BuilderShutdown(); }
 #include "sprite/rle_remap.h"
 #include "sprite/sprite_sets.h"
 
-void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
+void BuilderMapProgram::DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
     const int32_t lift = CharacterLift(x, y, level);
     const int16_t n = PlacedCharacterAtCell(x, y, level);
     if (n < 0) {
@@ -67,9 +73,9 @@ void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_
     ClearSpriteRemap();
 }
 
-void DrawNetPlayerMarker(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
+void BuilderMapProgram::DrawNetPlayerMarker(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
 
-void DrawCursorShape() {
+void BuilderMapProgram::DrawCursorShape() {
     const int16_t s = g_ViewState.cursor.shape;
     if (s >= 1 && s <= 4) DrawEditCursor(int16_t(36 + s));
 }

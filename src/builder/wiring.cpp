@@ -91,7 +91,10 @@ void ResetBuilderGameData() {
 
 void InstallBuilderInterfaces() {
     // The rules' combat stays headless: placing or turning a soldier
-    // restarts no animation here.
+    // restarts no animation here. The map's combat keeps no grids; the cell
+    // inspector shows the mask they would be built from.
+    static BuilderMapCombat mapCombat;
+    g_MapCombatSeat.Use(&mapCombat);
     // The soldiers, their classes and facings, the fire modes and the items
     // of a cell come from the rules.
     static RulesOnMap rulesOnMap;
@@ -126,43 +129,59 @@ void BuilderShell::TerminationSignalled(int sig) {
 int16_t BuilderGameFlow::ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
     return ::ShowGameDialog(text, type, tactical);
 }
+int16_t BuilderGameFlow::RunDialog1(int16_t, int16_t, int16_t, const char*) { return 0; }
 void BuilderGameFlow::FitViewAfterLoad() { FitViewToClientArea(); }
+int16_t BuilderGameFlow::MissionTextRequired() { return 0; }
+void BuilderGameFlow::LoadVehicleGuns() {}
+void BuilderGameFlow::ClearTurnLoopResume() {}
+void BuilderGameFlow::ShowSelectedSoldier(int16_t) {}
+
+bool BuilderMapCombat::KeepsGrids() { return false; }
+void BuilderMapCombat::RefreshBlockingCell(int16_t, int16_t, int16_t) {}
+void BuilderMapCombat::RefreshVisibilityCell(int16_t, int16_t, int16_t) {}
+// Either grid's box shows the one mask there is.
+uint32_t BuilderMapCombat::GetGridStopBlock(int16_t x, int16_t y, int16_t level, int16_t) {
+    return CellStopMask(x, y, level);
+}
+void BuilderMapCombat::MarkCharsToRedraw() {}
+void BuilderMapCombat::RedrawMarkedChars() {}
+void BuilderMapCombat::RedrawCell(int16_t, int16_t, int16_t) {}
+void BuilderMapCombat::KillObjectCrew(int16_t, int16_t) {}
+void BuilderMapCombat::AnimateBlastCells(int16_t, int16_t, int16_t) {}
 
 void InstallBuilderMapProgram() {
     static BuilderMapProgram program;
+    static BuilderMapEditor editor;
     g_MapProgramSeat.Use(&program);
+    g_MapEditorSeat.Use(&editor);
 }
 
-// The progress dialog while a map's sets load, the status bar after every
-// copy of the view, the menus' ticks after a reset.
-void BuilderMapProgram::ProgressOpen(const char* text, int32_t range) { ::ProgressOpen(0, range, text); }
-void BuilderMapProgram::ProgressAdvance(int32_t delta) { ::ProgressAdvance(delta); }
-void BuilderMapProgram::ProgressClose() { ::ProgressClose(); }
-void BuilderMapProgram::StatusBarUpdate() { ViewBlitted(); }
-void BuilderMapProgram::RefreshMenuState() { ::RefreshMenuState(); }
 // A new or loaded map starts from empty game data; the builder's maps carry
 // the weapons locker as well, so the pools are emptied with it.
 void BuilderMapProgram::ResetGameData() { ResetBuilderGameData(); }
+
+// The progress dialog while a map's sets load, the status bar after every
+// copy of the view, the menus' ticks after a reset.
+void BuilderMapEditor::ProgressOpen(const char* text, int32_t range) { ::ProgressOpen(0, range, text); }
+void BuilderMapEditor::ProgressAdvance(int32_t delta) { ::ProgressAdvance(delta); }
+void BuilderMapEditor::ProgressClose() { ::ProgressClose(); }
+void BuilderMapEditor::StatusBarUpdate() { ViewBlitted(); }
+void BuilderMapEditor::RefreshMenuState() { ::RefreshMenuState(); }
 // The builder loads a new map's sets when the engine is reset with its name,
 // and its own pictures after them.
-void BuilderMapProgram::LoadMapSets(const char* mapName) { ReadInMissionFlcs(mapName ? mapName : ""); }
-void BuilderMapProgram::LoadMiscSprites() { LoadBuilderMiscSprites(); }
-int16_t BuilderMapProgram::BrushVariantCount() { return GetBrushVariantCount(); }
-void BuilderMapProgram::BrushVariant(int16_t k, int16_t* set, int16_t* index, int16_t* tool) {
+void BuilderMapEditor::LoadMapSets(const char* mapName) { ReadInMissionFlcs(mapName ? mapName : ""); }
+void BuilderMapEditor::LoadMiscSprites() { LoadBuilderMiscSprites(); }
+int16_t BuilderMapEditor::BrushVariantCount() { return GetBrushVariantCount(); }
+void BuilderMapEditor::BrushVariant(int16_t k, int16_t* set, int16_t* index, int16_t* tool) {
     GetBrushVariant(k, set, index, tool);
 }
 
 // The next token laid takes the freed entry: it must not show the deleted
 // token's message, nor bring in the reinforcements that waited for the
 // deleted one.
-void BuilderMapProgram::InfoTokenDeleted(int16_t n) {
+void BuilderMapEditor::InfoTokenDeleted(int16_t n) {
     if (n >= 0 && n < kMissionTokenTexts) g_MissionText.tokenText[n].clear();
     DropTokenTriggers(n);
 }
 
-void BuilderMapProgram::MinimapWindowRepaint() { RepaintMiniMapWindow(); }
-// No marker flag, overview, path or ambient sound in the builder.
-void BuilderMapProgram::DrawMarkerFlag() {}
-void BuilderMapProgram::RenderZoomedOutMap() {}
-void BuilderMapProgram::ClearPathMarks() {}
-void BuilderMapProgram::UpdateAmbientSound() {}
+void BuilderMapEditor::MinimapWindowRepaint() { RepaintMiniMapWindow(); }

@@ -43,7 +43,7 @@ public:
     // True while the next frame's time has not come (the pass only idles).
     bool Waiting() {
         if (int32_t(plat::GetTime() - g_NextFrameTime) >= 0) return false;
-        CoreNullHook();
+        CoreEmptyStep();
         pump_.DueAt(g_NextFrameTime);
         return true;
     }
@@ -320,7 +320,7 @@ void WaitFrameTime() {
     pacing.DueAt(g_NextFrameTime);
     for (int32_t i = 0; i < kMaxIdlePasses * 100 && int32_t(plat::GetTime() - g_NextFrameTime) < 0; ++i) {
         CorePumpMessage();
-        CoreNullHook();
+        CoreEmptyStep();
     }
 }
 

@@ -255,7 +255,7 @@ void RefreshPanel() {
 // wrap never turns it into a wait of weeks.
 void WaitUntil(uint32_t moment) {
     while (int32_t(CoreGetTime() - moment) < 0) {
-        CoreNullHook();
+        CoreEmptyStep();
         plat::SleepMs(1);
         // A fake clock never moves by itself: the millisecond slept passes.
         if (plat::FakeClockInUse()) plat::AdvanceFakeTime(1);

@@ -30,7 +30,9 @@ void CoreTimerProc(plat::Wnd w, uint32_t msg, uintptr_t id, uint32_t sysTime);
 void CoreTickClocks();
 void CoreWaitForMessage(uint32_t messageId);
 uint32_t CoreGetTime();
-void CoreNullHook();
+// Does nothing: the step a wait loop, or a copy whose source is a window
+// port, leaves empty.
+void CoreEmptyStep();
 void CoreResetClocks();   // start-up's time base: the first pass ticks at once
 
 // A pass that finds nothing queued sleeps until the next tick or timer

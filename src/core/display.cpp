@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/core.h"
-#include "core/program_routines.h"
 #include "core/shell.h"
 #include "core/log.h"
 #include "core/numbers.h"
@@ -229,7 +228,7 @@ int32_t CoreSetDisplayMode(int16_t mode) {
     int16_t clientWidth, clientHeight;
     CoreReadClientRect(&clientWidth, &clientHeight);
     WindowScreen().DisplayModeSwitched(clientWidth, clientHeight);
-    GameDisplayModeChanged(mode);
+    Program().GameDisplayModeChanged(mode);
     return 1;
 }
 

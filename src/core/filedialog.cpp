@@ -146,7 +146,7 @@ int32_t SaveFileDialogInDir(plat::Wnd, char* filter, char* folder, int32_t lengt
     return ShowInDir(true, filter, folder, length);
 }
 
-int32_t CenterDialogHook(plat::Wnd, uint32_t message, uintptr_t, intptr_t) {
+int32_t CenterDialogAtInit(plat::Wnd, uint32_t message, uintptr_t, intptr_t) {
     return message == plat::WM_INITDIALOG ? 1 : 0;
 }
 

@@ -56,7 +56,7 @@ int32_t SaveFileDialogFor(plat::Wnd owner, const std::string& path, SavedFilesOf
 int32_t OpenFileDialogInDir(plat::Wnd owner, char* filter, char* folder, int32_t length);
 int32_t SaveFileDialogInDir(plat::Wnd owner, char* filter, char* folder, int32_t length);
 // The layer centres every dialog itself: 1 at WM_INITDIALOG, else 0.
-int32_t CenterDialogHook(plat::Wnd dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
+int32_t CenterDialogAtInit(plat::Wnd dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
 // Tests: every buffer, the filter and the data root back to their start.
 void FileDialogResetForTests();

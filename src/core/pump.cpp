@@ -4,7 +4,6 @@
 
 #include "core/core.h"
 #include "core/display.h"
-#include "core/program_routines.h"
 #include "core/shell.h"
 #include "platform/platform.h"
 
@@ -93,7 +92,7 @@ void CoreExitWithCode(int code) {
 }
 
 uint32_t CoreGetTime() { return plat::GetTime(); }
-void CoreNullHook() {}
+void CoreEmptyStep() {}
 
 void CoreResetClocks() {
     g_CoreCurrentTime = CoreGetTime();
@@ -163,7 +162,7 @@ void CorePauseLoop() {
         if (plat::PeekMessage(&m, 0, 0, 0, true)) {
             g_CorePumpMsg = m;
             // WM_QUIT is never dropped: closing the program works while paused.
-            if (m.message == plat::WM_QUIT || GamePauseFilter() != 0) HandleMessage(m);
+            if (m.message == plat::WM_QUIT || Program().GamePauseFilter() != 0) HandleMessage(m);
         } else {
             plat::WaitMessage(10);
         }

@@ -1,8 +1,9 @@
 // What the window procedure and the message pump reach above the core: the
-// exit routine (the start-up library's), the program around them (its
-// shell), the screen the window shows (the graphics library) and the sound
-// device whose notices arrive as window messages (the sound library).
-// Start-up installs all four for both programs (InstallCoreInterfaces); until
+// program itself (the game or the builder, installed by its main before
+// start-up), the exit routine (the start-up library's), the program's shell,
+// the screen the window shows (the graphics library) and the sound device
+// whose notices arrive as window messages (the sound library). Start-up
+// installs the last four for both programs (InstallCoreInterfaces); until
 // then, and in tests of the core alone, the headless implementations answer
 // (nothing done, nothing ready, a failed mode switch, no movie waiting),
 // but for the screen: the core's own reports through the log.
@@ -10,6 +11,43 @@
 #include <cstdint>
 
 #include "core/seat.h"
+#include "platform/messages.h"
+
+class IShell;
+
+// ---- The program -------------------------------------------------------------
+// What shared code asks of the program as a whole. Each program implements
+// it and its main installs it before anything else; a test program installs
+// its recorder or the program it tests, and the tools, benchmarks and fuzz
+// targets the headless one. The seat holds no program of its own: a process
+// that calls one of these with none installed ends at once, saying so,
+// rather than running on with answers nobody chose. The resets for tests
+// leave it as installed.
+class IProgram {
+public:
+    // Right after the main window and its DC exist.
+    virtual int32_t GameWindowCreated() = 0;
+    // Offered every message first. Non-zero: handled; then *useDefault asks
+    // for the default window procedure, else *result is the message result.
+    virtual int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam,
+                                      int32_t* useDefault, intptr_t* result) = 0;
+    // Each message taken while paused: non-zero dispatches it, 0 drops it.
+    virtual int32_t GamePauseFilter() = 0;
+    // After a successful switch to display mode 1..3.
+    virtual int32_t GameDisplayModeChanged(int32_t mode) = 0;
+    // The program's main routine, once start-up is done.
+    virtual void RunGame() = 0;
+    // The program's part of the one exit routine.
+    virtual void GameShutdown() = 0;
+    // The program's shell, which start-up installs (InstallCoreInterfaces).
+    virtual IShell& ProgramShell() = 0;
+
+protected:
+    ~IProgram() = default;
+};
+
+extern ImplSeat<IProgram> g_ProgramSeat;
+inline IProgram& Program() { return g_ProgramSeat.Get(); }
 
 // ---- The exit routine --------------------------------------------------------
 class IProgramExit {
@@ -64,9 +102,24 @@ public:
 
 extern ImplSeat<IShell> g_ShellSeat;
 inline IShell& Shell() { return g_ShellSeat.Get(); }
-// The program's own shell, a routine each program defines by name: start-up
-// installs it (InstallCoreInterfaces).
-IShell& ProgramShell();
+
+// The neutral program: a window created, no message taken, messages while
+// paused dropped, a display mode accepted, no main routine, nothing to shut
+// down, the headless shell. What the tools, the benchmarks and the fuzz
+// targets install: they run the libraries, never a program.
+class HeadlessProgram : public IProgram {
+public:
+    int32_t GameWindowCreated() override { return 1; }
+    int32_t GameMessageFilter(plat::Wnd, uint32_t, uintptr_t, intptr_t, int32_t*, intptr_t*) override { return 0; }
+    int32_t GamePauseFilter() override { return 0; }
+    int32_t GameDisplayModeChanged(int32_t) override { return 1; }
+    void RunGame() override {}
+    void GameShutdown() override {}
+    IShell& ProgramShell() override { return shell_; }
+
+private:
+    HeadlessShell shell_;
+};
 
 // ---- The screen the window shows -------------------------------------------
 // The plain report through the log (core/reports.h): the headless report.

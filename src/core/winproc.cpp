@@ -4,7 +4,6 @@
 
 #include "core/core.h"
 #include "core/display.h"
-#include "core/program_routines.h"
 #include "core/shell.h"
 #include "core/log.h"
 #include "platform/platform.h"
@@ -153,7 +152,7 @@ void CoreReadClientRect(int16_t* width, int16_t* height) {
 intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
     int32_t useDefault = 0;
     intptr_t result = 0;
-    if (GameMessageFilter(w, msg, wparam, lparam, &useDefault, &result) != 0)
+    if (Program().GameMessageFilter(w, msg, wparam, lparam, &useDefault, &result) != 0)
         return useDefault ? plat::DefWindowProc(w, msg, wparam, lparam) : result;
 
     switch (msg) {

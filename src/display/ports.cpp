@@ -105,7 +105,7 @@ enum class Copy { Rect, Keyed, Block, TopDown, BottomUp };
 void CopyBetweenPorts(Port* src, Port* dst, int sx, int sy, int dx, int dy, int w, int h, Copy kind, uint8_t key) {
     if (!src || !dst) return;
     if (IsWindowPort(src)) {
-        CoreNullHook();
+        CoreEmptyStep();
         return;
     }
     if (w <= 0 || h <= 0) return;

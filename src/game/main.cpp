@@ -1,10 +1,12 @@
 // KEZRel: the game.
 #include "core/log.h"
+#include "game/wiring.h"
 #include "platform/platform.h"
 #include "startup/startup.h"
 
 int main(int argc, char** argv) {
     plat::ProcessInit(argc, argv);
+    InstallGameProgram();
     LogSetFileWriting(false);   // the game's build writes no log file
     ProgramInfo info;
     info.mutexName = "Morvane!";

@@ -76,7 +76,7 @@ int16_t ManFlag_FontLoaded();
 Sprite* ManFlag_Sprite(int16_t n);
 
 // The game's marker flag over the soldier being moved (drawn when the map
-// engine asks its program, MapProgram().DrawMarkerFlag), and the repaint of
+// engine asks its program, MapMission().DrawMarkerFlag), and the repaint of
 // the map under it.
 void DrawGameMarkerFlag();
 void DrawSelectionMarker(int16_t blit);

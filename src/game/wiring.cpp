@@ -13,6 +13,7 @@ GameShell g_gameShell;
 GameTacticalView g_gameTacticalView;
 TacticalGameFlow g_tacticalGameFlow;
 GameMapProgram g_gameMapProgram;
+GameMapMission g_gameMapMission;
 GameDialogHost g_gameDialogHost;
 GameExchangeScreen g_gameExchangeScreen;
 
@@ -45,6 +46,7 @@ void InstallGameInterfaces() {
     g_ExchangeScreenSeat.Use(&g_gameExchangeScreen);
     g_GameFlowSeat.Use(&g_tacticalGameFlow);
     g_MapProgramSeat.Use(&g_gameMapProgram);
+    g_MapMissionSeat.Use(&g_gameMapMission);
     // The dialog lists what lies on the selected soldier's cell and what he
     // carries as the rules see it.
     g_DialogHostSeat.Use(&g_gameDialogHost);

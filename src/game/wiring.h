@@ -11,6 +11,25 @@
 #include "rules/tactical_screen.h"
 #include "sound/ambient.h"
 
+// ---- The game itself, as shared code asks for it ----------------------------
+// (src/game/routines/: the window created, the message pre-filter, the pause
+// filter, the display mode changed, the main routine, the shutdown, the
+// shell.)
+class GameProgram final : public IProgram {
+public:
+    int32_t GameWindowCreated() override;
+    int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam, int32_t* useDefault,
+                              intptr_t* result) override;
+    int32_t GamePauseFilter() override;
+    int32_t GameDisplayModeChanged(int32_t mode) override;
+    void RunGame() override;
+    void GameShutdown() override;
+    IShell& ProgramShell() override;
+};
+// Puts the game in the core's program seat: main, before start-up (and the
+// game's tests, at every reset).
+void InstallGameProgram();
+
 // ---- The shell around the core (installed at start-up: ProgramShell) -------
 class GameShell : public IShell {
 public:
@@ -70,20 +89,19 @@ public:
 };
 
 // ---- The game around the map engine ----------------------------------------
+// (src/game/routines/: soldier_drawing.cpp, cursor_shape.cpp)
 class GameMapProgram : public IMapProgram {
 public:
-    void ProgressOpen(const char* text, int32_t range) override;
-    void ProgressAdvance(int32_t delta) override;
-    void ProgressClose() override;
-    void StatusBarUpdate() override;
     void ResetGameData() override;
-    void RefreshMenuState() override;
-    void LoadMapSets(const char* mapName) override;
-    void LoadMiscSprites() override;
-    int16_t BrushVariantCount() override;
-    void BrushVariant(int16_t k, int16_t* set, int16_t* index, int16_t* tool) override;
-    void InfoTokenDeleted(int16_t n) override;
-    void MinimapWindowRepaint() override;
+    void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) override;
+    void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
+                             int16_t level) override;
+    void DrawCursorShape() override;
+};
+
+// ---- The mission played on the map -----------------------------------------
+class GameMapMission : public IMapMission {
+public:
     void DrawMarkerFlag() override;
     void RenderZoomedOutMap() override;
     void ClearPathMarks() override;

@@ -131,8 +131,6 @@ void ClearSecondCellAt(int16_t x, int16_t y, int16_t level) {
 
 void MarkCharacterForRedraw(int16_t n) { SetRedrawSprite(n); }
 
-void NoOpCellHook(int16_t) {}
-
 void ClearCharacterPlacements() {
     for (CharacterPlacement& p : g_CharacterPlacements) {
         p.secondCell = -1;

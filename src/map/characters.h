@@ -60,7 +60,6 @@ void RemoveCharacterFromMap(int16_t n);
 int16_t RemoveCharacterAtCell(int16_t x, int16_t y, int16_t level);
 void ClearSecondCellAt(int16_t x, int16_t y, int16_t level);
 void MarkCharacterForRedraw(int16_t n);
-void NoOpCellHook(int16_t n);
 
 // Every slot free: cells, class code, type and link -1.
 void ClearCharacterPlacements();

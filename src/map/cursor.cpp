@@ -9,6 +9,7 @@
 #include "map/queries.h"
 #include "map/edit.h"
 #include "map/renderer.h"
+#include "map/upward.h"
 #include "map/view.h"
 #include "sprite/save_list.h"
 #include "sprite/sprite_sets.h"
@@ -113,7 +114,7 @@ void RepaintOccluders(int16_t kind, int first) {
                     CellToView(ox, oy, ol, &vx, &vy);
                     const uint32_t f = CellFlagsAt(ox, oy, ol);
                     if ((f & CELL_OCCUPIED) && GetCellBaseClass(ox, oy, ol) > 0)
-                        DrawCharacterAtCell(ox, oy, ol, vx, vy - g_Projection.level);
+                        MapProgram().DrawCharacterAtCell(ox, oy, ol, vx, vy - g_Projection.level);
                     if (f & CELL_VEHICLE) DrawVehicleAtCell(ox, oy, ol, vx, vy);
                 } else {
                     DrawOccluderFrame(ox, oy, ol);
@@ -219,12 +220,12 @@ void DrawCursorCells() {
                 DrawEditCursor(s);
                 RedrawCursorOccluders(s);
                 const int16_t b = GetCellBaseClass(x, y, l);
-                if (b == 0) DrawCursorShape();
+                if (b == 0) MapProgram().DrawCursorShape();
                 s = GetCursorPieceKind(1);
                 if (s >= 0) {
                     DrawEditCursor(s);
                     RedrawCursorOccluders(s);
-                    if (b != 0) DrawCursorShape();
+                    if (b != 0) MapProgram().DrawCursorShape();
                 }
             }
     g_CursorRedrawPending = 1;

@@ -79,7 +79,7 @@ void SetEditCell(int16_t x, int16_t y, int16_t level) {
 bool Walkable(int16_t x, int16_t y, int16_t l) { return IsCellWalkable(x, y, l) > 0; }
 
 void DropWithVariant(int16_t x, int16_t y, int16_t l) {
-    const int16_t n = MapProgram().BrushVariantCount();
+    const int16_t n = MapEditor().BrushVariantCount();
     if (n <= 0) {
         DropAnObject(x, y, l);
         return;
@@ -88,7 +88,7 @@ void DropWithVariant(int16_t x, int16_t y, int16_t l) {
     const int16_t keepTool = g_EditTool, keepIndex = c.brushIndex;
     const uint8_t keepSet = c.brushSet;
     int16_t set = keepSet, index = keepIndex, tool = keepTool;
-    MapProgram().BrushVariant(int16_t(CrtRand() % (n + 1)), &set, &index, &tool);
+    MapEditor().BrushVariant(int16_t(CrtRand() % (n + 1)), &set, &index, &tool);
     c.brushSet = uint8_t(set);
     c.brushIndex = index;
     g_EditTool = tool;
@@ -324,7 +324,7 @@ bool DeleteAt(int16_t* tool, int16_t x, int16_t y, int16_t l) {
         cell->flags &= ~CELL_INFO_TOK;
         const int16_t n = FindInfoTokenAtCell(x, y, l);
         ClearInfoToken(n);
-        if (n >= 0) MapProgram().InfoTokenDeleted(n);
+        if (n >= 0) MapEditor().InfoTokenDeleted(n);
         return true;
     }
     case 11: cell->flags &= ~CELL_MINE; return true;

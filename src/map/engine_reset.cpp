@@ -152,7 +152,7 @@ void ResetEngineTables(bool layLevels) {
             for (int col = 0; col < kMeshColumns; ++col)
                 for (int row = 0; row < kMeshRows; ++row)
                     if (col >= kMeshWidth[loc] || row >= kMeshHeight[loc]) m.mesh[loc][col][row] = -1;
-    MapProgram().RefreshMenuState();
+    MapEditor().RefreshMenuState();
     DisableEdgeScroll();
     MapProgram().ResetGameData();
     CentreViewOnCell(65, 50, 0);
@@ -166,7 +166,7 @@ void ResetEngineWithName(bool beforeLoad) {
     g_MapPort = &ScreenPort;
     if (!g_EngineReady) SetMapName("Msn01");
     ResetEngineTables(!beforeLoad);
-    MapProgram().LoadMapSets(MapName());
+    MapEditor().LoadMapSets(MapName());
 }
 
 // ---- Colour tables -------------------------------------------------------------------

@@ -96,13 +96,13 @@ int16_t BlitView() {
     const ViewBlock& v = g_ViewState.view;
     PortCopyBlock(MapPort(), &DisplayPort, v.width, v.height, v.left, v.top, v.left, v.top);
     NoteViewShown();
-    MapProgram().StatusBarUpdate();
+    MapEditor().StatusBarUpdate();
     return 1;
 }
 
 void PresentFrame() {
     ScaledSaveListRestoreAll(MapPort(), int16_t(g_Projection.zoom - 1));
-    MapProgram().DrawMarkerFlag();
+    MapMission().DrawMarkerFlag();
 }
 
 void FlipView() {

@@ -751,7 +751,7 @@ int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved
 
 void AfterLoad(bool saved) {
     ReadInMissionFlcs(MapName());
-    MapProgram().RenderZoomedOutMap();
+    MapMission().RenderZoomedOutMap();
     ResetBlockIndex();
     if (saved) MapRules().PlayAmbientByTime();
 }
@@ -850,7 +850,7 @@ int16_t LoadMapTables(ArchStream* stream) { return LoadFromStream(stream, kMapBo
 int16_t LoadMapTablesEntry(ArchStream* stream) { return LoadMapTables(stream); }
 
 int16_t SaveEngineState(ArchStream* stream) {
-    MapProgram().ClearPathMarks();
+    MapMission().ClearPathMarks();
     std::vector<uint8_t> data;
     EncodeEngineBlock(&data);
     const int16_t ok = stream && ArchWrite(data.data(), int32_t(data.size()), stream) ? 1 : 0;

@@ -30,7 +30,7 @@ void DrawMarkerFlag() {
     // The character number comes from saved games: the program's flag only
     // sees one of the 40 mission slots.
     if (!g_RedrawSpriteFlag || g_RedrawSpriteChar < 0 || g_RedrawSpriteChar >= kMissionSlots) return;
-    MapProgram().DrawMarkerFlag();
+    MapMission().DrawMarkerFlag();
 }
 
 int32_t NetPlayerSideColour(int16_t side) {

@@ -301,7 +301,7 @@ void RefreshMinimap(int16_t full) {
     ClearPointList();
     DrawMinimapViewFrame(g_port, nullptr, 1, 0);
     SetPointList(previous);
-    MapProgram().MinimapWindowRepaint();
+    MapEditor().MinimapWindowRepaint();
 }
 
 void ResetMinimapForTests() {

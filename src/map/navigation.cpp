@@ -90,7 +90,7 @@ int16_t MoveViewOrigin(int32_t dx, int32_t dy) {
     ViewBlock& v = g_ViewState.view;
     v.originX = int16_t(v.originX + dx);
     v.originY = int16_t(v.originY + dy);
-    MapProgram().UpdateAmbientSound();
+    MapMission().UpdateAmbientSound();
     return 1;
 }
 

@@ -40,13 +40,13 @@ int16_t g_turretSet = -1;
 std::set<std::string> g_said;
 
 void ProgressOpen() {
-    MapProgram().ProgressOpen("", 1000);
+    MapEditor().ProgressOpen("", 1000);
 }
 void ProgressAdvance(int32_t delta) {
-    MapProgram().ProgressAdvance(delta);
+    MapEditor().ProgressAdvance(delta);
 }
 void ProgressClose() {
-    MapProgram().ProgressClose();
+    MapEditor().ProgressClose();
 }
 
 // A set's sprite file that the data-root search does not find (it finds
@@ -110,7 +110,7 @@ void LoadMissionSets(const std::string& mapName) {
     if (specials.found()) MiscObject(specials.path().c_str());
     else ProblemInLoadObject(specials);
     if (g_MiscAreaCount == 0) MiscPlaceholder();
-    MapProgram().LoadMiscSprites();
+    MapEditor().LoadMiscSprites();
 
     DataFile set(mapName + ".set", kFolderSets);
     std::FILE* f = set.found() ? OpenDataText(set.path()) : nullptr;

@@ -62,7 +62,8 @@ void PaintGround(const MapCell& c, int16_t x, int16_t y, int16_t k, int32_t sx, 
     if (g_ViewState.view.tileOverlay) DrawSlopeMarker(sx, yL, set, index);
     const bool path = (c.flags & CELL_PATH_SHOWN) != 0;
     if (path) DrawSlopeMarkerSilhouette(sx, yL, set, index, 254);
-    if ((c.flags & CELL_OCCUPIED) && !(levelMarks && path)) DrawNetPlayerMarker(sx, yL, set, index, x, y, k);
+    if ((c.flags & CELL_OCCUPIED) && !(levelMarks && path))
+        MapProgram().DrawNetPlayerMarker(sx, yL, set, index, x, y, k);
 }
 
 // Step 3: a soldier on the slope diagonally behind reaches into this cell.
@@ -78,16 +79,16 @@ void PaintSlopeCharacter(int16_t x, int16_t y, int16_t k, int32_t sx, int32_t yL
     } else {
         return;
     }
-    DrawCharacterAtCell(int16_t(x - 1), int16_t(y - 1), int16_t(k - 1), sx, yL - g_Projection.pickHalf);
+    MapProgram().DrawCharacterAtCell(int16_t(x - 1), int16_t(y - 1), int16_t(k - 1), sx, yL - g_Projection.pickHalf);
 }
 
 void PaintCharacters(const MapCell& c, int16_t x, int16_t y, int16_t k, int32_t sx, int32_t yL) {
     if (!Option(2)) return;
     const int32_t l = g_Projection.level;
     if ((c.flags & CELL_OCCUPIED) && (k == TopLevel() || (k + 1 < 7 && GroundPresent(x, y, int16_t(k + 1)))))
-        DrawCharacterAtCell(x, y, k, sx, yL - l);
+        MapProgram().DrawCharacterAtCell(x, y, k, sx, yL - l);
     if (k > 0 && (CellFlagsAt(x, y, k - 1) & CELL_OCCUPIED) && !SlotPresent(c.slot[0]))
-        DrawCharacterAtCell(x, y, int16_t(k - 1), sx, yL);
+        MapProgram().DrawCharacterAtCell(x, y, int16_t(k - 1), sx, yL);
 }
 
 void PaintMarkers(int16_t x, int16_t y, int16_t k, int32_t sx, int32_t yL) {
@@ -129,7 +130,7 @@ void PaintLevel(int16_t x, int16_t y, int16_t k, int32_t sx, int32_t yL, Paint m
     PaintMarkers(x, y, k, sx, yL);
     DrawReinforcementMarker(x, y, k, sx, yL);
     if (c.flags & CELL_VEHICLE) DrawVehicleAtCell(x, y, k, sx, yL);
-    if (Option(2) && (c.flags & CELL_OCCUPIED)) DrawCharacterAtCell(x, y, k, sx, yL - g_Projection.level);
+    if (Option(2) && (c.flags & CELL_OCCUPIED)) MapProgram().DrawCharacterAtCell(x, y, k, sx, yL - g_Projection.level);
 }
 
 // Levels from..top of a cell with level 0 at (sx, sy); the first level

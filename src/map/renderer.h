@@ -1,7 +1,8 @@
 // The map renderer: paints the cells whose sprites can reach the clip
 // rectangle, back to front, level by level; the confined repaints the
-// cursor and moving sprites need; the per-cell routines each program
-// supplies (characters, network markers, the cursor shape).
+// cursor and moving sprites need. What each program draws its own way in a
+// cell (characters, network markers, the cursor shape) comes from its map
+// program (map/upward.h).
 //
 // RedrawView and RedrawCursor are declared in map/view.h.
 #pragma once
@@ -41,18 +42,13 @@ void DrawReinforcementMarker(int16_t x, int16_t y, int16_t level, int32_t sx, in
 // ---- Characters, vehicles and the marker flag ------------------------------------------
 void DrawVehicleAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy);
 void SetRedrawSpriteFlag(int16_t v);
-// Calls the program's marker flag (MapProgram().DrawMarkerFlag) when it is on.
+// Calls the program's marker flag (MapMission().DrawMarkerFlag) when it is on.
 void DrawMarkerFlag();
 // The game's character-drawing switch: 0 while the overview is drawn.
 extern int16_t g_CharacterDrawing;
 // Side colours of the network-player marker, -1 for a side without one.
 int32_t NetPlayerSideColour(int16_t side);
 
-// Per-program routines called by name (the game's, the builder's, and the
-// neutral ones of src/neutral/program_routines.cpp).
-void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy);
-void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y, int16_t level);
-void DrawCursorShape();
 // The lift of a character over his cell: the level step, half of it on
 // raised ground.
 int32_t CharacterLift(int16_t x, int16_t y, int16_t level);

@@ -1,12 +1,13 @@
-// What the map engine reaches above it, as three interfaces: the rules (the
+// What the map engine reaches above it, as five interfaces: the rules (the
 // soldiers and items that stand and lie on the map; both programs install
 // the rules' own), combat (its grids and what a changed or destroyed cell
-// does to the soldiers; the game installs combat's own, the builder keeps
-// none) and the program around the map (the builder's progress, status bar,
-// brushes and tokens; the game's marker flag, overview and ambient sound).
-// Each starts as its headless implementation: nothing done, "nothing
-// there", or the answer of the layers below where they have one (the
-// blocking mask).
+// does to the soldiers; the game installs combat's own, the builder its
+// own without grids), the program around the map (the game data's reset and
+// what each program draws in a cell; both programs), the editor (the
+// builder's progress, status bar, menus, sets, brushes and tokens) and the
+// mission played on it (the game's marker flag, overview, path marks and
+// ambient sound). Each starts as its headless implementation: nothing done,
+// "nothing there".
 #pragma once
 #include <cstdint>
 
@@ -14,7 +15,7 @@
 #include "records/game_tables.h"
 
 // The mask the blocking grid is built from: what the builder's cell
-// inspector shows.
+// inspector shows, having no grids.
 uint32_t CellStopMask(int16_t x, int16_t y, int16_t level);
 
 // A view refresh the next animation carries out first: raised by destroyed
@@ -75,8 +76,7 @@ public:
     virtual void RefreshBlockingCell(int16_t x, int16_t y, int16_t level) = 0;
     virtual void RefreshVisibilityCell(int16_t x, int16_t y, int16_t level) = 0;
     // The cell's 27-bit mask in the visibility grid (visible 1) or the
-    // blocking grid (0); without grids, the mask the blocking grid is built
-    // from.
+    // blocking grid (0), for the cell inspector.
     virtual uint32_t GetGridStopBlock(int16_t x, int16_t y, int16_t level, int16_t visible) = 0;
     // Collects the soldiers standing where cells are about to change, and
     // redraws them afterwards.
@@ -98,9 +98,7 @@ public:
     bool KeepsGrids() override { return false; }
     void RefreshBlockingCell(int16_t, int16_t, int16_t) override {}
     void RefreshVisibilityCell(int16_t, int16_t, int16_t) override {}
-    uint32_t GetGridStopBlock(int16_t x, int16_t y, int16_t level, int16_t) override {
-        return CellStopMask(x, y, level);
-    }
+    uint32_t GetGridStopBlock(int16_t, int16_t, int16_t, int16_t) override { return 0; }
     void MarkCharsToRedraw() override {}
     void RedrawMarkedChars() override {}
     void RedrawCell(int16_t, int16_t, int16_t) override {}
@@ -114,32 +112,85 @@ inline IMapCombat& MapCombat() { return g_MapCombatSeat.Get(); }
 // ---- The program around the map --------------------------------------------
 class IMapProgram {
 public:
-    // The builder's progress dialog while a map's sets load: opened with a
-    // text and a range, advanced by steps, closed at the end.
-    virtual void ProgressOpen(const char* text, int32_t range) = 0;
-    virtual void ProgressAdvance(int32_t delta) = 0;
-    virtual void ProgressClose() = 0;
-    // The builder's status bar, refreshed after every copy of the view.
-    virtual void StatusBarUpdate() = 0;
     // The game data's reset (soldier slots, items, mission record and
     // reinforcement table), run by every engine reset.
     virtual void ResetGameData() = 0;
-    // The builder's menu ticks after a reset, and its loading of the map's
-    // object sets after a reset with the map's name.
+    // What each program draws its own way in a cell as the renderer paints
+    // it: the character standing in the cell (at view point sx, sy), the
+    // network player's marker on an occupied cell's ground tile (image
+    // `index` of tile set `set`), and the map cursor's shape.
+    virtual void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) = 0;
+    virtual void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
+                                     int16_t level) = 0;
+    virtual void DrawCursorShape() = 0;
+
+protected:
+    ~IMapProgram() = default;
+};
+
+class HeadlessMapProgram : public IMapProgram {
+public:
+    void ResetGameData() override {}
+    void DrawCharacterAtCell(int16_t, int16_t, int16_t, int32_t, int32_t) override {}
+    void DrawNetPlayerMarker(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, int16_t) override {}
+    void DrawCursorShape() override {}
+};
+
+extern ImplSeat<IMapProgram> g_MapProgramSeat;
+inline IMapProgram& MapProgram() { return g_MapProgramSeat.Get(); }
+
+// ---- The editor around the map (the builder) -----------------------------------
+class IMapEditor {
+public:
+    // The progress dialog while a map's sets load: opened with a text and a
+    // range, advanced by steps, closed at the end.
+    virtual void ProgressOpen(const char* text, int32_t range) = 0;
+    virtual void ProgressAdvance(int32_t delta) = 0;
+    virtual void ProgressClose() = 0;
+    // The status bar, refreshed after every copy of the view.
+    virtual void StatusBarUpdate() = 0;
+    // The menu ticks after a reset, and the loading of the map's object sets
+    // after a reset with the map's name.
     virtual void RefreshMenuState() = 0;
     virtual void LoadMapSets(const char* mapName) = 0;
-    // The program's own sprites, loaded into the misc areas after the
+    // The editor's own sprites, loaded into the misc areas after the
     // engine's "specials.obj" each time a map's sets are loaded.
     virtual void LoadMiscSprites() = 0;
-    // The builder's brush variants: how many (0: none) and variant k's tile
-    // set, index and tool.
+    // The brush variants: how many (0: none) and variant k's tile set, index
+    // and tool.
     virtual int16_t BrushVariantCount() = 0;
     virtual void BrushVariant(int16_t k, int16_t* set, int16_t* index, int16_t* tool) = 0;
     // Information token n was deleted: what refers to it by number goes
     // with it.
     virtual void InfoTokenDeleted(int16_t n) = 0;
-    // The builder's Map window is painted again after a minimap refresh.
+    // The Map window is painted again after a minimap refresh.
     virtual void MinimapWindowRepaint() = 0;
+
+protected:
+    ~IMapEditor() = default;
+};
+
+class HeadlessMapEditor : public IMapEditor {
+public:
+    void ProgressOpen(const char*, int32_t) override {}
+    void ProgressAdvance(int32_t) override {}
+    void ProgressClose() override {}
+    void StatusBarUpdate() override {}
+    void RefreshMenuState() override {}
+    void LoadMapSets(const char*) override {}
+    void LoadMiscSprites() override {}
+    int16_t BrushVariantCount() override { return 0; }
+    void BrushVariant(int16_t, int16_t*, int16_t*, int16_t*) override {}
+    void InfoTokenDeleted(int16_t) override {}
+    void MinimapWindowRepaint() override {}
+};
+
+extern ImplSeat<IMapEditor> g_MapEditorSeat;
+inline IMapEditor& MapEditor() { return g_MapEditorSeat.Get(); }
+
+// ---- The mission played on the map (the game) ----------------------------------
+class IMapMission {
+public:
     // The action-point marker flag, drawn after the save-under sprites came
     // off.
     virtual void DrawMarkerFlag() = 0;
@@ -154,28 +205,16 @@ public:
     virtual void UpdateAmbientSound() = 0;
 
 protected:
-    ~IMapProgram() = default;
+    ~IMapMission() = default;
 };
 
-class HeadlessMapProgram : public IMapProgram {
+class HeadlessMapMission : public IMapMission {
 public:
-    void ProgressOpen(const char*, int32_t) override {}
-    void ProgressAdvance(int32_t) override {}
-    void ProgressClose() override {}
-    void StatusBarUpdate() override {}
-    void ResetGameData() override {}
-    void RefreshMenuState() override {}
-    void LoadMapSets(const char*) override {}
-    void LoadMiscSprites() override {}
-    int16_t BrushVariantCount() override { return 0; }
-    void BrushVariant(int16_t, int16_t*, int16_t*, int16_t*) override {}
-    void InfoTokenDeleted(int16_t) override {}
-    void MinimapWindowRepaint() override {}
     void DrawMarkerFlag() override {}
     void RenderZoomedOutMap() override {}
     void ClearPathMarks() override {}
     void UpdateAmbientSound() override {}
 };
 
-extern ImplSeat<IMapProgram> g_MapProgramSeat;
-inline IMapProgram& MapProgram() { return g_MapProgramSeat.Get(); }
+extern ImplSeat<IMapMission> g_MapMissionSeat;
+inline IMapMission& MapMission() { return g_MapMissionSeat.Get(); }

@@ -48,7 +48,7 @@ struct DialogState {
     bool rendered = false;             // the open dialog has drawn a frame
     bool interactiveForTests = false;
     std::deque<DialogAnswer> script;
-    std::function<void(int)> frameHook;
+    std::function<void(int)> afterEachFrame;
     std::map<std::string, ItemRect> items, nextItems;
     uint32_t lastFrameTime = 0;
 
@@ -556,7 +556,7 @@ int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeR
         BuildModelessWindows(true);
         result = frame();
         if (d.closeRequested && result == kDialogOpen) result = closeResult;
-        if (result == kDialogOpen && d.unscripted && !d.frameHook && n >= kUnattendedFrames) {
+        if (result == kDialogOpen && d.unscripted && !d.afterEachFrame && n >= kUnattendedFrames) {
             // Under test nobody else will ever answer it.
             d.unscripted("a modal dialog no test user drives");
             result = closeResult;
@@ -564,7 +564,7 @@ int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeR
         EndFrame();
         d.rendered = true;
         RepaintWindow();
-        if (d.frameHook) d.frameHook(n);
+        if (d.afterEachFrame) d.afterEachFrame(n);
         // After input, and while the dialog settles, run the next frame
         // without waiting for the pump's idle time.
         if (result == kDialogOpen && (d.inputTaken || n < 3)) PostMessage(kMainWindow, WM_NULL, 0, 0);
@@ -604,7 +604,7 @@ bool DialogsInteractive() {
 }
 
 void SetDialogsInteractiveForTests(bool on) { D().interactiveForTests = on; }
-void SetDialogFrameHook(std::function<void(int)> hook) { D().frameHook = std::move(hook); }
+void SetAfterEachDialogFrame(std::function<void(int)> routine) { D().afterEachFrame = std::move(routine); }
 
 void DialogMarkItem(const std::string& name) {
     // A window that is not on the screen yet (ImGui sizes new popups unseen
@@ -689,7 +689,7 @@ void SetUnscriptedDialogHandler(void (*handler)(const std::string& title)) { D()
 bool DialogCanAsk(const std::string& title) {
     DialogState& d = D();
     // Under test, only a stand-in user answers: nobody sits at the window.
-    if (DialogsInteractive() && (!d.unscripted || d.frameHook)) return true;
+    if (DialogsInteractive() && (!d.unscripted || d.afterEachFrame)) return true;
     NoteUnscriptedDialog(title);
     return false;
 }
@@ -739,7 +739,7 @@ void ResetDialogsForTests() {
     d.closeMenus = false;
     d.pointerOver = false;
     d.script.clear();
-    d.frameHook = nullptr;
+    d.afterEachFrame = nullptr;
     d.interactiveForTests = false;
     d.items.clear();
     d.nextItems.clear();

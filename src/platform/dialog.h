@@ -13,7 +13,7 @@
 //   1. the dialog script that tests set (main thread only);
 //   2. the dialog itself, drawn on the window, when a window system is there
 //      (in a test: only when a stand-in user drives it, see
-//      SetDialogFrameHook, through posted input messages);
+//      SetAfterEachDialogFrame, through posted input messages);
 //   3. otherwise nobody: in the program the dialog's default answer (cancel),
 //      noted on standard error; in a test an error (SetUnscriptedDialogHandler).
 //
@@ -83,7 +83,7 @@ void NoteUnscriptedDialog(const std::string& title);
 // frames is reported and closed. nullptr: the program's way.
 void SetUnscriptedDialogHandler(void (*handler)(const std::string& title));
 // Tests, a stand-in user: called after every frame with its number (0 first).
-void SetDialogFrameHook(std::function<void(int frame)> hook);
+void SetAfterEachDialogFrame(std::function<void(int frame)> routine);
 // Dialogs name their controls right after building them; tests find the
 // centre of a named control of the last frame, in window coordinates.
 void DialogMarkItem(const std::string& name);

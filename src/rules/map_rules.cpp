@@ -87,7 +87,7 @@ void SetDaylightByTime() {
 void PlayAmbientByTime() {
     SetDaylightByTime();
     // The view loops start again for what the view now shows.
-    if (GameOptions.toggle1 && IsEngineReady() == 1) MapProgram().UpdateAmbientSound();
+    if (GameOptions.toggle1 && IsEngineReady() == 1) MapMission().UpdateAmbientSound();
 }
 
 void ApplyDaylightOption() {

@@ -566,7 +566,7 @@ bool SavedGameName(const char* path, std::string* p) {
 int16_t SaveGAMEStaged(const char* path) {
     std::string p;
     if (!SavedGameName(path, &p)) return -1;
-    MapProgram().ClearPathMarks();
+    MapMission().ClearPathMarks();
     std::vector<uint8_t>& plain = SaveBuffer();
     EncodeSaveFile(&plain);
     // Each file of a saved game's slot is told by its own name.

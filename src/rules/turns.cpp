@@ -93,7 +93,7 @@ void LimitMoveModeByLoad(int16_t slot) {
 }
 
 void SelectNextSoldier(int16_t direction) {
-    MapProgram().ClearPathMarks();
+    MapMission().ClearPathMarks();
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return;
     const int32_t step = direction == 1 ? 1 : kMissionSlots - 1;

@@ -355,7 +355,7 @@ bool CursorHidWindowsCursor() { return g_cursor.pointerHidden != 0; }
 void FlushMouseMessages() {
     g_MouseEventCount = 0;
     std::memset(g_MouseEvents, 0, sizeof(g_MouseEvents));
-    if (!DropMouseMessages(1001)) CoreNullHook();
+    if (!DropMouseMessages(1001)) CoreEmptyStep();
 }
 
 uint16_t PopMouseEvent() {

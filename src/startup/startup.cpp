@@ -11,7 +11,6 @@
 #include "core/display.h"
 #include "core/filedialog.h"
 #include "core/files.h"
-#include "core/program_routines.h"
 #include "core/identity.h"
 #include "core/shell.h"
 #include "core/log.h"
@@ -62,7 +61,7 @@ void InstallCoreInterfaces() {
     g_ProgramExitSeat.Use(&g_startupExit);
     g_WindowScreenSeat.Use(&g_windowScreen);
     g_SoundDeviceSeat.Use(&g_soundDevice);
-    g_ShellSeat.Use(&ProgramShell());
+    g_ShellSeat.Use(&Program().ProgramShell());
     // The movies switch and the music volume of the options file (the
     // builder plays no movies).
     if (!CoreIsBuilder()) g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
@@ -136,7 +135,7 @@ int WinMain(Instance instance, Instance prevInstance, const char*, int) {
     CoreStartup(instance, prevInstance);
     g_StartupSteps.PresetCursors(nullptr);
     g_StartupSteps.Load_Asc2Map("Asc2Map");
-    RunGame();
+    Program().RunGame();
     CoreExitGame();
 }
 
@@ -221,7 +220,7 @@ plat::Wnd CreateGameWindow(Instance, int32_t width, int32_t height) {
 
 void CoreCreateMainWindow() {
     g_MainWindow = CreateGameWindow(g_Instance, g_DisplayWidth, g_DisplayHeight);
-    GameWindowCreated();
+    Program().GameWindowCreated();
     InitDisplayPort(g_MainWindow, g_DisplayWidth, g_DisplayHeight);
     if (g_UseDirDraw) {
         g_CoreDD = CoreDD_Create(g_MainWindow, g_DisplayWidth, g_DisplayHeight, g_DisplayDepth, g_DirDrawFullScreen, 1);
@@ -277,7 +276,7 @@ void CoreExitGame() {
     CdCommand(8, 0, 0, 0);
     g_CdDeviceId = 0;
     plat::CapturePointer(false);
-    GameShutdown();
+    Program().GameShutdown();
     CS_CloseSoundEngine();
     DestroyLog();
     plat::ReleaseInstanceLock();

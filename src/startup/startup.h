@@ -9,8 +9,8 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 
-// What differs between the game and the builder beyond the routines each
-// defines by name. `builder` is read once, by SetProgramInfo, which makes it
+// What differs between the game and the builder beyond their programs
+// (core/shell.h: IProgram). `builder` is read once, by SetProgramInfo, which makes it
 // the program's identity (core/identity.h); everything else asks that.
 struct ProgramInfo {
     const char* mutexName = "Morvane!";
@@ -23,7 +23,7 @@ struct ProgramInfo {
 void SetProgramInfo(const ProgramInfo& info);
 // Installs what the core reaches above it: the exit routine, the graphics'
 // window screen, the sound engine's device and the program's own shell
-// (ProgramShell).
+// (the installed program's ProgramShell).
 void InstallCoreInterfaces();
 const ProgramInfo& GetProgramInfo();
 

@@ -18,7 +18,6 @@
 #include "builder/palettes.h"
 #include "builder/program_info.h"
 #include "core/core.h"
-#include "core/program_routines.h"
 #include "core/shell.h"
 #include "core/texts.h"
 #include "display/display.h"
@@ -82,7 +81,7 @@ protected:
         plat::SetFixedDrivesForTests(&noDrives_);
         OpenWindow();
         // The builder's own routine for its new window, as start-up calls it.
-        GameWindowCreated();
+        Program().GameWindowCreated();
         // Start-up hands the pump the builder's accelerator table.
         g_AccelTable = &BuilderAccelerators();
     }

@@ -17,7 +17,7 @@
 #include "display/pcx.h"
 #include "display/ports.h"
 #include "core/filedialog.h"
-#include "core/program_routines.h"
+#include "core/shell.h"
 #include "core/types.h"
 #include "startup/startup.h"
 #include "support/dialog_user.h"
@@ -196,7 +196,7 @@ TEST_F(BuilderWindowTest, ACloseUnderTheExitQuestionLeavesTheAnswerToTheDesigner
 
     windowClose();
     for (int i = 0; i < 40 && g_closeExits == 0; ++i) CorePumpMessage();
-    plat::SetDialogFrameHook(nullptr);
+    plat::SetAfterEachDialogFrame(nullptr);
     SetBuilderExitForTests(nullptr);
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(askedAfterClose) << "the question stayed up after the second close";
@@ -447,7 +447,7 @@ TEST_F(BuilderTest, TheSelectedCharacterIsDrawnHighlighted) {
     DisplayOptions |= 4;
     auto picture = [&] {
         ClearMapPort();
-        DrawCharacterAtCell(x, y, level, 300, 300);
+        MapProgram().DrawCharacterAtCell(x, y, level, 300, 300);
         const Port* p = MapPort();
         return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
     };
@@ -784,7 +784,7 @@ TEST_F(BuilderDeathTest, ADamagedWeaponsFileEndsWithTheFatalCode) {
     g_StartDirectory = dir.path();
     EXPECT_EXIT(
         {
-            RunGame();
+            Program().RunGame();
             CoreExitGame();
         },
         ::testing::ExitedWithCode(kExitFatal), "");

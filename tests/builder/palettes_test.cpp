@@ -259,10 +259,10 @@ TEST_F(Palettes, PlainObjectsStandOnTheBuildersBackground) {
         EXPECT_EQ(corner(t, row), 0) << "Tanks row " << row;
     }
     // The sets loaded again without the builder's pictures.
-    struct WithoutPictures final : BuilderMapProgram {
+    struct WithoutPictures final : BuilderMapEditor {
         void LoadMiscSprites() override {}
     };
-    testsupport::InstallOwn<WithoutPictures>(g_MapProgramSeat);
+    testsupport::InstallOwn<WithoutPictures>(g_MapEditorSeat);
     ReadInMissionFlcs("Msn02");
     EXPECT_EQ(g_MiscAreaCount, 1);
     RedrawPaletteWindow(kObjectsWindow);

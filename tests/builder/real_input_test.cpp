@@ -158,7 +158,7 @@ protected:
         Steps(4);
     }
     void TearDown() override {
-        plat::SetDialogFrameHook(nullptr);
+        plat::SetAfterEachDialogFrame(nullptr);
         plat::SetDialogsInteractiveForTests(false);
         BuilderTest::TearDown();
     }
@@ -315,7 +315,7 @@ TEST_F(RealInput, EscTakesMenusAwayAndKeysWaitForTheMenuToClose) {
     SetEditMode(11);
     int frames = 0;
     bool pressed = false;
-    plat::SetDialogFrameHook([&](int n) {
+    plat::SetAfterEachDialogFrame([&](int n) {
         frames = n;
         if (!pressed && testsupport::Visible("menu:popup/Delete")) {
             testsupport::Press(plat::VK_ESCAPE);
@@ -325,7 +325,7 @@ TEST_F(RealInput, EscTakesMenusAwayAndKeysWaitForTheMenuToClose) {
     });
     ClickAt(500, 400, 3);
     Steps(3);
-    plat::SetDialogFrameHook(nullptr);
+    plat::SetAfterEachDialogFrame(nullptr);
     EXPECT_TRUE(pressed) << "the map popup never showed";
     EXPECT_LT(frames, 100) << "the map popup stayed up after Esc";
     EXPECT_EQ(g_Builder.popupOpen, 0);
@@ -2411,7 +2411,7 @@ protected:
         person.Install();
         TypeName(&person, 1, designed_);
         ChooseMenu({"menu:File", "cmd:40142"});
-        user_.Install();   // the frame hook must not outlive the person above
+        user_.Install();   // the routine after each frame must not outlive the person above
         ASSERT_TRUE(person.Done());
         ASSERT_EQ(GetBuilderDocument().path, designed_);
         ASSERT_FALSE(Asked()) << "the map the builder started with was not changed";

@@ -42,12 +42,15 @@ protected:
     }
 };
 
-// Start-up, RunGame and the frame leave the builder's own shell and map
-// program, the rules' answers and the graphics' and sound's in the seats;
-// the builder keeps no combat or dialog of the game.
+// Start-up, RunGame and the frame leave the builder's own shell, map
+// program, editor, map combat and game flow, the rules' answers and the
+// graphics' and sound's in the seats; the builder keeps no combat of the
+// rules, no mission on the map and no dialog of the game.
 TEST_F(BuilderWiring, StartUpInstallsTheBuildersImplementations) {
     EXPECT_NE(dynamic_cast<BuilderShell*>(&Shell()), nullptr);
     EXPECT_NE(dynamic_cast<BuilderMapProgram*>(&MapProgram()), nullptr);
+    EXPECT_NE(dynamic_cast<BuilderMapEditor*>(&MapEditor()), nullptr);
+    EXPECT_NE(dynamic_cast<BuilderMapCombat*>(&MapCombat()), nullptr);
     EXPECT_NE(dynamic_cast<BuilderGameFlow*>(&GameFlow()), nullptr);
     const struct {
         const char* name;
@@ -57,7 +60,8 @@ TEST_F(BuilderWiring, StartUpInstallsTheBuildersImplementations) {
         {"WindowScreen", g_WindowScreenSeat.IsHeadless(), false},
         {"SoundDevice", g_SoundDeviceSeat.IsHeadless(), false},
         {"MapRules", g_MapRulesSeat.IsHeadless(), false},
-        {"MapCombat", g_MapCombatSeat.IsHeadless(), true},
+        {"MapMission", g_MapMissionSeat.IsHeadless(), true},
+        {"RulesCombat", g_RulesCombatSeat.IsHeadless(), true},
         {"GameFlow", g_GameFlowSeat.IsHeadless(), false},
         {"DialogHost", g_DialogHostSeat.IsHeadless(), true},
     };
@@ -145,7 +149,9 @@ TEST_F(BuilderWiring, ATanksNewCrewFacesTheWayTheTankDoes) {
 }
 
 // The cell inspector's sub-cell mask of a cell where a soldier is placed
-// shows his body in the centre of the cell's middle layer.
+// shows his body in the centre of the cell's middle layer: the mask the
+// blocking grid would be built from, the builder's combat having no grids
+// (with "Visible Bits Instead" ticked too).
 TEST_F(BuilderWiring, TheCellInspectorShowsASoldiersBodyInTheMask) {
     plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
     Post(40142);
@@ -164,6 +170,8 @@ TEST_F(BuilderWiring, TheCellInspectorShowsASoldiersBodyInTheMask) {
     ApplyToolToSelection();
     ASSERT_GE(FindCharacterAtCell(x, y, 0), 0);
     EXPECT_TRUE(body()[1]) << "the soldier's body in the middle layer";
+    g_CellInspector.check[kInspVisibleBits] = true;
+    EXPECT_EQ(body(), (std::vector<bool>{true, true, false}));
 }
 
 // A land mine laid with the mine tool is marked on its cell in the view

@@ -124,10 +124,13 @@ protected:
         testsupport::InstallOwn<RulesOnMap>(g_MapRulesSeat);
         // Figures as the map shows a placed soldier: his people sprite by
         // class code (look and facing).
-        testsupport::Hooks().drawCharacterAtCell = [](int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
-            const int16_t n = FindCharacterAtCell(x, y, level);
-            if (n >= 0) DrawTileSprite(GetPeopleSetNumber(), GetCharacterClassCode(n), sx, sy);
+        struct PeopleFigures final : HeadlessMapProgram {
+            void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) override {
+                const int16_t n = FindCharacterAtCell(x, y, level);
+                if (n >= 0) DrawTileSprite(GetPeopleSetNumber(), GetCharacterClassCode(n), sx, sy);
+            }
         };
+        testsupport::InstallOwn<PeopleFigures>(g_MapProgramSeat);
         SetZoomScale(1);
         CentreViewOnCell(60, 46, 0);
         g_ViewState.cursor.x = -1;
@@ -438,11 +441,14 @@ TEST_F(CombatScenes, KnockedDownSoldiersLookTheSameAfterALoad) {
 TEST_F(CombatScenes, ThrownSoldiersLeaveNothingOfThemselvesBehind) {
     // The game's wiring: the map draws each soldier in his animation's
     // current frame, and a refresh draws the view again within the clip.
-    testsupport::Hooks().drawCharacterAtCell = [](int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
-        const int16_t n = PlacedCharacterAtCell(x, y, level);
-        const Sprite* frame = n >= 0 ? GetSoldierSlotFrame(n) : nullptr;
-        if (frame) DrawCharacterFrame(frame, sx, sy + CharacterLift(x, y, level), g_MsnChar[n].damage > 79);
+    struct AnimationFrames final : HeadlessMapProgram {
+        void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) override {
+            const int16_t n = PlacedCharacterAtCell(x, y, level);
+            const Sprite* frame = n >= 0 ? GetSoldierSlotFrame(n) : nullptr;
+            if (frame) DrawCharacterFrame(frame, sx, sy + CharacterLift(x, y, level), g_MsnChar[n].damage > 79);
+        }
     };
+    testsupport::InstallOwn<AnimationFrames>(g_MapProgramSeat);
     struct RedrawingView final : HeadlessTacticalView {
         void RefreshView(int16_t) override { RedrawView(); }
     };

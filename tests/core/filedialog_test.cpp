@@ -149,8 +149,8 @@ TEST_F(FileDialogTest, InFolderVariantsWriteThePathIntoTheCallersBuffers) {
     EXPECT_STREQ("sets", tiny);
     EXPECT_EQ(P("sets/b.set"), std::string(g_FileDialogPath)) << "a path that does not fit is not a choice";
 
-    EXPECT_EQ(1, CenterDialogHook(g_MainWindow, plat::WM_INITDIALOG, 0, 0));
-    EXPECT_EQ(0, CenterDialogHook(g_MainWindow, plat::WM_COMMAND, 0, 0));
+    EXPECT_EQ(1, CenterDialogAtInit(g_MainWindow, plat::WM_INITDIALOG, 0, 0));
+    EXPECT_EQ(0, CenterDialogAtInit(g_MainWindow, plat::WM_COMMAND, 0, 0));
 }
 
 TEST_F(FileDialogTest, TheStoredFilterDecidesWhatTheDialogLists) {

@@ -215,6 +215,26 @@ TEST_F(PumpTest, PauseDropsMessagesButLetsQuitThrough) {
         ::testing::ExitedWithCode(0), "CALLS: GamePauseFilter,last char a\nEXIT: 0");
 }
 
+// A process that installed no program ends at the first message the pump
+// hands the window, naming what it asked for, instead of running on answers
+// nobody chose; the headless program (the tools') lets the window procedure
+// take every message.
+TEST_F(PumpTest, WithoutAProgramTheFirstMessageEndsTheProcessSayingSo) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_DEATH(
+        {
+            g_ProgramSeat.Reset();
+            plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'a', 0);
+            CorePumpMessage();
+        },
+        "GameMessageFilter: no program is installed");
+    HeadlessProgram program;
+    ScopedUse use(g_ProgramSeat, program);
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'b', 0);
+    CorePumpMessage();
+    EXPECT_EQ(CoreInput.lastChar, 'b');
+}
+
 TEST_F(PumpTest, QuitEndsThroughTheExitRoutineWithItsParameter) {
     GTEST_FLAG_SET(death_test_style, "fast");
     testsupport::PrintCallsAtExit();

@@ -19,7 +19,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
-#include "core/program_routines.h"
+#include "core/shell.h"
 #include "net/install.h"
 #include "net/net.h"
 #include "records/item_codec.h"
@@ -443,7 +443,7 @@ TEST_F(FlowTest, ShutdownClosesAnOpenNetworkGame) {
             plat::NetSetLoopbackOnly(true);
             testsupport::ScriptedConnection().connect = [](ConnectionSetup*) { return SessionHost("Game", "Anna", 0) == 0 ? 1 : 0; };
             const bool opened = QNNetSpy() != 0 && g_NetGameOpen == 1 && QNDPlaySession() != nullptr;
-            GameShutdown();
+            Program().GameShutdown();
             const bool closed = g_NetGameOpen == 0 && QNDPlaySession() == nullptr;
             std::fprintf(stderr, "opened %d closed %d\n", int(opened), int(closed));
             std::fflush(stderr);

@@ -440,7 +440,7 @@ void MarkPictureAgainstTheMap() {
     const auto& v = g_ViewState.view;
     const int screenWidth = ScreenRect.right - ScreenRect.left;
     const int fromX = (kOverviewWidth - v.width) / 2, fromY = std::max(0, (kOverviewHeight - v.height) / 2);
-    MapProgram().RenderZoomedOutMap();   // the map drawn afresh into the work port
+    MapMission().RenderZoomedOutMap();   // the map drawn afresh into the work port
     long differ = 0;
     for (int y = 0; y < v.height; ++y)
         for (int x = 0; x < v.width; ++x) {

@@ -4,7 +4,7 @@
 
 #include "core/core.h"
 #include "core/display.h"
-#include "core/program_routines.h"
+#include "core/shell.h"
 #include "game/gameflow.h"
 #include "map/engine_reset.h"
 #include "map/map.h"
@@ -26,7 +26,7 @@ protected:
     int32_t Filter(uint32_t msg, uintptr_t wp, intptr_t lp = 0) {
         useDefault_ = 7;
         result_ = 7;
-        return GameMessageFilter(g_MainWindow, msg, wp, lp, &useDefault_, &result_);
+        return Program().GameMessageFilter(g_MainWindow, msg, wp, lp, &useDefault_, &result_);
     }
     int32_t useDefault_ = 0;
     intptr_t result_ = 0;

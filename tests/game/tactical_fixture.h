@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "combat/stop_bits.h"
 #include "game/mission.h"
+#include "game/wiring.h"
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -23,6 +24,7 @@
 #include "rules/mission.h"
 #include "rules/rules.h"
 #include "screens_fixture.h"
+#include "support/installs.h"
 
 namespace tacticaltest {
 
@@ -79,6 +81,9 @@ class TacticalScreen : public screentest::ScreenTest {
 protected:
     void SetUp() override {
         screentest::ScreenTest::SetUp();
+        // The map drawn as the game draws it (its soldiers, its cursor), as
+        // RunGame installs it.
+        testsupport::InstallOwn<GameMapProgram>(g_MapProgramSeat);
         // The popup's help texts come from the table, as in the game.
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
         const std::string menus = testsupport::SampleRoot() + "/Menu/";

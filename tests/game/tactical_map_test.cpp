@@ -45,7 +45,7 @@ TEST_F(MapInTheGame, TheEngineResetEmptiesTheSoldiersItemsAndMissionData) {
 // origin into the screen port.
 TEST_F(MapInTheGame, TheOverviewHoldsTheWholeMapAndTheMKeyShowsIt) {
     PortClear(&GeneralPort, 0);
-    MapProgram().RenderZoomedOutMap();
+    MapMission().RenderZoomedOutMap();
     EXPECT_EQ(GetZoomScale(), 1);
     EXPECT_EQ(g_ViewState.view.width, 640);
     EXPECT_EQ(MapPort(), &ScreenPort);

@@ -230,7 +230,7 @@ TEST_F(OrdersPopup, VictoryMessagesTurnedOnAtTheConsoleReportTheCheck) {
         plat::ClearMessageBoxLog();
         const int16_t result = MissionTurnLoop();
         player.watch = nullptr;
-        plat::SetDialogFrameHook(nullptr);
+        plat::SetAfterEachDialogFrame(nullptr);
         plat::SetDialogsInteractiveForTests(false);
         EXPECT_EQ(result, NationToBit(GetPlayerNation())) << "won at the first check";
         EXPECT_EQ(g_console.stage, 3);

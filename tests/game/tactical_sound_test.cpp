@@ -26,7 +26,7 @@ TEST_F(SoundAndWeather, TheAmbientLoopsFollowTheViewWhenItScrolls) {
             const bool shown = x >= before.left && x < before.right && y >= before.top && y < before.bottom;
             PortPutPixel(&GeneralPort, int16_t(x), int16_t(y), shown ? 0 : 167);
         }
-    MapProgram().UpdateAmbientSound();
+    MapMission().UpdateAmbientSound();
     ASSERT_EQ(GetAmbientChannel(1)->volume, 0);
 
     player.fallbackAfter = INT_MAX;

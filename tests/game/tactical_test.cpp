@@ -180,7 +180,7 @@ TEST_F(Keys, EscapeCancelsTheCheatDialogAndEnterTakesTheCode) {
         });
         user.Install();
         Type('p');
-        plat::SetDialogFrameHook(nullptr);
+        plat::SetAfterEachDialogFrame(nullptr);
         EXPECT_FALSE(stillOpen);
         EXPECT_EQ(g_CheatNumber, row.number);
         EXPECT_EQ(plat::MessageBoxLog().size(), row.boxes);

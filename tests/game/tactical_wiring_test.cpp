@@ -9,7 +9,7 @@ using GameWiring = WiredScreen;
 
 // Start-up and RunGame leave no lower library with its headless
 // implementation: each reaches the game's own or the implementing
-// library's.
+// library's; only the map's editor is the builder's and stays empty.
 TEST_F(GameWiring, StartUpAndRunGameInstallEveryImplementation) {
     const MovieOptionSource movies = g_MovieOptions;
     SetProgramInfo(ProgramInfo{});
@@ -29,6 +29,7 @@ TEST_F(GameWiring, StartUpAndRunGameInstallEveryImplementation) {
         {"MapRules", g_MapRulesSeat.IsHeadless()},
         {"MapCombat", g_MapCombatSeat.IsHeadless()},
         {"MapProgram", g_MapProgramSeat.IsHeadless()},
+        {"MapMission", g_MapMissionSeat.IsHeadless()},
         {"RulesCombat", g_RulesCombatSeat.IsHeadless()},
         {"ComputerOpponent", g_ComputerOpponentSeat.IsHeadless()},
         {"NetLink", g_NetLinkSeat.IsHeadless()},
@@ -37,6 +38,7 @@ TEST_F(GameWiring, StartUpAndRunGameInstallEveryImplementation) {
         {"ExchangeScreen", g_ExchangeScreenSeat.IsHeadless()},
     };
     for (const auto& s : seats) EXPECT_FALSE(s.headless) << s.name;
+    EXPECT_TRUE(g_MapEditorSeat.IsHeadless());
     // The connection screen's default is the real one.
     EXPECT_NE(dynamic_cast<MenuConnectionScreen*>(&ConnectionScreen()), nullptr);
 }

@@ -1,12 +1,13 @@
-// The map's per-cell routines in the map tests: a soldier is a box whose
-// colour labels his cell, the cursor shape draws the pieces 37..40; calls
-// are recorded when asked.
+// The map tests' map program: a soldier is a box whose colour labels his
+// cell, the cursor shape draws the pieces 37..40; calls are recorded when
+// asked.
 #include "cell_hooks.h"
 
 #include <string>
 
 #include "display/ports.h"
 #include "map/renderer.h"
+#include "map/upward.h"
 #include "map/view.h"
 #include "support/test_support.h"
 
@@ -27,7 +28,16 @@ void MapBox(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t colour) {
 }
 std::string CellText(int x, int y, int l) { return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(l); }
 
-void Character(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
+class CellsMapProgram final : public HeadlessMapProgram {
+public:
+    void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) override;
+    void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
+                             int16_t level) override;
+    void DrawCursorShape() override;
+};
+CellsMapProgram g_program;
+
+void CellsMapProgram::DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
     if (g_record)
         testsupport::Record("DrawCharacterAtCell:" + CellText(x, y, level) + "@" + std::to_string(sx) + "," +
                             std::to_string(sy));
@@ -36,13 +46,14 @@ void Character(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
     MapBox(sx + 56 / n, foot - 40 / n, sx + 72 / n + 1, foot, uint8_t(200 + (x * 3 + y + level) % 20));
 }
 
-void NetMarker(int32_t sx, int32_t sy, int16_t, int16_t, int16_t x, int16_t y, int16_t level) {
+void CellsMapProgram::DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t, int16_t, int16_t x, int16_t y,
+                                          int16_t level) {
     if (g_record)
         testsupport::Record("DrawNetPlayerMarker:" + CellText(x, y, level) + "@" + std::to_string(sx) + "," +
                             std::to_string(sy));
 }
 
-void CursorShape() {
+void CellsMapProgram::DrawCursorShape() {
     const CursorBlock& c = g_ViewState.cursor;
     if (g_record) testsupport::Record("DrawCursorShape:" + CellText(c.editX, c.editY, c.editLevel));
     if (c.shape >= 1 && c.shape <= 4) DrawEditCursor(int16_t(36 + c.shape));
@@ -51,8 +62,6 @@ void CursorShape() {
 
 void InstallCellHooks(bool record) {
     g_record = record;
-    testsupport::Hooks().drawCharacterAtCell = Character;
-    testsupport::Hooks().drawNetPlayerMarker = NetMarker;
-    testsupport::Hooks().drawCursorShape = CursorShape;
+    g_MapProgramSeat.Use(&g_program);
 }
 }  // namespace maptest

@@ -51,7 +51,7 @@ protected:
         MapTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);   // no equipment loaded
-        testsupport::RecordMapProgramCalls({"RenderZoomedOutMap", "ClearPathMarks"});
+        testsupport::RecordMapMissionCalls({"RenderZoomedOutMap", "ClearPathMarks"});
         testsupport::RecordMapRulesCalls({"PlayAmbientByTime"});
     }
     void TearDown() override {

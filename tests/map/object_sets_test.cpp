@@ -304,7 +304,7 @@ std::vector<std::string> Progress() {
 // advanced after the clear, after every listed set and after the can,
 // people and turret sets, then closed.
 TEST_F(SetLoading, ProgressDialog) {
-    testsupport::RecordMapProgramCalls({"ProgressOpen", "ProgressAdvance", "ProgressClose"});
+    testsupport::RecordMapEditorCalls({"ProgressOpen", "ProgressAdvance", "ProgressClose"});
     Files(3);
     SetFile("Mission", "1 1 1 0", Names(3));
     ReadInMissionFlcs("Mission");

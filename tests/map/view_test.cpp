@@ -110,7 +110,7 @@ TEST_F(ViewTest, SampledRightButtonStaysWithTheMapOffTheMenus) {
 }
 
 TEST_F(ViewTest, BlitRefreshesTheBuilderStatusBarAndFlipForgetsTheSaves) {
-    testsupport::RecordMapProgramCalls({"StatusBarUpdate"});
+    testsupport::RecordMapEditorCalls({"StatusBarUpdate"});
     EXPECT_EQ(BlitView(), 1);
     EXPECT_EQ(testsupport::CountHookCalls("StatusBarUpdate"), 1);
     g_CursorRedrawPending = 1;

@@ -521,7 +521,7 @@ TEST_F(DialogTest, UnderAModalDialogModelessWindowsAreShownButDoNotAnswer) {
     plat::SetDialogsInteractiveForTests(true);
     int frames = 0;
     bool shownUnder = false;
-    plat::SetDialogFrameHook([&](int frame) {
+    plat::SetAfterEachDialogFrame([&](int frame) {
         if (frame == 2) {
             shownUnder = testsupport::Visible("Next");
             testsupport::Click("Next");
@@ -539,7 +539,7 @@ TEST_F(DialogTest, UnderAModalDialogModelessWindowsAreShownButDoNotAnswer) {
     EXPECT_EQ(0, in.clicks);
     EXPECT_FALSE(Seen(plat::WM_LBUTTONDOWN));
     // Afterwards it answers again.
-    plat::SetDialogFrameHook(nullptr);
+    plat::SetAfterEachDialogFrame(nullptr);
     Drain();
     testsupport::Click("Next");
     Drain();
@@ -621,7 +621,7 @@ TEST_F(RenderedDialogTest, DialogIsDrawnOverThePictureAndGoesWithIt) {
 
     std::vector<uint8_t> shot;
     int w = 0, h = 0;
-    plat::SetDialogFrameHook([&](int frame) {
+    plat::SetAfterEachDialogFrame([&](int frame) {
         if (frame == 4) {
             ASSERT_TRUE(plat::CaptureWindow(&shot, &w, &h));
         }
@@ -737,7 +737,7 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         bool heldBack = false, unanswered = false, askedOn = false;
         std::vector<uint8_t> shot;
         int w = 0, h = 0;
-        plat::SetDialogFrameHook([&](int frame) {
+        plat::SetAfterEachDialogFrame([&](int frame) {
             if (frame == 2) {
                 presentsAtOpen = plat::ScreenPresentCount();
                 plat::PostMessage(plat::kMainWindow, plat::WM_USER + 7, 0, 0);
@@ -757,7 +757,7 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
             }
         });
         const int answer = plat::MessageBox("Replace the map?", "Confirm", c.flags);
-        plat::SetDialogFrameHook(nullptr);
+        plat::SetAfterEachDialogFrame(nullptr);
         EXPECT_FALSE(unanswered) << "the box stayed up";
         EXPECT_EQ(c.expected, answer);
         ASSERT_EQ(1u, plat::MessageBoxLog().size());

@@ -14,7 +14,7 @@ void DialogUser::Then(std::function<bool()> ready, std::function<void()> act) {
 }
 
 void DialogUser::Install() {
-    plat::SetDialogFrameHook([this](int frame) {
+    plat::SetAfterEachDialogFrame([this](int frame) {
         if (frame == 0) ++dialogs_;
         plat::Msg m;
         if (plat::PeekMessage(&m, 0, 1, UINT32_MAX, false)) return;   // the last step's input still waits

@@ -1,6 +1,6 @@
 // A stand-in user for dialogs: steps run in order from the dialog layer's
-// frame hook, each once its condition holds and the input of the step before
-// has been taken. A dialog that never finishes is closed after many frames,
+// routine after each frame, each once its condition holds and the input of
+// the step before has been taken. A dialog that never finishes is closed after many frames,
 // so a failing test still ends.
 #pragma once
 #include <functional>
@@ -12,7 +12,7 @@ namespace testsupport {
 class DialogUser {
 public:
     void Then(std::function<bool()> ready, std::function<void()> act);
-    void Install();   // becomes the frame hook
+    void Install();   // becomes the routine after each frame
     bool Done() const { return next_ == steps_.size(); }
     // The modal dialogs (message boxes among them) that have come up since
     // Install, the one up now counted: a step can wait for the n-th.

@@ -1,53 +1,62 @@
-// The library tests' versions of the routines called by name: they record
-// their calls.
+// The library tests' program: it records its calls and does what the test
+// asks (test_support.h: Hooks). Every reset installs it.
 #include "core/core.h"
-#include "core/program_routines.h"
 #include "core/shell.h"
 #include "test_support.h"
 
 using testsupport::Record;
 
-int32_t GameWindowCreated() {
-    Record("GameWindowCreated");
-    return 1;
-}
-
-int32_t GameMessageFilter(plat::Wnd, uint32_t msg, uintptr_t, intptr_t, int32_t* useDefault, intptr_t* result) {
-    if (msg == plat::WM_KEYUP && !testsupport::Hooks().keyUpsReachTheWindow) {
-        // Both programs consume key releases in their pre-filters.
-        *useDefault = 0;
-        *result = 0;
+namespace {
+class RecordingProgram final : public IProgram {
+public:
+    int32_t GameWindowCreated() override {
+        Record("GameWindowCreated");
         return 1;
     }
-    return testsupport::Hooks().messageFilterResult;
-}
 
-int32_t GamePauseFilter() {
-    Record("GamePauseFilter");
-    return 0;
-}
-
-int32_t GameDisplayModeChanged(int32_t mode) {
-    Record("GameDisplayModeChanged:" + std::to_string(mode));
-    return 1;
-}
-
-void RunGame() {
-    Record("RunGame");
-    if (testsupport::Hooks().atRunGame) testsupport::Hooks().atRunGame();
-    if (testsupport::Hooks().runGamePumpsUntilQuit) {
-        for (;;) CorePumpMessage();
+    int32_t GameMessageFilter(plat::Wnd, uint32_t msg, uintptr_t, intptr_t, int32_t* useDefault,
+                              intptr_t* result) override {
+        if (msg == plat::WM_KEYUP && !testsupport::Hooks().keyUpsReachTheWindow) {
+            // Both programs consume key releases in their pre-filters.
+            *useDefault = 0;
+            *result = 0;
+            return 1;
+        }
+        return testsupport::Hooks().messageFilterResult;
     }
-    for (int i = 0; i < testsupport::Hooks().runGamePasses; ++i) CorePumpMessage();
-}
 
-void GameShutdown() { Record("GameShutdown"); }
+    int32_t GamePauseFilter() override {
+        Record("GamePauseFilter");
+        return 0;
+    }
 
-// The library tests' program has the headless shell; a test installs its own.
-IShell& ProgramShell() {
-    static HeadlessShell shell;
-    return shell;
-}
+    int32_t GameDisplayModeChanged(int32_t mode) override {
+        Record("GameDisplayModeChanged:" + std::to_string(mode));
+        return 1;
+    }
+
+    void RunGame() override {
+        Record("RunGame");
+        if (testsupport::Hooks().atRunGame) testsupport::Hooks().atRunGame();
+        if (testsupport::Hooks().runGamePumpsUntilQuit) {
+            for (;;) CorePumpMessage();
+        }
+        for (int i = 0; i < testsupport::Hooks().runGamePasses; ++i) CorePumpMessage();
+    }
+
+    void GameShutdown() override { Record("GameShutdown"); }
+
+    // The library tests' program has the headless shell; a test installs its own.
+    IShell& ProgramShell() override { return shell_; }
+
+private:
+    HeadlessShell shell_;
+};
+
+RecordingProgram g_recordingProgram;
+}  // namespace
+
+KEZ_REGISTER_TEST_RESET(g_recordingProgramRegistered, Game, [] { g_ProgramSeat.Use(&g_recordingProgram); });
 
 // ---- The game's chance draws: seeded, scriptable -------------------------------
 // The library tests draw from the game's own streams (core/chance.h),
@@ -99,14 +108,3 @@ uint32_t RandomState() {
 
 // Every test starts from the same seeded streams (after the core's reset).
 KEZ_REGISTER_TEST_RESET(g_testRandomResetRegistered, Game, [] { testsupport::SeedRandom(1); });
-
-// ---- The map's per-cell routines: whatever the test installed ------------------
-void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
-    if (auto f = testsupport::Hooks().drawCharacterAtCell) f(x, y, level, sx, sy);
-}
-void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y, int16_t level) {
-    if (auto f = testsupport::Hooks().drawNetPlayerMarker) f(sx, sy, set, index, x, y, level);
-}
-void DrawCursorShape() {
-    if (auto f = testsupport::Hooks().drawCursorShape) f();
-}

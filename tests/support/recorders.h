@@ -198,23 +198,33 @@ KEZ_RECORDER(DialogHost, IDialogHost, HeadlessDialogHost, g_DialogHostSeat, KEZ_
 KEZ_RECORDER(MapCombat, IMapCombat, HeadlessMapCombat, g_MapCombatSeat, KEZ_MAP_COMBAT_METHODS)
 
 #define KEZ_MAP_PROGRAM_METHODS(X)                                                                      \
+    X(void, ResetGameData, (), ())                                                                      \
+    X(void, DrawCharacterAtCell, (int16_t x, int16_t y, int16_t l, int32_t sx, int32_t sy), (x, y, l, sx, sy)) \
+    X(void, DrawNetPlayerMarker, (int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y, \
+                                  int16_t l), (sx, sy, set, index, x, y, l))                            \
+    X(void, DrawCursorShape, (), ())
+KEZ_RECORDER(MapProgram, IMapProgram, HeadlessMapProgram, g_MapProgramSeat, KEZ_MAP_PROGRAM_METHODS)
+
+#define KEZ_MAP_EDITOR_METHODS(X)                                                                       \
     X(void, ProgressOpen, (const char* text, int32_t range), (text, range))                             \
     X(void, ProgressAdvance, (int32_t delta), (delta))                                                  \
     X(void, ProgressClose, (), ())                                                                      \
     X(void, StatusBarUpdate, (), ())                                                                    \
-    X(void, ResetGameData, (), ())                                                                      \
     X(void, RefreshMenuState, (), ())                                                                   \
     X(void, LoadMapSets, (const char* name), (name))                                                    \
     X(void, LoadMiscSprites, (), ())                                                                    \
     X(int16_t, BrushVariantCount, (), ())                                                               \
     X(void, BrushVariant, (int16_t k, int16_t* set, int16_t* index, int16_t* tool), (k, set, index, tool)) \
     X(void, InfoTokenDeleted, (int16_t n), (n))                                                         \
-    X(void, MinimapWindowRepaint, (), ())                                                               \
+    X(void, MinimapWindowRepaint, (), ())
+KEZ_RECORDER(MapEditor, IMapEditor, HeadlessMapEditor, g_MapEditorSeat, KEZ_MAP_EDITOR_METHODS)
+
+#define KEZ_MAP_MISSION_METHODS(X)                                                                      \
     X(void, DrawMarkerFlag, (), ())                                                                     \
     X(void, RenderZoomedOutMap, (), ())                                                                 \
     X(void, ClearPathMarks, (), ())                                                                     \
     X(void, UpdateAmbientSound, (), ())
-KEZ_RECORDER(MapProgram, IMapProgram, HeadlessMapProgram, g_MapProgramSeat, KEZ_MAP_PROGRAM_METHODS)
+KEZ_RECORDER(MapMission, IMapMission, HeadlessMapMission, g_MapMissionSeat, KEZ_MAP_MISSION_METHODS)
 
 #define KEZ_MAP_RULES_METHODS(X)                                                                        \
     X(void, InitSoldierByClass, (int16_t n, int16_t classCode), (n, classCode))                         \

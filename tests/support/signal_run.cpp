@@ -90,7 +90,7 @@ void ChildSteps::Install(uint32_t msPerPass) {
     static ChildSteps* self = nullptr;
     self = this;
     g_TestPumpPass = [] { self->Advance(true); };
-    plat::SetDialogFrameHook([this](int) { Advance(false); });
+    plat::SetAfterEachDialogFrame([this](int) { Advance(false); });
 }
 
 void ChildSteps::Advance(bool pumpPass) {

@@ -1,4 +1,4 @@
-// Helpers shared by the tests: the recorded calls of the hook routines, a
+// Helpers shared by the tests: the recorded calls of the recording program, a
 // private working folder per test, and a reset of every module's state.
 #pragma once
 #include <cstdint>
@@ -23,24 +23,18 @@ constexpr bool kSanitizedBuild = true;
 constexpr bool kSanitizedBuild = false;
 #endif
 
-// Calls of the hook routines (and of whatever a test records) in order.
+// Calls of the recording program (and of whatever a test records) in order.
 std::vector<std::string>& Calls();
 void Record(const std::string& what);
 std::string JoinedCalls();
 
-// What the test versions of the hook routines do beyond recording.
+// What the recording program does beyond recording.
 struct HookBehaviour {
     bool runGamePumpsUntilQuit = false;   // RunGame pumps until the process ends
     int runGamePasses = 0;                // else: pump this many passes and return
     void (*atRunGame)() = nullptr;        // called first by RunGame: what start-up left
     int messageFilterResult = 0;          // 0: decline every message
     bool keyUpsReachTheWindow = false;    // else the filter consumes key releases, as the programs' do
-    // The map's per-cell routines (character, network marker, cursor shape):
-    // each calls its entry when set (the map tests install labelled boxes).
-    void (*drawCharacterAtCell)(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) = nullptr;
-    void (*drawNetPlayerMarker)(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
-                                int16_t level) = nullptr;
-    void (*drawCursorShape)() = nullptr;
     // What the recording doubles of table entries answer, by entry
     // (recorders.h: SetHookAnswer).
     std::map<std::string, int64_t> answers;

@@ -5,7 +5,7 @@
 // header declares is defined in that folder or below it. An include that
 // runs upward (a display file reaching for a sprite header) fails here,
 // before the cycle it starts can grow; so does a routine declared low and
-// left for a program to define, but for the few named below.
+// left for a program to define.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -408,26 +408,6 @@ std::vector<Upward> UpwardDefinitions(const std::filesystem::path& srcRoot, cons
     return found;
 }
 
-// The routines shared code still calls by name: declared low, defined once
-// in each program's own folder (and neutrally for the tests and tools).
-const std::map<std::string, std::string>& ByNameRoutines() {
-    static const std::map<std::string, std::string> list = {
-        {"GameWindowCreated", "the window procedure's call once the main window exists: the builder opens its "
-                              "cell inspector"},
-        {"GameMessageFilter", "the window procedure offers each program every message first"},
-        {"GamePauseFilter", "the pump's pause filter of each program"},
-        {"GameDisplayModeChanged", "each program's answer to a display-mode switch"},
-        {"RunGame", "the main routine start-up calls once the core is up"},
-        {"GameShutdown", "each program's part of the one exit routine"},
-        {"ProgramShell", "start-up installs the running program's own shell before any other interface"},
-        {"DrawCharacterAtCell", "the renderer's per-cell drawing of a soldier: a hot inner loop, called by "
-                                "name rather than through an interface"},
-        {"DrawNetPlayerMarker", "the renderer's per-cell network-player marker, as above"},
-        {"DrawCursorShape", "the renderer's per-cell cursor shape, as above"},
-    };
-    return list;
-}
-
 std::string Folders(const std::set<std::string>& where) {
     std::string text;
     for (const std::string& f : where) text += (text.empty() ? "" : ", ") + f;
@@ -480,7 +460,6 @@ TEST_F(Layers, NoSourceIncludesAFolderItsLibraryDoesNotLink) {
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         const std::string folder =
             std::filesystem::relative(entry.path(), KEZ_SOURCE_ROOT).begin()->string();
-        // The neutral program routines (src/neutral) only name what the libraries above declare.
         const auto own = libraryOf_.find(folder);
         if (own == libraryOf_.end()) continue;
         ++files;
@@ -502,11 +481,10 @@ TEST_F(Layers, NoSourceIncludesAFolderItsLibraryDoesNotLink) {
 }
 
 // A routine or variable declared in a folder's header is defined in that
-// folder or below it, but for the routines called by name, each listed with
-// why.
+// folder or below it: what a lower library asks of a higher one goes
+// through an interface it owns, never a routine bound by name.
 TEST_F(Layers, NoRoutineDeclaredBelowIsDefinedOnlyAbove) {
-    for (const std::string& wrong :
-         AgainstTheList(UpwardDefinitions(KEZ_SOURCE_ROOT, graph_), ByNameRoutines()))
+    for (const std::string& wrong : AgainstTheList(UpwardDefinitions(KEZ_SOURCE_ROOT, graph_), {}))
         ADD_FAILURE() << wrong;
 }
 

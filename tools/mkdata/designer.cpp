@@ -44,6 +44,8 @@ struct Kept {
     std::string startDirectory, dataDirectory;
     IMapRules* mapRules = nullptr;
     IMapProgram* mapProgram = nullptr;
+    IMapEditor* mapEditor = nullptr;
+    IMapCombat* mapCombat = nullptr;
     IShell* shell = nullptr;
     IGameFlow* gameFlow = nullptr;
     std::string root;   // the temporary folder, empty when none
@@ -51,10 +53,22 @@ struct Kept {
 Kept g_kept;
 int g_workshops = 0;
 
-// The builder around the map engine without its windows: no progress
-// dialog, no status bar, no menus, no brushes, no pictures of its own; the
-// sets of a map are loaded when the engine is reset with its name.
-class WorkshopMapProgram final : public BuilderMapProgram {
+// The builder around the map engine without its windows: a new or loaded
+// map starts from the builder's empty game data; nothing drawn in a cell
+// (the maps' pictures show the ground and what is built on it).
+class WorkshopMapProgram final : public IMapProgram {
+public:
+    void ResetGameData() override { ResetBuilderGameData(); }
+    void DrawCharacterAtCell(int16_t, int16_t, int16_t, int32_t, int32_t) override {}
+    void DrawNetPlayerMarker(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, int16_t) override {}
+    void DrawCursorShape() override {}
+};
+WorkshopMapProgram g_workshopMapProgram;
+
+// The builder's editing without its windows: no progress dialog, no status
+// bar, no menus, no brushes, no pictures of its own; the sets of a map are
+// loaded when the engine is reset with its name.
+class WorkshopMapEditor final : public BuilderMapEditor {
 public:
     void ProgressOpen(const char*, int32_t) override {}
     void ProgressAdvance(int32_t) override {}
@@ -65,7 +79,7 @@ public:
     int16_t BrushVariantCount() override { return 0; }
     void BrushVariant(int16_t, int16_t*, int16_t*, int16_t*) override {}
 };
-WorkshopMapProgram g_workshopMapProgram;
+WorkshopMapEditor g_workshopMapEditor;
 
 // The files below root/tarrow, each folder made (the folder is the
 // workshop's own and goes away with it).
@@ -90,6 +104,8 @@ Workshop::Workshop() {
     g_kept.dataDirectory = g_DataDirectory;
     g_kept.mapRules = &MapRules();
     g_kept.mapProgram = &MapProgram();
+    g_kept.mapEditor = &MapEditor();
+    g_kept.mapCombat = &MapCombat();
     g_kept.shell = &Shell();
     g_kept.gameFlow = &GameFlow();
     // What the builder's start-up reads from the data root.
@@ -110,6 +126,7 @@ Workshop::Workshop() {
     InitSpriteTables();
     InstallBuilderInterfaces();
     g_MapProgramSeat.Use(&g_workshopMapProgram);
+    g_MapEditorSeat.Use(&g_workshopMapEditor);
     std::string equip = "equip.def";
     if (!MakeDataPath(&equip, 3) || ReadInEquipDefs(equip.c_str()) != 1) return;
     LoadMasterDefs();
@@ -122,6 +139,8 @@ Workshop::~Workshop() {
     g_DataDirectory = g_kept.dataDirectory;
     g_MapRulesSeat.Use(g_kept.mapRules);
     g_MapProgramSeat.Use(g_kept.mapProgram);
+    g_MapEditorSeat.Use(g_kept.mapEditor);
+    g_MapCombatSeat.Use(g_kept.mapCombat);
     g_ShellSeat.Use(g_kept.shell);
     g_GameFlowSeat.Use(g_kept.gameFlow);
     if (!g_kept.root.empty()) {

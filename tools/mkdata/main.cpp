@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/shell.h"
 #include "mkdata/mkdata.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,10 @@ int WriteFuzzSeeds(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // mkdata makes content with the programs' own code but runs neither
+    // program.
+    static HeadlessProgram program;
+    g_ProgramSeat.Use(&program);
     // An option is never taken for the folder to write into.
     if (argc == 3 && std::string(argv[1]) == "--fuzz-seeds" && argv[2][0] != '-') return WriteFuzzSeeds(argv[2]);
     if (argc != 2 || argv[1][0] == '-') {

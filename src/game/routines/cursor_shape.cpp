@@ -6,6 +6,7 @@
 #include "combat/attack_choice.h"
 #include "game/manflag.h"
 #include "game/mission.h"
+#include "game/wiring.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
@@ -80,7 +81,7 @@ void DrawCursorCaption(const CursorTarget& r) {
 }
 }  // namespace
 
-void DrawCursorShape() {
+void GameMapProgram::DrawCursorShape() {
     const CursorBlock& c = g_ViewState.cursor;
     const int16_t s = c.shape;
     if (s >= 1 && s <= 4) {

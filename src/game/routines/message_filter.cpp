@@ -4,10 +4,10 @@
 #include "core/commands.h"
 #include "core/core.h"
 #include "core/display.h"
-#include "core/program_routines.h"
 #include "display/ports.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "game/wiring.h"
 #include "map/cell_dialog.h"
 #include "map/map.h"
 #include "sprite/cursor.h"
@@ -28,8 +28,8 @@ void ChordStep(uint8_t ch) {
 }
 }  // namespace
 
-int32_t GameMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam, int32_t* useDefault,
-                          intptr_t* result) {
+int32_t GameProgram::GameMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam,
+                                       int32_t* useDefault, intptr_t* result) {
     switch (msg) {
         case plat::WM_SIZE:
             if (IsEngineReady() == 1) {

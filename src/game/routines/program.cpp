@@ -1,12 +1,11 @@
-// The game's routines that the shared start-up and window procedure call by
-// name: the window created, the pause filter, the display mode changed, the
-// main routine, the shutdown, and the shell start-up installs.
+// The game as the shared start-up and window procedure ask for it: the window
+// created, the pause filter, the display mode changed, the main routine, the
+// shutdown, and the shell start-up installs.
 #include <cstdio>
 
 #include "anim/anim.h"
 #include "combat/combat.h"
 #include "core/chance.h"
-#include "core/program_routines.h"
 #include "core/worker.h"
 #include "display/display.h"
 #include "game/gameflow.h"
@@ -18,21 +17,26 @@
 #include "net/net.h"
 #include "sprite/sprite.h"
 
-int32_t GameWindowCreated() { return 1; }
-int32_t GamePauseFilter() { return 0; }
-int32_t GameDisplayModeChanged(int32_t) { return 1; }
+void InstallGameProgram() {
+    static GameProgram program;
+    g_ProgramSeat.Use(&program);
+}
 
-IShell& ProgramShell() {
+int32_t GameProgram::GameWindowCreated() { return 1; }
+int32_t GameProgram::GamePauseFilter() { return 0; }
+int32_t GameProgram::GameDisplayModeChanged(int32_t) { return 1; }
+
+IShell& GameProgram::ProgramShell() {
     static GameShell shell;
     return shell;
 }
 
-void RunGame() {
+void GameProgram::RunGame() {
     InstallGameInterfaces();
     GameStartup();
 }
 
-void GameShutdown() {
+void GameProgram::GameShutdown() {
     // The sight worker reads the grids and tables freed below.
     WorkerKill(&g_SightWorker);
     FreeGlobalSprites();

@@ -4,6 +4,7 @@
 #include "combat/anim_slots.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "game/wiring.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
@@ -26,7 +27,7 @@ int16_t GroundClass(int16_t x, int16_t y, int16_t level) {
 }
 }  // namespace
 
-void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
+void GameMapProgram::DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
     if (!g_CharacterDrawing) return;
     const int32_t lift = CharacterLift(x, y, level);
     const int16_t n = PlacedCharacterAtCell(x, y, level);
@@ -48,7 +49,8 @@ void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_
     }
 }
 
-void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y, int16_t level) {
+void GameMapProgram::DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
+                                         int16_t level) {
     if (g_GameMode != 7) return;
     const int16_t n = FindCharacterAtCell(x, y, level);
     const MsnChar* c = n >= 0 ? MsnCharAt(n) : nullptr;
