@@ -13,6 +13,7 @@
 #include "net/lobby.h"
 #include "net/net.h"
 #include "net/qnlm.h"
+#include "net/qndplay.h"
 #include "net/qnnet.h"
 #include "rules/tactical_screen.h"
 
@@ -33,6 +34,7 @@ inline void Need(bool ok) {
 }
 
 inline void Seat(bool mission) {
+    QNDPlayForgetSigns();
     for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
     g_NetPlayerSlot[0].playerId = 2;
     g_NetPlayerSlot[0].state = kSlotOccupied;

@@ -463,14 +463,17 @@ void BuildCustomSquad() {
     if (g_NetGameState.netGame) ShowItem(kSquadMenu, 3, 0);
 }
 
-// A guest whose host left before the mission cannot play it: he is told so
-// once, on the screen he stands on, and the front end goes back to the
-// begin menu, which closes the network. The screen stack holding the begin
-// menu alone is the mark that he was told.
+// A guest whose host left before the mission cannot play it, nor can a
+// machine the other players left out meanwhile (it stood still past the
+// silence limit): he is told so once, on the screen he stands on, and the
+// front end goes back to the begin menu, which closes the network. The
+// screen stack holding the begin menu alone is the mark that he was told.
 bool BackWhenHostLeft() {
-    if (!NetHostLeft()) return false;
+    const bool ended = g_NetGameState.netGame && NetGameEnded();
+    if (!ended && !NetHostLeft()) return false;
     if (!(g_ScreenStack.count == 1 && TopScreen() == kScreenBegin)) {
-        NetShowHostLeft();
+        if (ended) NetShowEnd();
+        else NetShowHostLeft();
         ClearScreenStack();
         PushScreen(kScreenBegin);
     }

@@ -22,5 +22,5 @@ void GameDialogHost::RestoreTacticalView() { RedrawViewAndPanel(g_PanelState == 
 void GameDialogHost::RunWeaponsEncyclopedia(int16_t definition, int16_t category) {
     ::RunWeaponsEncyclopedia(definition, category, 1);
 }
-// The dialog takes packets on each pass of a network game.
-void GameDialogHost::NetReceivePacket() { ::NetReceivePacket(); }
+// The dialog takes the packets that came on each pass of a network game.
+void GameDialogHost::NetReceivePacket() { ::NetReceiveAll(); }

@@ -324,7 +324,7 @@ int16_t PopupMenuRun() {
     const uint16_t pressesBefore = CoreInput.leftPresses;
     while (result == 0) {
         CorePumpMessage();
-        if (g_GameMode == kModeNetwork) NetReceivePacket();
+        if (g_GameMode == kModeNetwork) NetReceiveAll();
         // The popup opens on the right button: a left press the window system
         // counts as a double click before any press of its own here belongs
         // to a series begun on the map (a click soon before, close by). It is

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/seat.h"
+#include "platform/net.h"
 #include "records/game_state.h"
 #include "records/item_codec.h"
 #include "records/net_slots.h"
@@ -89,8 +90,15 @@ constexpr int32_t NetCheckAlike(int32_t point) { return point + 2; }
 enum NetGenericCode : int32_t {
     // NET_GEN_ALIVE: the sender's main loop runs (a sign of life it sends
     // every few seconds while a network game runs); nothing is applied.
+    // NET_GEN_ARRIVED: the sender, not a barrier's master, reached it (sent
+    // to the other players who are not the master).
+    // NET_GEN_WAITING: a sign of life from a machine whose own answers wait
+    // for a player meanwhile (its own, choosing his order, squad or kit or
+    // answering a box, or another machine's it waits for): its answers'
+    // time-outs do not run while it says so (a word that can only make the
+    // others wait longer, never drop anyone); its silence still counts.
     NET_GEN_ARRIVED = 1, NET_GEN_ALIVE = 2, NET_GEN_ACK = 3, NET_GEN_START = 4, NET_GEN_STATEPASSED = 5,
-    NET_GEN_ACTIONACK = 6, NET_GEN_BARRIER = 7,
+    NET_GEN_ACTIONACK = 6, NET_GEN_BARRIER = 7, NET_GEN_WAITING = 8,
 };
 // Why the network game ends (the sub-code of PKT_GAMEEND for the first three,
 // which every machine is told; the others are this machine's own).
@@ -98,7 +106,7 @@ enum NetEndReason : int32_t {
     NET_END_NONE = 0,
     NET_END_TURN = 1,        // the games differ at a game turn's end (value: the turn)
     NET_END_HANDROUND = 2,   // the games differ as the mission starts
-    NET_END_RECORDS = 3,     // a player's soldiers did not reach every player (value: his slot)
+    NET_END_RECORDS = 3,     // the players' records of a player's soldiers differ (value: his slot)
     NET_END_LEFT_OUT = 4,    // the others dropped this machine (value: plat::NetDropReason)
     NET_END_ALONE = 5,       // no other player is left where they were awaited
 };
@@ -172,8 +180,11 @@ enum class NetSender : uint8_t {
     Owner,         // any seated player, whose own records alone it may touch
 };
 // One kind of packet (type and sub-code): who sends it, in which phases,
-// whether it is taken at all (false: counted and dropped) and what it may
-// touch on the receiving machine. NetCheckPacket goes by these rows.
+// whether it is taken at all (false: counted and dropped), what it may
+// touch on the receiving machine, and its budget: the most packets of the
+// kind one sender may send in one game turn (the whole of a mission's
+// start counts as one), past which an honest game never goes.
+// NetCheckPacket and NetChargeBudget go by these rows.
 struct NetPacketRule {
     int32_t type;
     int32_t sub;
@@ -181,9 +192,24 @@ struct NetPacketRule {
     NetSender who;
     bool taken;
     const char* touches;
+    uint32_t budget;
 };
 // The rows in order; null past the last.
 const NetPacketRule* NetPacketRuleAt(size_t index);
+// What is left of the rows' kinds (types no row knows, a known type with a
+// sub-code no row has, a lobby record still queued): one budget together.
+constexpr uint32_t kNetOtherKindsBudget = 16;
+// A sign of life is heard by the session's sink and queued nowhere: at most
+// this many from one player within the silence limit; past that they are
+// queued like any packet, and the dispatch counts them against the same
+// budget again for its game turn.
+constexpr uint32_t kNetSignsOfLifeBudget = 64;
+// Counts a packet from the slot's player against its kind's budget for the
+// game turn this machine is in; false (why names the kind) once he sent
+// more of it than the budget allows.
+bool NetChargeBudget(const uint8_t* packet, size_t size, int32_t slot, const char** why);
+// A new mission: every budget full again.
+void NetResetBudgets();
 void NetRulesResetForTests();
 
 // What the receiver does with a packet from a peer.
@@ -197,6 +223,9 @@ enum class NetVerdict {
 // phase against the rows above, then every field and whose records it
 // touches. `why` (optional) names the failed check.
 NetVerdict NetCheckPacket(const uint8_t* packet, size_t size, int32_t from, const char** why);
+// The same check of a hand-round record kept back for its owner's turn here,
+// by his seat: it came before his leave, if he left since.
+NetVerdict NetCheckKeptRecord(const uint8_t* packet, size_t size, int32_t slot, const char** why);
 // A remote event's arguments for its code.
 bool NetEventArgsValid(int32_t code, const int32_t args[5]);
 
@@ -210,25 +239,44 @@ int32_t NetPumpOnce();
 // player (so a wait on a player who is still choosing is not taken for one
 // on a machine that hangs).
 void NetPumpTick();
+// This machine's sign of life alone, while a network game's mission runs:
+// also from the loops that do not pump (a message box waiting for its
+// answer). It says whether this machine's answers wait for a player.
+void NetSendSignOfLife();
+// Whether this machine's own answers wait for a player now: its player
+// chooses his squad, his kit or his order, or a wait for another player's
+// runs here.
+bool NetWaitingForAPlayer();
+// Whether the slot's machine said last that its answers wait for a player.
+bool NetSlotWaitsForAPlayer(int32_t slot);
+// Takes and applies every packet that waits (a pass of a wait reads all
+// that came, so that one sender's flood never holds another's answer back):
+// how many were taken. At most kNetReceiveAllMax in one call.
+constexpr int32_t kNetReceiveAllMax = 4096;
+int32_t NetReceiveAll();
 
 // ---- Time-outs ------------------------------------------------------------------
 // How long a machine waits on another before it drops him on its own
 // evidence, in real milliseconds (the tests shorten them).
 struct NetTimeouts {
-    // A machine's own answers (acknowledgements, table checks and their
-    // second round, hand-round records and words, barrier arrivals); also
-    // how long any awaited machine may stay silent, its sign of life
-    // included, and how long a player still here is given to leave when
-    // another machine says his records did not reach it.
-    uint32_t replyMs = 20000;
-    // A player's order.
-    uint32_t orderMs = 60000;
-    // The first barrier of a mission's start, where the players who still
-    // choose their squads and their kit are awaited.
-    uint32_t setupMs = 600000;
+    // The one silence limit: an awaited machine that sends nothing for this
+    // long, its sign of life included, is dropped; the links follow it
+    // (plat::NetLinkTimeoutMs closes a link that carried nothing at all a
+    // quarter later, so the waits judge first). A machine's own answers
+    // (acknowledgements, table checks, hand-round records and words,
+    // arrivals at the barriers no player holds up) are given kNetSlots
+    // times as long, so that the machine answering may first wait out
+    // another one that falls silent. What waits for a player (his order,
+    // his squad and his kit) ends only with his silence, his leave or a
+    // closed link: a machine whose sign of life comes is never dropped for
+    // its player's pace.
+    uint32_t silenceMs = plat::kNetSilenceMs;
 };
 void NetSetTimeouts(const NetTimeouts& timeouts);
 const NetTimeouts& NetGetTimeouts();
+// How often a machine sends its sign of life: often enough that one that
+// stood still for less than the silence limit is never taken for silent.
+uint32_t NetSignOfLifeMs();
 // How far the longest wait went past its own time-out, in ms (tests).
 uint32_t NetLongestOverrunMs();
 // What the innermost wait on other machines awaits ("his order", "his table
@@ -256,6 +304,11 @@ struct NetReplyState {
     int16_t eventReply = -1;     // GENERIC 3
     int16_t actionReply = -1;    // GENERIC 6
     int16_t statePassed = -1;    // GENERIC 5
+    // The acknowledgements each slot sent that no wait has taken yet (a
+    // pass takes every packet that came, so two slots' answers may come in
+    // one pass): GENERIC 3 and GENERIC 6.
+    int16_t eventAnswers[kNetSlots] = {};
+    int16_t actionAnswers[kNetSlots] = {};
     int16_t arrived[kNetSlots] = {};
     int16_t startBarrier[kNetSlots] = {};
     int16_t barrier[kNetSlots] = {};
@@ -370,6 +423,7 @@ bool NetTakeTableCheck(int32_t slot, int32_t point, int32_t turn, NetTableCheck*
 // every other machine then waits for it, so an ACTION of another side that
 // arrives meanwhile is out of its turn.
 void NetSetOwnOrderOpen(bool open);
+bool NetOwnOrderOpen();
 
 // ---- Placement records on the wire (16 bytes) ----------------------------------
 // 1 when the type and its cells, the link and the class code are usable.

@@ -416,81 +416,115 @@ bool HeaderNamesSender(int32_t type) {
     }
 }
 
+// Budgets: the most packets of a kind one sender may send in one game turn
+// (a mission's whole start counting as one). An honest machine answers each
+// packet of this machine's that asks for it once, sends each record of the
+// hand-round once (twice where sends are repeated), arrives once at each
+// barrier (re-sending where sends are repeated), and a quicker machine's
+// packets of the next game turn count in this machine's turn too.
+constexpr uint32_t kFew = 4;           // a word, a signal or an end, once or twice in a turn or a start
+constexpr uint32_t kSelfTest = 2;      // the self-test sends one of each of its kinds
+constexpr uint32_t kAnswers = 4096;    // acknowledgements of the events, step results and records sent him
+constexpr uint32_t kArrivals = 1024;   // barrier arrivals, re-sent now and then where sends are repeated
+constexpr uint32_t kOrders = 1024;     // orders of his side's turn
+constexpr uint32_t kExchange = 2048;   // one kind of an exchange's remote events, or his steps' results
+constexpr uint32_t kRandomChecks = 256;   // one with each support order that comes due
+constexpr uint32_t kTableChecks = 4;   // one of each kind a game turn
+constexpr uint32_t kRefusals = 8;      // one for each player he refused
+constexpr uint32_t kHandWords = 8;     // one word on each player's records
+
 const Rule kRules[] = {
-    {{PKT_GENERIC, NET_GEN_ARRIVED, kAnyPhase, NetSender::Anyone, true, "the sender's own arrival flag"}, nullptr},
-    {{PKT_GENERIC, NET_GEN_ALIVE, kAnyPhase, NetSender::Anyone, true, "nothing (the sender's sign of life)"}, nullptr},
-    {{PKT_GENERIC, NET_GEN_ACK, kAnswering, NetSender::Anyone, true, "the answer its addressee's wait takes"}, nullptr},
-    {{PKT_GENERIC, NET_GEN_START, kAnyPhase, NetSender::Anyone, true, "the sender's own start-barrier flag"}, nullptr},
-    {{PKT_GENERIC, NET_GEN_STATEPASSED, kRelaying, NetSender::Anyone, true,
-      "the end of the sender's own records of the hand-round"}, nullptr},
-    {{PKT_GENERIC, NET_GEN_ACTIONACK, kAnswering, NetSender::Anyone, true, "the answer its addressee's wait takes"},
+    // A player who is not a barrier's master tells the others who are not
+    // that he reached it, once a barrier.
+    {{PKT_GENERIC, NET_GEN_ARRIVED, kAnyPhase, NetSender::Anyone, true, "the sender's own arrival flag", 8}, nullptr},
+    // Heard and counted by the session's sink, which queues only what goes
+    // past its own budget: an honest machine's never reach the dispatch.
+    {{PKT_GENERIC, NET_GEN_ALIVE, kAnyPhase, NetSender::Anyone, true, "nothing (the sender's sign of life)",
+      kNetSignsOfLifeBudget}, nullptr},
+    {{PKT_GENERIC, NET_GEN_WAITING, kAnyPhase, NetSender::Anyone, true,
+      "nothing (the sender's sign of life, its answers waiting for a player)", kNetSignsOfLifeBudget}, nullptr},
+    {{PKT_GENERIC, NET_GEN_ACK, kAnswering, NetSender::Anyone, true, "the answer its addressee's wait takes",
+      kAnswers}, nullptr},
+    {{PKT_GENERIC, NET_GEN_START, kAnyPhase, NetSender::Anyone, true, "the sender's own start-barrier flag", kArrivals},
      nullptr},
-    {{PKT_GENERIC, NET_GEN_BARRIER, kAnyPhase, NetSender::Anyone, true, "the sender's own barrier flag"}, nullptr},
-    {{PKT_ACTION, 1, kPlaying, NetSender::Owner, true, "the sender's side record, ordering its own soldiers"},
+    {{PKT_GENERIC, NET_GEN_STATEPASSED, kRelaying, NetSender::Anyone, true,
+      "the end of the sender's own records of the hand-round", kFew}, nullptr},
+    {{PKT_GENERIC, NET_GEN_ACTIONACK, kAnswering, NetSender::Anyone, true, "the answer its addressee's wait takes",
+      kOrders}, nullptr},
+    {{PKT_GENERIC, NET_GEN_BARRIER, kAnyPhase, NetSender::Anyone, true, "the sender's own barrier flag", kArrivals},
+     nullptr},
+    {{PKT_ACTION, 1, kPlaying, NetSender::Owner, true, "the sender's side record, ordering its own soldiers", kOrders},
      CheckAction},
-    {{PKT_AI, 0, kAnyPhase, NetSender::Anyone, true, "nothing (the self-test)"}, nullptr},
-    {{PKT_ANIMATION, 0, kAnyPhase, NetSender::Anyone, true, "nothing (the self-test)"}, nullptr},
-    {{PKT_CELL, 0, kAnyPhase, NetSender::Anyone, true, "nothing (the self-test)"}, nullptr},
-    {{PKT_CHARACTER_CRITICAL, 0, kAnyPhase, NetSender::Anyone, true, "nothing (the self-test)"}, nullptr},
-    {{PKT_GLOBAL, 0, kAnyPhase, NetSender::Anyone, true, "nothing (the self-test)"}, nullptr},
-    {{PKT_OBJECT, 0, kAnyPhase, NetSender::Anyone, true, "nothing (the self-test)"}, nullptr},
+    // The self-test's blank kinds check the links before a mission's state
+    // is handed round; from then on every packet counts.
+    {{PKT_AI, 0, kNetPhaseSetup, NetSender::Anyone, true, "nothing (the self-test)", kSelfTest}, nullptr},
+    {{PKT_ANIMATION, 0, kNetPhaseSetup, NetSender::Anyone, true, "nothing (the self-test)", kSelfTest}, nullptr},
+    {{PKT_CELL, 0, kNetPhaseSetup, NetSender::Anyone, true, "nothing (the self-test)", kSelfTest}, nullptr},
+    {{PKT_CHARACTER_CRITICAL, 0, kNetPhaseSetup, NetSender::Anyone, true, "nothing (the self-test)", kSelfTest},
+     nullptr},
+    {{PKT_GLOBAL, 0, kNetPhaseSetup, NetSender::Anyone, true, "nothing (the self-test)", kSelfTest}, nullptr},
+    {{PKT_OBJECT, 0, kNetPhaseSetup, NetSender::Anyone, true, "nothing (the self-test)", kSelfTest}, nullptr},
     // Answered, it would start a self-test on every machine: counted only.
-    {{PKT_TURRET, 0, kAnyPhase, NetSender::Anyone, false, "nothing (the self-test)"}, nullptr},
-    {{PKT_RANDNUM, 1, kNetPhaseSetup | kNetPhaseRelay, NetSender::Host, true, "the generators' seed"}, nullptr},
-    {{PKT_CHARACTER, 0, kRelaying, NetSender::Owner, true, "one of the sender's own soldiers"}, CheckCharacter},
-    {{PKT_ITEMS, 0, kRelaying, NetSender::Owner, true, "free items and those the sender's soldiers carry"},
+    {{PKT_TURRET, 0, kNetPhaseSetup, NetSender::Anyone, false, "nothing (the self-test)", kSelfTest}, nullptr},
+    {{PKT_RANDNUM, 1, kNetPhaseSetup | kNetPhaseRelay, NetSender::Host, true, "the generators' seed", kFew}, nullptr},
+    {{PKT_CHARACTER, 0, kRelaying, NetSender::Owner, true, "one of the sender's own soldiers", 16}, CheckCharacter},
+    {{PKT_ITEMS, 0, kRelaying, NetSender::Owner, true, "free items and those the sender's soldiers carry", 68},
      CheckItems},
-    {{PKT_PLACEMENT, 0, kRelaying, NetSender::Owner, true, "one of the sender's soldiers' placements"},
+    {{PKT_PLACEMENT, 0, kRelaying, NetSender::Owner, true, "one of the sender's soldiers' placements", 16},
      CheckPlacement},
-    {{PKT_ROSTERFLAGS, 0, kRelaying, NetSender::Owner, true, "the sender's soldiers' roster flags"},
+    {{PKT_ROSTERFLAGS, 0, kRelaying, NetSender::Owner, true, "the sender's soldiers' roster flags", kFew},
      CheckRosterFlags},
-    {{PKT_RANDOMCHECK, 1, kPlaying, NetSender::Anyone, true, "the sender's own queue of random checks"}, nullptr},
-    {{PKT_EVENT, NET_EV_CLEARMESHITEM, kPlaying, NetSender::Owner, true, "a mesh of the sender's soldier"},
+    {{PKT_RANDOMCHECK, 1, kPlaying, NetSender::Anyone, true, "the sender's own queue of random checks", kRandomChecks},
+     nullptr},
+    {{PKT_EVENT, NET_EV_CLEARMESHITEM, kPlaying, NetSender::Owner, true, "a mesh of the sender's soldier", kExchange},
      CheckEvent},
-    {{PKT_EVENT, NET_EV_SETHELDITEM, kPlaying, NetSender::Owner, true, "the item in hand of the sender's soldier"},
-     CheckEvent},
+    {{PKT_EVENT, NET_EV_SETHELDITEM, kPlaying, NetSender::Owner, true, "the item in hand of the sender's soldier",
+      kExchange}, CheckEvent},
     {{PKT_EVENT, NET_EV_CANISTERFLAG, kPlaying, NetSender::Anyone, true,
-      "the item mark, cleared, of a cell the sender's soldier stands on"},
+      "the item mark, cleared, of a cell the sender's soldier stands on", kExchange},
      CheckEvent},
     {{PKT_EVENT, NET_EV_CELLCANISTER, kPlaying, NetSender::Anyone, true,
-      "the item mark of a cell the sender's soldier stands on"}, CheckEvent},
-    {{PKT_EVENT, NET_EV_ITEMLOCKIND, kPlaying, NetSender::Owner, true, "an item the sender's soldiers hold, made carried"},
-     CheckEvent},
+      "the item mark of a cell the sender's soldier stands on", kExchange}, CheckEvent},
+    {{PKT_EVENT, NET_EV_ITEMLOCKIND, kPlaying, NetSender::Owner, true, "an item the sender's soldiers hold, made carried",
+      kExchange}, CheckEvent},
     {{PKT_EVENT, NET_EV_ITEMLOCATION, kPlaying, NetSender::Owner, true,
-      "an item taken from beside the sender's soldier, or handed within a cell to his soldier"}, CheckEvent},
+      "an item taken from beside the sender's soldier, or handed within a cell to his soldier", kExchange}, CheckEvent},
     {{PKT_EVENT, NET_EV_PLACECANISTER, kPlaying, NetSender::Owner, true,
-      "an item the sender's soldiers hold, put down where one of them stands"},
+      "an item the sender's soldiers hold, put down where one of them stands", kExchange},
      CheckEvent},
-    {{PKT_EVENT, NET_EV_ACKONLY, kPlaying, NetSender::Anyone, true, "nothing"}, CheckEvent},
+    // No machine of this game sends one: acknowledged, it only costs.
+    {{PKT_EVENT, NET_EV_ACKONLY, kPlaying, NetSender::Anyone, true, "nothing", kFew}, CheckEvent},
     {{PKT_EVENT, NET_EV_PLACEINMESH, kPlaying, NetSender::Owner, true,
-      "an item within a cell of the sender's soldier, into his mesh"}, CheckEvent},
+      "an item within a cell of the sender's soldier, into his mesh", kExchange}, CheckEvent},
     {{PKT_EVENT, NET_EV_CELLCODEGROUP, kPlaying, NetSender::Anyone, true,
-      "the item code group of a cell the sender's soldier stands on"}, CheckEvent},
-    {{PKT_EVENT, NET_EV_STEPRESULT, kPlaying, NetSender::Anyone, true, "the sender's own queue of step results"},
-     CheckEvent},
+      "the item code group of a cell the sender's soldier stands on", kExchange}, CheckEvent},
+    {{PKT_EVENT, NET_EV_STEPRESULT, kPlaying, NetSender::Anyone, true, "the sender's own queue of step results",
+      kExchange}, CheckEvent},
     {{PKT_TABLECHECK, NET_CHECK_TURN, kPlaying, NetSender::Anyone, true,
-      "the sender's own queue of table checks (a game turn's end)"}, CheckTableCheck},
+      "the sender's own queue of table checks (a game turn's end)", kTableChecks}, CheckTableCheck},
     {{PKT_TABLECHECK, NET_CHECK_HANDROUND, kRelaying, NetSender::Anyone, true,
-      "the sender's own queue of table checks (the hand-round's end)"}, CheckTableCheck},
+      "the sender's own queue of table checks (the hand-round's end)", kTableChecks}, CheckTableCheck},
     {{PKT_TABLECHECK, NET_CHECK_TURN_ALIKE, kPlaying, NetSender::Anyone, true,
-      "the sender's own queue of words that the tables are alike (a game turn's end)"}, CheckTableCheck},
+      "the sender's own queue of words that the tables are alike (a game turn's end)", kTableChecks}, CheckTableCheck},
     {{PKT_TABLECHECK, NET_CHECK_HANDROUND_ALIKE, kRelaying, NetSender::Anyone, true,
-      "the sender's own queue of words that the tables are alike (the hand-round's end)"}, CheckTableCheck},
+      "the sender's own queue of words that the tables are alike (the hand-round's end)", kTableChecks},
+     CheckTableCheck},
     // A machine hears of a refusal whenever the refusing one does: noted,
     // and held against the sender's next table check.
-    {{PKT_REFUSAL, 1, kAnyPhase, NetSender::Anyone, true, "the sender's word whom he refused, noted"}, CheckRefusal},
+    {{PKT_REFUSAL, 1, kAnyPhase, NetSender::Anyone, true, "the sender's word whom he refused, noted", kRefusals},
+     CheckRefusal},
     // A quicker machine's word may come before this one has left the first
     // barrier.
     {{PKT_HANDROUND, 1, kNetPhaseSetup | kRelaying, NetSender::Anyone, true,
-      "the sender's own word on a player's records"}, CheckHandRound},
+      "the sender's own word on a player's records", kHandWords}, CheckHandRound},
     // The one word every machine obeys: the game ends (and is ended in turn
     // on every machine this one still plays with).
-    {{PKT_GAMEEND, NET_END_TURN, kPlaying, NetSender::Anyone, true, "the network game, ended at a game turn's end"},
-     CheckGameEnd},
+    {{PKT_GAMEEND, NET_END_TURN, kPlaying, NetSender::Anyone, true, "the network game, ended at a game turn's end",
+      kFew}, CheckGameEnd},
     {{PKT_GAMEEND, NET_END_HANDROUND, kRelaying, NetSender::Anyone, true,
-      "the network game, ended at the hand-round's end"}, CheckGameEnd},
+      "the network game, ended at the hand-round's end", kFew}, CheckGameEnd},
     {{PKT_GAMEEND, NET_END_RECORDS, kRelaying, NetSender::Anyone, true,
-      "the network game, ended for a player's records"}, CheckGameEnd},
+      "the network game, ended for a player's records", kFew}, CheckGameEnd},
 };
 
 const Rule* Find(int32_t type, int32_t sub) {
@@ -505,9 +539,45 @@ const NetPacketRule* NetPacketRuleAt(size_t index) {
     return index < std::size(kRules) ? &kRules[index].rule : nullptr;
 }
 
+namespace {
+// What each slot's player has sent of each kind (the rows, then the other
+// kinds) in the game turn the counts are for.
+uint32_t g_spent[kNetSlots][std::size(kRules) + 1] = {};
+int64_t g_budgetTurn = INT64_MIN;
+}  // namespace
+
+bool NetChargeBudget(const uint8_t* p, size_t size, int32_t slot, const char** why) {
+    if (slot < 0 || slot >= kNetSlots) return true;
+    // A mission's start is one span; each game turn of its play another.
+    const int64_t turn = g_phase == kNetPhasePlay ? int64_t(g_TurnState.turn) : -1;
+    if (turn != g_budgetTurn) NetResetBudgets(), g_budgetTurn = turn;
+    size_t kind = std::size(kRules);
+    uint32_t budget = kNetOtherKindsBudget;
+    if (size >= kNetHeaderSize && !(size == kLobbyRecordSize && NetGetS32(p) >= 100 && NetGetS32(p) <= 114)) {
+        const NetPacketHeader h = NetGetHeader(p);
+        for (size_t i = 0; i < std::size(kRules); ++i)
+            if (kRules[i].rule.type == h.type && kRules[i].rule.sub == h.sub) {
+                kind = i;
+                budget = kRules[i].rule.budget;
+                break;
+            }
+    }
+    if (++g_spent[slot][kind] <= budget) return true;
+    if (why) *why = kind < std::size(kRules) ? "more packets of one kind than a game turn has"
+                                             : "more packets of no known kind than a game turn has";
+    return false;
+}
+
+void NetResetBudgets() {
+    for (auto& row : g_spent)
+        for (uint32_t& n : row) n = 0;
+    g_budgetTurn = INT64_MIN;
+}
+
 NetPhase NetMissionPhase() { return g_phase; }
 void NetSetMissionPhase(NetPhase phase) { g_phase = phase; }
 void NetSetOwnOrderOpen(bool open) { g_ownOrderOpen = open; }
+bool NetOwnOrderOpen() { return g_ownOrderOpen; }
 
 bool NetEventArgsValid(int32_t code, const int32_t a[5]) {
     switch (code) {
@@ -528,7 +598,10 @@ bool NetEventArgsValid(int32_t code, const int32_t a[5]) {
     }
 }
 
-NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const char** why) {
+namespace {
+// The check of a packet from the player `from`, or (seat 0 and up) of a
+// record kept back for that seat's turn of the hand-round.
+NetVerdict Check(const uint8_t* p, size_t size, int32_t from, int32_t seat, const char** why) {
     const char* dummy = nullptr;
     const char*& reason = why ? *why : dummy;
     reason = "";
@@ -558,8 +631,8 @@ NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const cha
         reason = r.touches;
         return NetVerdict::Ignore;
     }
-    const int32_t sender = NetFindSlotById(from);
-    if (sender < 0 || !NetSlotLive(sender)) {
+    const int32_t sender = seat >= 0 ? seat : NetFindSlotById(from);
+    if (sender < 0 || sender >= kNetSlots || (seat < 0 && !NetSlotLive(sender))) {
         reason = "a sender in no seat";
         return NetVerdict::DropPeer;
     }
@@ -578,8 +651,18 @@ NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const cha
     if (rule->check && !rule->check(p, sender, &reason)) return NetVerdict::DropPeer;
     return NetVerdict::Apply;
 }
+}  // namespace
+
+NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const char** why) {
+    return Check(p, size, from, -1, why);
+}
+
+NetVerdict NetCheckKeptRecord(const uint8_t* p, size_t size, int32_t slot, const char** why) {
+    return slot >= 0 && slot < kNetSlots ? Check(p, size, 0, slot, why) : NetVerdict::DropPeer;
+}
 
 void NetRulesResetForTests() {
+    NetResetBudgets();
     g_phase = kNetPhaseSetup;
     g_ownOrderOpen = false;
 }

@@ -100,6 +100,8 @@ struct GameEnd {
 GameEnd g_end;
 // When this machine last sent its sign of life.
 uint64_t g_lastSign = 0;
+// Set while a message box waits for this machine's player.
+bool g_inBox = false;
 // The hand-round: whose records this machine takes now; the records of a
 // player whose turn has not come here yet, kept back in the order they
 // came; whose records have all come (the end of his records); and each
@@ -109,13 +111,14 @@ int32_t g_handTurn = -1;
 int32_t g_handTurnsTaken = -1;
 struct DeferredRecord {
     int32_t from;
+    int32_t slot;   // his seat when it came: he may leave before his turn
     std::vector<uint8_t> bytes;
 };
 std::deque<DeferredRecord> g_deferred;
 bool g_handEnded[kNetSlots] = {};
 int16_t g_handReports[kNetSlots][kNetSlots] = {};
 
-int32_t Dispatch(const uint8_t* buffer, int32_t length, int32_t from);
+int32_t Dispatch(const uint8_t* buffer, int32_t length, int32_t from, int32_t keptFor = -1);
 bool DeferRecord(const uint8_t* p, int32_t length, int32_t from);
 
 template <typename Queue, typename Pred>
@@ -180,6 +183,7 @@ void ForgetQueuedOf(int32_t slot) {
     std::erase_if(g_steps, [slot](const PendingStep& e) { return e.slot == slot; });
     std::erase_if(g_checks, [slot](const PendingCheck& c) { return c.slot == slot; });
     std::erase_if(g_tableChecks, [slot](const PendingTableCheck& c) { return c.slot == slot; });
+    std::erase_if(g_deferred, [slot](const DeferredRecord& d) { return d.slot == slot; });
 }
 
 void Say(const char* line) {
@@ -276,8 +280,10 @@ std::string NetEndText() {
         std::snprintf(text, sizeof text, "The players' games differ as the mission starts. The network game ends.");
         break;
     case NET_END_RECORDS:
+        // What happened, not whom to blame: the player named may be the
+        // one a liar said he lacked.
         std::snprintf(text, sizeof text,
-                      "The soldiers of player %d did not reach every player. The network game ends.", g_end.value);
+                      "The players' records of player %d's soldiers differ. The network game ends.", g_end.value);
         break;
     case NET_END_LEFT_OUT:
         std::snprintf(text, sizeof text, "%s: they went on without it, and no other player is left. The network game ends.",
@@ -305,14 +311,20 @@ void ApplyGeneric(const NetPacketHeader& h) {
     const int16_t slot = int16_t(h.slot);
     switch (h.sub) {
     case NET_GEN_ARRIVED: g_NetReply.arrived[slot] = 1; break;
-    case NET_GEN_ACK: g_NetReply.eventReply = slot; break;
+    case NET_GEN_ACK:
+        g_NetReply.eventReply = slot;
+        if (g_NetReply.eventAnswers[slot] < INT16_MAX) ++g_NetReply.eventAnswers[slot];
+        break;
     case NET_GEN_START: g_NetReply.startBarrier[slot] = 1; break;
     case NET_GEN_STATEPASSED:
         // The end of the sender's own records of the hand-round.
         g_NetReply.statePassed = slot;
         g_handEnded[slot] = true;
         break;
-    case NET_GEN_ACTIONACK: g_NetReply.actionReply = slot; break;
+    case NET_GEN_ACTIONACK:
+        g_NetReply.actionReply = slot;
+        if (g_NetReply.actionAnswers[slot] < INT16_MAX) ++g_NetReply.actionAnswers[slot];
+        break;
     case NET_GEN_BARRIER: g_NetReply.barrier[slot] = 1; break;
     default: break;
     }
@@ -621,8 +633,28 @@ int32_t NetReceivePacket() {
         NetSystemMessageHandler(buffer, length, 0, to);
         return 0;
     }
+    // Every kind has its budget: a sender who floods one is refused as it
+    // comes, whatever the kind (a record kept back for its turn counts now).
+    const int32_t slot = NetFindSlotById(from);
+    const char* why = nullptr;
+    if (slot >= 0 && NetSlotLive(slot) && !NetChargeBudget(buffer, size_t(length), slot, &why)) {
+        NetRefuseSlot(slot, length >= 4 ? NetGetS32(buffer) : 0, why);
+        return 0;
+    }
     if (DeferRecord(buffer, length, from)) return 0;
     return Dispatch(buffer, length, from);
+}
+
+int32_t NetReceiveAll() {
+    if (!g_NetGameState.netMission) return 0;
+    int32_t taken = 0;
+    while (taken < kNetReceiveAllMax) {
+        const int32_t rc = NetReceivePacket();
+        if (rc < 0) break;   // nothing waits, or the take failed
+        ++taken;
+        if (!g_NetGameState.netMission) break;   // a packet ended the mission's network
+    }
+    return taken;
 }
 
 namespace {
@@ -649,18 +681,22 @@ bool DeferRecord(const uint8_t* p, int32_t length, int32_t from) {
         NetRefuseSlot(slot, NetGetS32(p), "more hand-round records than a player has");
         return true;
     }
-    g_deferred.push_back({from, std::vector<uint8_t>(p, p + length)});
+    g_deferred.push_back({from, slot, std::vector<uint8_t>(p, p + length)});
     return true;
 }
 
-int32_t Dispatch(const uint8_t* buffer, int32_t length, int32_t from) {
+// Applies a packet from the player; `keptFor`: a record of the hand-round
+// kept back for that slot's turn, which counts even when he left after
+// sending it (his leave came after it).
+int32_t Dispatch(const uint8_t* buffer, int32_t length, int32_t from, int32_t keptFor) {
     // What a dropped player sent before his link closed is his no more.
-    if (NetFindSlotById(from) < 0 && NetPlayerGone(from)) {
+    if (keptFor < 0 && NetFindSlotById(from) < 0 && NetPlayerGone(from)) {
         ++g_unrecognised;
         return 0;
     }
     const char* why = nullptr;
-    const NetVerdict verdict = NetCheckPacket(buffer, size_t(length), from, &why);
+    const NetVerdict verdict = keptFor >= 0 ? NetCheckKeptRecord(buffer, size_t(length), keptFor, &why)
+                                            : NetCheckPacket(buffer, size_t(length), from, &why);
     const int32_t type = length >= 4 ? NetGetS32(buffer) : 0;
     switch (verdict) {
     case NetVerdict::LobbyRecord: return 0;
@@ -673,7 +709,7 @@ int32_t Dispatch(const uint8_t* buffer, int32_t length, int32_t from) {
     case NetVerdict::Apply: break;
     }
     const NetPacketHeader h = NetGetHeader(buffer);
-    const int32_t slot = NetFindSlotById(from);
+    const int32_t slot = keptFor >= 0 ? keptFor : NetFindSlotById(from);
     if (slot >= 0) {
         // Nothing depends on the numbers; one that does not grow is worth a line.
         if (h.sequence <= g_lastSequence[slot]) {
@@ -705,14 +741,12 @@ int32_t NetHandReport(int32_t owner, int32_t from) {
 }
 
 void NetTakeDeferredRecords(int32_t slot) {
-    const int32_t from = slot >= 0 && slot < kNetSlots ? g_NetPlayerSlot[slot].playerId : 0;
-    if (from == 0) return;
     for (;;) {
-        auto it = std::find_if(g_deferred.begin(), g_deferred.end(), [from](const DeferredRecord& d) { return d.from == from; });
+        auto it = std::find_if(g_deferred.begin(), g_deferred.end(), [slot](const DeferredRecord& d) { return d.slot == slot; });
         if (it == g_deferred.end()) return;
-        const std::vector<uint8_t> bytes = std::move(it->bytes);
+        const DeferredRecord d = std::move(*it);
         g_deferred.erase(it);
-        Dispatch(bytes.data(), int32_t(bytes.size()), from);
+        Dispatch(d.bytes.data(), int32_t(d.bytes.size()), d.from, slot);
     }
 }
 
@@ -851,18 +885,40 @@ int32_t SystemGate() { return g_NetGameState.netGame || g_NetGameState.netMissio
 
 void NetPumpTick() {
     QNDPlayPumpTick();
+    NetSendSignOfLife();
+}
+
+void NetSendSignOfLife() {
     if (!g_NetGameState.netGame || !g_NetGameState.netMission || g_localPlayer == 0 || NetLobbyRunning() ||
         NetGameEnded())
         return;
     const uint64_t now = plat::NetNowMs();
-    const uint64_t every = std::max<uint32_t>(NetGetTimeouts().replyMs / 4, 1);
-    if (g_lastSign != 0 && now - g_lastSign < every) return;
+    if (g_lastSign != 0 && now - g_lastSign < NetSignOfLifeMs()) return;
     plat::NetSession* session = QNDPlaySession();
     if (!session || !session->IsOpen()) return;
     g_lastSign = now;
-    const std::vector<uint8_t> p = NetMakeGeneric(NET_GEN_ALIVE, g_NetOwnSlot, NetNextSequence());
+    const std::vector<uint8_t> p =
+        NetMakeGeneric(NetWaitingForAPlayer() || g_inBox ? NET_GEN_WAITING : NET_GEN_ALIVE, g_NetOwnSlot, NetNextSequence());
     NetSendPacket(g_localPlayer, 0, p.data(), int32_t(p.size()));
 }
+
+namespace {
+// While a message box waits for its player's answer: the sign of life, and
+// the game packets that came (answered as any wait answers them, so nobody
+// waits on this machine's acknowledgements meanwhile); the session's
+// notices wait for the pump.
+void NetBoxTick() {
+    g_inBox = true;
+    NetSendSignOfLife();
+    g_inBox = false;
+    if (!g_NetGameState.netMission) return;
+    for (int32_t n = 0; n < kNetReceiveAllMax; ++n) {
+        int32_t from = 0, type = 0, size = 0;
+        if (QNLMMQPeekHead(&from, &type, &size) != 0 || from == 0) break;
+        if (NetReceivePacket() < 0) break;
+    }
+}
+}  // namespace
 
 // A lobby record that comes once the lobby has ended (every player sends
 // the start to all, and the first start ends the others' lobbies) is taken
@@ -878,6 +934,7 @@ int32_t QNNetSpy() {
     g_QNDPlayCallbackTable.chatHandler = NetChatHandler;
     g_QNDPlayCallbackTable.pumpSystemGate = SystemGate;
     g_QNDPlayCallbackTable.pumpDiscards = StaleLobbyRecord;
+    plat::SetBoxTick(NetBoxTick);
     g_localPlayer = QNNetStart(plat::kMainWindow, 0);
     // Shutdown closes a network game that is still open.
     if (g_localPlayer != 0) g_NetGameOpen = 1;
@@ -918,6 +975,7 @@ void NetForgetMissionQueues() {
     g_lastSign = 0;
     NetResetHandRound();
     NetRulesForgetLifts();
+    NetResetBudgets();
 }
 
 void NetForgetSeed() { g_seedReceived = false; }
@@ -925,7 +983,8 @@ bool NetSeedReceived() { return g_seedReceived; }
 
 int32_t NetCheckSeedReceived() {
     if (g_seedReceived) return 1;
-    if (NetHostLeft()) NetShowHostLeft();
+    if (NetGameEnded()) NetShowEnd();
+    else if (NetHostLeft()) NetShowHostLeft();
     else plat::MessageBox("Net Seed Error", "*ERROR*", plat::MB_OK);
     NetClose();
     return 0;
@@ -967,9 +1026,11 @@ void SayLeft(int32_t slot) {
 
 // A machine whose every other player has dropped it plays on with nobody:
 // it ends the network game, whatever its tables say (a machine that saw the
-// others leave plays on: the mission decides who is left to win).
+// others leave plays on: the mission decides who is left to win). Left out
+// while its player still chose his squad or his kit, it has no mission to
+// start either.
 void CheckLeftAlone() {
-    if (!InMission() || NetGameEnded() || g_droppedMe == 0) return;
+    if (!g_NetGameState.netMission || NetGameEnded() || g_droppedMe == 0) return;
     for (int32_t i = 0; i < kNetSlots; ++i)
         if (i != g_NetOwnSlot && NetSlotLive(i)) return;
     NetEndGame(NET_END_LEFT_OUT, g_droppedMe);
@@ -1092,5 +1153,6 @@ void NetPacketsResetForTests() {
     g_NetReply = NetReplyState{};
     NetLobbyResetForTests();
     g_NetGameOpen = 0;
+    plat::SetBoxTick(nullptr);
 }
 KEZ_REGISTER_TEST_RESET(g_netPacketsResetRegistered, Net, &NetPacketsResetForTests);

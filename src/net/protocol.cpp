@@ -1,11 +1,13 @@
 // The lock-step protocols on top of the game packets: acknowledged sends and
 // their waits, the all-players barrier, the mission-state relay at the start
 // of a network mission, the ACTION exchange, remote events and the random
-// check. Everything runs on the main thread; every wait pumps and takes
-// packets on each pass, and a dropped peer ends every wait that depends on it.
-// Every wait on another machine ends: past its time-out the awaited machine
-// is dropped on this machine's own evidence, and the table checks settle
-// what the machines then hold.
+// check. Everything runs on the main thread; every wait pumps and takes all
+// the packets that came on each pass, and a dropped peer ends every wait
+// that depends on it. A machine that falls silent for the silence limit is
+// dropped on this machine's own evidence; one that does not give its own
+// answer within that answer's time-out too; a player who takes his time over
+// his order, squad or kit is awaited as long as his machine lives. The table
+// checks settle what the machines then hold.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -56,8 +58,14 @@ uint32_t g_longestOverrun = 0;
 
 }  // namespace
 
-void NetSetTimeouts(const NetTimeouts& timeouts) { g_timeouts = timeouts; }
+void NetSetTimeouts(const NetTimeouts& timeouts) {
+    g_timeouts = timeouts;
+    if (g_timeouts.silenceMs == 0) g_timeouts.silenceMs = 1;
+    // The links follow the one limit (a session made later takes it too).
+    if (plat::NetSession* session = QNDPlaySession()) session->SetSilenceLimit(g_timeouts.silenceMs);
+}
 const NetTimeouts& NetGetTimeouts() { return g_timeouts; }
+uint32_t NetSignOfLifeMs() { return std::max<uint32_t>(g_timeouts.silenceMs / 8, 1); }
 uint32_t NetLongestOverrunMs() { return g_longestOverrun; }
 
 void NetProtocolResetForTests() {
@@ -93,9 +101,14 @@ void WaitStep(bool tactical) {
 void PanelStep() { TacticalView().RunControlPanel(); }
 
 // A machine's own answers come as soon as it runs; one may first wait out
-// another machine that does not answer, so the answer's own time-out leaves
-// room for that. A machine that falls silent is caught sooner, by silence.
-uint32_t AnswerLimit() { return g_timeouts.replyMs * uint32_t(kNetSlots); }
+// another machine that falls silent (which takes at most twice the silence
+// limit: the wait's own clock and the silence both run it out), so the
+// answer's own time-out leaves room for that. A machine that falls silent
+// is caught sooner, by silence.
+uint32_t AnswerLimit() { return g_timeouts.silenceMs * uint32_t(kNetSlots); }
+// What waits for a player (his order, his squad and his kit) has no limit
+// but his machine's silence.
+constexpr uint32_t kPlayersPace = UINT32_MAX;
 
 // One wait on other machines, with its clock: the real milliseconds of its
 // passes, each counted at most kPassCountMs, so that time in which this
@@ -106,18 +119,21 @@ constexpr uint64_t kPassCountMs = 250;
 
 class PeerWait;
 const PeerWait* g_innermostWait = nullptr;
+// The waits for a player's pace that run now (nested waits count each).
+int32_t g_playersPaceWaits = 0;
 
 class PeerWait {
 public:
     // `what` names what is awaited as the player is told ("his order");
-    // `limitMs` is the answer's own time-out.
+    // `limitMs` is the answer's own time-out (kPlayersPace: none).
     PeerWait(const char* what, uint32_t limitMs)
         : what_(what), limit_(limitMs), last_(plat::NetNowMs()), outer_(g_innermostWait) {
         g_innermostWait = this;
+        if (limitMs == kPlayersPace) ++g_playersPaceWaits;
     }
     ~PeerWait() {
-        if (waited_ > limit_) g_longestOverrun = std::max(g_longestOverrun, uint32_t(waited_ - limit_));
         g_innermostWait = outer_;
+        if (limit_ == kPlayersPace) --g_playersPaceWaits;
     }
     const char* What() const { return what_; }
     PeerWait(const PeerWait&) = delete;
@@ -126,33 +142,44 @@ public:
     void Step(bool tactical) {
         WaitStep(tactical);
         const uint64_t now = plat::NetNowMs();
-        waited_ += std::min<uint64_t>(now - last_, kPassCountMs);
+        const uint64_t pass = std::min<uint64_t>(now - last_, kPassCountMs);
+        waited_ += pass;
         last_ = now;
+        // A machine whose answers wait for a player meanwhile owes none:
+        // its answer's clock starts once it says it no longer waits.
+        for (int32_t i = 0; i < kNetSlots; ++i) owed_[i] = NetSlotWaitsForAPlayer(i) ? 0 : owed_[i] + pass;
     }
-    // The awaited machine gave a sign of progress: the answer's clock starts again.
-    void Progress() { waited_ = 0; }
     bool Expired() const { return waited_ >= limit_; }
     // Drops the awaited slot (true) once its answer did not come within the
     // limit, or it fell silent (nothing came from it, not even its sign of
-    // life) for the reply time-out. Until then the player is shown, once a
+    // life) for the silence limit. Until then the player is shown, once a
     // while has passed, whom he waits for.
-    bool DropWhenOverdue(int32_t slot) {
+    bool DropWhenOverdue(int32_t slot, bool show = true) {
         if (!NetSlotLive(slot) || slot == ProtocolOwnSlot() || NetGameEnded()) return false;
-        const uint64_t reply = g_timeouts.replyMs;
-        if (!shown_[slot] && waited_ >= std::min<uint64_t>(limit_, reply) / 4) {
-            shown_[slot] = true;
-            char line[160];
-            std::snprintf(line, sizeof line, "Waiting for %s (player %d): %s.", NetSlotName(slot).c_str(), slot, what_);
-            TacticalView().ShowAwaited(line);
-            std::snprintf(line, sizeof line, "net: waiting for slot %d: %s", slot, what_);
-            LOG_MSG(line);
-            std::fprintf(stderr, "%s\n", line);
-        }
-        if (waited_ < limit_ && !Silent(slot)) return false;
+        if (show) Show(slot);
+        const bool overdue = owed_[slot] >= limit_;
+        if (!overdue && !Silent(slot)) return false;
+        if (overdue) g_longestOverrun = std::max(g_longestOverrun, uint32_t(owed_[slot] - limit_));
         NetDropUnanswered(slot, what_);
         return true;
     }
-    // Drops the slot (true) once it fell silent for the reply time-out,
+    // The wait's own clock, in ms.
+    uint64_t Waited() const { return waited_; }
+    // Tells the player, once a while has passed (since `from` on the wait's
+    // clock), that he waits for the slot.
+    void Show(int32_t slot, uint64_t from = 0) {
+        if (slot < 0 || slot >= kNetSlots || shown_[slot] || !NetSlotLive(slot) ||
+            waited_ < from + std::min<uint64_t>(limit_, g_timeouts.silenceMs) / 4)
+            return;
+        shown_[slot] = true;
+        char line[160];
+        std::snprintf(line, sizeof line, "Waiting for %s (player %d): %s.", NetSlotName(slot).c_str(), slot, what_);
+        TacticalView().ShowAwaited(line);
+        std::snprintf(line, sizeof line, "net: waiting for slot %d: %s", slot, what_);
+        LOG_MSG(line);
+        std::fprintf(stderr, "%s\n", line);
+    }
+    // Drops the slot (true) once it fell silent for the silence limit,
     // however long its answer may take.
     bool DropWhenSilent(int32_t slot) {
         if (!NetSlotLive(slot) || slot == ProtocolOwnSlot() || NetGameEnded() || !Silent(slot)) return false;
@@ -161,18 +188,19 @@ public:
     }
 
 private:
-    // Silent for the reply time-out; a player whose link has just closed is
+    // Silent for the silence limit; a player whose link has just closed is
     // not silent: his leave is on its way.
     bool Silent(int32_t slot) const {
         const plat::NetSession* session = QNDPlaySession();
-        const uint64_t reply = g_timeouts.replyMs;
-        if (waited_ < reply || !session) return false;
+        const uint64_t limit = g_timeouts.silenceMs;
+        if (waited_ < limit || !session) return false;
         const uint64_t silence = session->PayloadSilenceMs(g_NetPlayerSlot[slot].playerId);
-        return silence >= reply && silence != UINT64_MAX;
+        return silence >= limit && silence != UINT64_MAX;
     }
     const char* what_;
     uint64_t limit_;
     uint64_t waited_ = 0;
+    uint64_t owed_[kNetSlots] = {};   // how long each slot's answer has been owed
     uint64_t last_;
     const PeerWait* outer_;
     bool shown_[kNetSlots] = {};
@@ -187,23 +215,36 @@ bool SendTo(int32_t slot, const std::vector<uint8_t>& p) {
 
 const char* NetAwaiting() { return g_innermostWait ? g_innermostWait->What() : nullptr; }
 
+bool NetWaitingForAPlayer() {
+    return g_playersPaceWaits > 0 || NetOwnOrderOpen() ||
+           (g_NetGameState.netMission && NetMissionPhase() == kNetPhaseSetup);
+}
+
+bool NetSlotWaitsForAPlayer(int32_t slot) {
+    return slot >= 0 && slot < kNetSlots && g_NetPlayerSlot[slot].playerId != 0 &&
+           QNDPlayPlayerWaits(g_NetPlayerSlot[slot].playerId);
+}
+
 namespace {
 
-// Waits for an acknowledgement from `slot` in *value; one from another slot
-// is not this wait's answer and is let go.
-int32_t WaitReply(int16_t* value, int32_t slot) {
+// Waits for an acknowledgement from `slot` (its count in answers[], one
+// taken); one from another slot is not this wait's answer and waits for its
+// own.
+int32_t WaitReply(int16_t* value, int16_t* answers, int32_t slot) {
+    if (slot < 0 || slot >= kNetSlots) return -3;
     ShowBusyCursor();
     CountdownClocks[kReplyClock] = kAckTicks;
     PeerWait wait("his answer", AnswerLimit());
     for (;;) {
-        if (*value != -1 && *value != slot) *value = -1;
-        if (*value != -1 || SlotGone(slot) || NetGameEnded() || (!NoResend() && CountdownClocks[kReplyClock] <= 0))
+        if (answers[slot] > 0 || SlotGone(slot) || NetGameEnded() ||
+            (!NoResend() && CountdownClocks[kReplyClock] <= 0))
             break;
         wait.Step(false);
-        NetReceivePacket();
+        NetReceiveAll();
         wait.DropWhenOverdue(slot);
     }
-    const bool answered = *value == slot;
+    const bool answered = answers[slot] > 0;
+    if (answered) --answers[slot];
     *value = -1;
     ShowArrowCursor();
     if (answered) return -1;
@@ -211,8 +252,11 @@ int32_t WaitReply(int16_t* value, int32_t slot) {
     return -2;
 }
 
-// Sends, waits, and sends the same packet again after each time-out.
+// Sends, waits, and sends the same packet again after each time-out. An
+// answer the slot sent before this packet answers something else.
 int32_t SendAcked(int32_t slot, const std::vector<uint8_t>& p, int32_t (*wait)(int32_t)) {
+    if (slot >= 0 && slot < kNetSlots)
+        g_NetReply.eventAnswers[slot] = g_NetReply.actionAnswers[slot] = 0;
     for (;;) {
         if (NetGameEnded() || !SendTo(slot, p)) return -3;
         const int32_t r = wait(slot);
@@ -320,10 +364,10 @@ HandOutcome AgreeOnHandTurn(int32_t owner, int32_t holds) {
         return true;
     };
     {
-        PeerWait wait("his word on the soldiers handed round", AnswerLimit() + g_timeouts.replyMs);
+        PeerWait wait("his word on the soldiers handed round", AnswerLimit() + g_timeouts.silenceMs);
         while (!heardAll() && !NetGameEnded()) {
             wait.Step(false);
-            NetReceivePacket();
+            NetReceiveAll();
             for (int32_t i = 0; i < kNetSlots; ++i)
                 if (i != own && NetHandReport(owner, i) < 0) wait.DropWhenOverdue(i);
         }
@@ -338,11 +382,11 @@ HandOutcome AgreeOnHandTurn(int32_t owner, int32_t holds) {
         return HandOutcome::Ended;
     }
     // His leave may be on its way here (he left half-way through, or his
-    // machine stands still): it is given the reply time-out to come.
-    PeerWait grace("his leave", g_timeouts.replyMs);
+    // machine stands still): it is given the silence limit to come.
+    PeerWait grace("his leave", g_timeouts.silenceMs);
     while (!NetGameEnded() && NetSlotLive(owner) && !grace.Expired()) {
         grace.Step(false);
-        NetReceivePacket();
+        NetReceiveAll();
         grace.DropWhenSilent(owner);
     }
     grace.DropWhenSilent(owner);
@@ -366,7 +410,7 @@ HandOutcome TakeHandTurn(int32_t owner) {
         PeerWait wait("his soldiers", AnswerLimit());
         while (!NetHandRecordsEnded(owner) && NetSlotLive(owner) && !NetGameEnded()) {
             wait.Step(false);
-            NetReceivePacket();
+            NetReceiveAll();
             wait.DropWhenOverdue(owner);
         }
     }
@@ -502,8 +546,10 @@ bool NetSlotLive(int32_t slot) {
 int32_t NetDropPlayer(int32_t playerId) { return NetMarkSlotDropped(NetFindSlotById(playerId)); }
 
 void NetResetReplies() {
-    for (int32_t i = 0; i < kNetSlots; ++i)
+    for (int32_t i = 0; i < kNetSlots; ++i) {
         g_NetReply.arrived[i] = g_NetReply.startBarrier[i] = g_NetReply.barrier[i] = 0;
+        g_NetReply.eventAnswers[i] = g_NetReply.actionAnswers[i] = 0;
+    }
     g_NetReply.eventReply = g_NetReply.actionReply = g_NetReply.statePassed = -1;
 }
 
@@ -518,8 +564,12 @@ int32_t NetBroadcastGeneric(int32_t subCode) {
 
 // ---- Waits ------------------------------------------------------------------------------
 
-int32_t NetWaitReplyEvent(int32_t slot) { return WaitReply(&g_NetReply.eventReply, slot); }
-int32_t NetWaitReplyAction(int32_t slot) { return WaitReply(&g_NetReply.actionReply, slot); }
+int32_t NetWaitReplyEvent(int32_t slot) {
+    return WaitReply(&g_NetReply.eventReply, g_NetReply.eventAnswers, slot);
+}
+int32_t NetWaitReplyAction(int32_t slot) {
+    return WaitReply(&g_NetReply.actionReply, g_NetReply.actionAnswers, slot);
+}
 
 int32_t NetWaitStatePassed(int32_t slot) { return TakeHandTurnsUpTo(slot) ? -1 : -3; }
 
@@ -530,14 +580,14 @@ int32_t NetWaitRemoteAction(int32_t tactical) {
     // An ACTION taken in a nested loop is already waiting. The acting
     // player's remote events that came before it are applied first, where
     // he stood when he sent them; those of a player who left still count.
-    // His exchange's events are the order under way: they start the
-    // order's time-out again.
-    PeerWait wait("his order", g_timeouts.orderMs);
+    // His player takes as long as he likes: only his machine's silence, or
+    // his leave, ends the wait without his order.
+    PeerWait wait("his order", kPlayersPace);
     for (;;) {
-        if (acting >= 0 && NetApplyEventsOf(acting) > 0) wait.Progress();
+        if (acting >= 0) NetApplyEventsOf(acting);
         if (NetPendingActionCountOf(acting) > 0 || SlotGone(acting) || NetGameEnded()) break;
         wait.Step(tactical != 0);
-        NetReceivePacket();
+        NetReceiveAll();
         PanelStep();
         if (acting >= 0) wait.DropWhenOverdue(acting);
     }
@@ -556,7 +606,7 @@ int32_t NetWaitReplyInLoop() {
     while (!NetTakeStepResultOf(acting, &value)) {
         if (SlotGone(acting) || NetGameEnded()) return 0;
         wait.Step(true);
-        NetReceivePacket();
+        NetReceiveAll();
         PanelStep();
         wait.DropWhenOverdue(acting);
     }
@@ -565,7 +615,7 @@ int32_t NetWaitReplyInLoop() {
 
 int32_t NetWaitSyncCheck() {
     // Nobody in particular is awaited: the wait ends with its time-out.
-    PeerWait wait("a random check", g_timeouts.replyMs);
+    PeerWait wait("a random check", g_timeouts.silenceMs);
     while (!wait.Expired() && !NetGameEnded()) {
         bool anyone = false;
         for (int32_t i = 0; i < kNetSlots; ++i) anyone = anyone || (i != ProtocolOwnSlot() && NetSlotLive(i));
@@ -703,7 +753,7 @@ bool HearEveryCheck(int32_t point, int32_t turn, const char* what, uint32_t limi
     PeerWait wait(what, limitMs);
     while (!heardAll() && !NetGameEnded()) {
         wait.Step(point == NET_CHECK_TURN || point == NET_CHECK_TURN_ALIKE);
-        NetReceivePacket();
+        NetReceiveAll();
         for (int32_t i = 0; i < kNetSlots; ++i)
             if (i != own && !have[i]) wait.DropWhenOverdue(i);
     }
@@ -781,7 +831,7 @@ int32_t NetCompareTables(int32_t point) {
     // here, in the same turn.
     SendToOthers(NetMakeTableCheck(own, NetNextSequence(), NetCheckAlike(point), turn, {}));
     bool alike[kNetSlots] = {};
-    if (!HearEveryCheck(NetCheckAlike(point), turn, "his word on the table check", AnswerLimit() + g_timeouts.replyMs,
+    if (!HearEveryCheck(NetCheckAlike(point), turn, "his word on the table check", AnswerLimit() + g_timeouts.silenceMs,
                         nullptr, alike))
         return EndAtCheck(point);
     // The others this machine awaited here all went: it is left with nobody.
@@ -831,16 +881,19 @@ int32_t NetSendSyncCheckAll(int32_t subCode, int32_t drawCount) {
 int32_t NetBarrier() {
     ShowBusyCursor();
     // The first barrier of a mission's start awaits the players who still
-    // choose their squads; it opens the relay.
+    // choose their squads and their kit: for as long as they take, while
+    // their machines' sign of life comes. It opens the relay.
     const bool first = NetMissionPhase() == kNetPhaseSetup;
     if (first) NetSetMissionPhase(kNetPhaseRelay);
     ++g_NetReply.barrierCounter;
     // An arrival may be taken before this machine reaches the barrier (by
     // the wait that ran just before): it is kept, never cleared here.
-    int16_t early[kNetSlots];
+    int16_t early[kNetSlots], earlyHere[kNetSlots];
     std::memcpy(early, g_NetReply.barrier, sizeof early);
+    std::memcpy(earlyHere, g_NetReply.arrived, sizeof earlyHere);
     NetResetReplies();
     std::memcpy(g_NetReply.barrier, early, sizeof early);
+    std::memcpy(g_NetReply.arrived, earlyHere, sizeof earlyHere);
     const int32_t own = ProtocolOwnSlot();
     int32_t master = -1;
     for (int32_t i = 0; i < kNetSlots; ++i) {
@@ -857,14 +910,15 @@ int32_t NetBarrier() {
             if (!g_NetReply.barrier[i]) return false;
         return true;
     };
-    // The master releases the others once all came: it may first wait out
-    // one that does not come.
-    const uint32_t limit = first ? g_timeouts.setupMs : AnswerLimit();
+    const char* what = first ? "his squad and his kit" : "him at the barrier";
+    const uint32_t limit = first ? kPlayersPace : AnswerLimit();
     if (master < 0 || master == own) {
-        PeerWait wait("him at the barrier", limit);
+        // The master releases the others once all came: it may first wait
+        // out one that falls silent.
+        PeerWait wait(what, limit);
         while (!all() && !NetGameEnded()) {
             wait.Step(true);
-            NetReceivePacket();
+            NetReceiveAll();
             for (int32_t i = 0; i < kNetSlots; ++i)
                 if (!g_NetReply.barrier[i]) wait.DropWhenOverdue(i);
             markGone();
@@ -874,19 +928,40 @@ int32_t NetBarrier() {
         g_NetReply.barrier[master] = 0;
         CountdownClocks[kReplyClock] = 0;
         if (NoResend()) NetSendGenericTo(NET_GEN_BARRIER, master);
-        PeerWait wait("his word that all came to the barrier", limit + g_timeouts.replyMs);
+        // The other players who are not the master hear that this one came,
+        // so each can tell his player whom the master still awaits.
+        for (int32_t i = 0; i < kNetSlots; ++i)
+            if (i != own && i != master && NetSlotLive(i)) NetSendGenericTo(NET_GEN_ARRIVED, i);
+        // Past the first barrier the master's word is a machine's answer;
+        // at the first it may wait for a player who still chooses.
+        PeerWait wait(first ? what : "his word that all came to the barrier",
+                      first ? kPlayersPace : limit + g_timeouts.silenceMs);
+        int32_t lastAwaited = -1;
+        uint64_t awaitedSince = 0;
         while (!g_NetReply.barrier[master] && !NetGameEnded()) {
             wait.Step(true);
-            NetReceivePacket();
+            NetReceiveAll();
             if (!NoResend() && CountdownClocks[kReplyClock] <= 0 && !g_NetReply.barrier[master]) {
                 NetSendGenericTo(NET_GEN_BARRIER, master);
                 CountdownClocks[kReplyClock] = kBarrierResendTicks;
             }
-            wait.DropWhenOverdue(master);
+            // Whom the master still awaits, as far as this machine heard:
+            // a player whose arrival did not come here, else the master.
+            int32_t awaited = master;
+            for (int32_t i = 0; i < kNetSlots && awaited == master; ++i)
+                if (i != own && i != master && NetSlotLive(i) && !g_NetReply.arrived[i]) awaited = i;
+            if (awaited != lastAwaited) lastAwaited = awaited, awaitedSince = wait.Waited();
+            if (first || awaited == master) wait.Show(awaited, awaitedSince);
+            // A player who falls silent is dropped here as well, on this
+            // machine's own evidence.
+            for (int32_t i = 0; i < kNetSlots; ++i)
+                if (i != own && i != master && !g_NetReply.arrived[i]) wait.DropWhenSilent(i);
+            wait.DropWhenOverdue(master, false);
             markGone();
         }
     }
     for (auto& f : g_NetReply.barrier) f = 0;
+    for (auto& f : g_NetReply.arrived) f = 0;
     // The barrier after this machine's relay ends the start: the turns begin.
     if (NetMissionPhase() == kNetPhaseFinal) NetSetMissionPhase(kNetPhasePlay);
     ShowArrowCursor();
@@ -905,10 +980,10 @@ int32_t NetWaitStartBarrier() {
     ShowBusyCursor();
     NetBroadcastGeneric(NET_GEN_START);
     CountdownClocks[kReplyClock] = kStartBarrierResendTicks;
-    PeerWait wait("him at the start barrier", g_timeouts.setupMs);
+    PeerWait wait("his squad and his kit", kPlayersPace);
     while (!all() && !NetGameEnded()) {
         wait.Step(false);
-        NetReceivePacket();
+        NetReceiveAll();
         for (int32_t i = 0; i < kNetSlots; ++i)
             if (!g_NetReply.startBarrier[i]) wait.DropWhenOverdue(i);
         if (!NoResend() && CountdownClocks[kReplyClock] <= 0) {

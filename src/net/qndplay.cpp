@@ -4,10 +4,12 @@
 #include "net/qndplay.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/log.h"
 #include "core/texts.h"
@@ -73,6 +75,52 @@ int32_t Fail(const char* label, int32_t code) { return QNDPlayFail(label, code);
 
 }  // namespace
 
+namespace {
+// The signs of life each player sent within the current span of the silence
+// limit. The sink runs on one thread at a time, but not always the same one.
+struct SignCount {
+    int32_t player = 0;
+    uint64_t since = 0;
+    uint32_t count = 0;
+    bool waits = false;   // his last sign said his answers wait for a player
+};
+std::mutex g_signMutex;
+std::vector<SignCount> g_signs;
+
+// Takes note of a sign of life from the player; whether it is within its
+// budget.
+bool SignWithinBudget(int32_t player, bool waits) {
+    std::lock_guard<std::mutex> lock(g_signMutex);
+    const uint64_t now = plat::NetNowMs();
+    auto it = std::find_if(g_signs.begin(), g_signs.end(), [player](const SignCount& c) { return c.player == player; });
+    if (it == g_signs.end()) {
+        if (g_signs.size() >= 64) g_signs.erase(g_signs.begin());
+        g_signs.push_back({player, now, 0, false});
+        it = g_signs.end() - 1;
+    }
+    if (now - it->since >= NetGetTimeouts().silenceMs) {
+        it->since = now;
+        it->count = 0;
+    }
+    if (++it->count > kNetSignsOfLifeBudget) return false;
+    it->waits = waits;
+    return true;
+}
+
+}  // namespace
+
+void QNDPlayForgetSigns() {
+    std::lock_guard<std::mutex> lock(g_signMutex);
+    g_signs.clear();
+}
+
+bool QNDPlayPlayerWaits(int32_t player) {
+    std::lock_guard<std::mutex> lock(g_signMutex);
+    for (const SignCount& c : g_signs)
+        if (c.player == player) return c.waits;
+    return false;
+}
+
 // The session's sink, on its I/O thread. False: no room now; the record is
 // offered again once the main thread made room.
 bool QNDPlayReceiveRecord(void*, const plat::NetRecord& r) {
@@ -80,8 +128,11 @@ bool QNDPlayReceiveRecord(void*, const plat::NetRecord& r) {
         int32_t type = 0;
         std::memcpy(&type, r.data.data(), 4);
         // A sign of life carries nothing: the session heard it (its sender is
-        // not silent), and it waits in no queue.
-        if (r.data.size() == kNetHeaderSize && type == PKT_GENERIC && NetGetS32(r.data.data() + 4) == NET_GEN_ALIVE)
+        // not silent), and it waits in no queue. Past its budget it is
+        // queued as any packet, and the dispatch refuses it.
+        const int32_t sub = r.data.size() == kNetHeaderSize ? NetGetS32(r.data.data() + 4) : 0;
+        if (type == PKT_GENERIC && (sub == NET_GEN_ALIVE || sub == NET_GEN_WAITING) &&
+            SignWithinBudget(r.from, sub == NET_GEN_WAITING))
             return true;
         if (type == 2 || type == 3) {
             if (r.data.size() < 5 || r.data.size() > size_t(kChatMessageSize)) {
@@ -139,6 +190,10 @@ int32_t QNDPlayCreate() {
     if (g_session) return 0;
     plat::NetOptions o = g_optionsSet ? g_options : plat::NetOptions{};
     o.application = kApplication;
+    // The links' time-out is the game's one silence limit's.
+    o.linkTimeoutMs = plat::NetLinkTimeoutMs(NetGetTimeouts().silenceMs);
+    o.pingIdleMs = plat::NetPingIdleMs(NetGetTimeouts().silenceMs);
+    QNDPlayForgetSigns();
     g_session = std::make_unique<plat::NetSession>(o);
     g_session->SetSink(QNDPlayReceiveRecord, nullptr);
     g_state.session = g_session.get();
@@ -519,6 +574,7 @@ int32_t QNDPlayChatCount() {
 }
 
 void QNDPlayResetForTests() {
+    QNDPlayForgetSigns();
     QNDPlayReadWhileWaiting(false);
     QNDPlayStopReceiveThread();
     g_state = QNDPlayState{};

@@ -230,6 +230,11 @@ int32_t QNDPlaySendText(int32_t from, int32_t to, const char* text, int32_t leng
 // hands queued chat lines to the chat handler and, while the gate allows,
 // system records at the head of the in-queue to the system handler.
 void QNDPlayPumpTick();
+// Whether the player's last sign of life said that his machine's answers
+// wait for a player meanwhile (the session's sink takes note of it).
+bool QNDPlayPlayerWaits(int32_t player);
+// Forgets every player's signs of life (a session starts without any).
+void QNDPlayForgetSigns();
 // The session's sink, on its I/O thread: a chat line to the chat queue, any
 // other payload and every notice (a player created or destroyed with the
 // peer's name, a new host, the session lost) to the in-queue. False when

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "net/net.h"
 #include "net/qndplay.h"
 #include "net/qnlm.h"
 #include "net/qnnet.h"
@@ -100,7 +101,7 @@ NetCaps Caps() {
     plat::NetSessionInfo d;
     c.maxPlayers = Session() && Session()->GetInfo(&d) == 0 ? d.maxPlayers : 16;
     c.latencyMs = 0;
-    c.timeoutMs = int32_t(plat::NetOptions{}.linkTimeoutMs);
+    c.timeoutMs = int32_t(NetGetTimeouts().silenceMs);
     return c;
 }
 

@@ -33,6 +33,7 @@ std::vector<unsigned> g_beeps;
 std::vector<std::vector<BoxRecord>> g_holds;
 constexpr size_t kLogLimit = 256;
 bool g_echo = true;   // under g_boxMutex
+void (*g_boxTick)() = nullptr;   // main thread only
 
 int DefaultAnswer(unsigned flags) {
     if ((flags & 0x0F) == MB_YESNO) return IDNO;
@@ -124,6 +125,7 @@ bool ForTheBox(uint32_t m) {
 
 void BoxPump() {
     WaitMessage(kBoxWaitMs);
+    if (g_boxTick) g_boxTick();
     Msg m;
     if (!PeekMessage(&m, 0, 0, 0, true)) return;
     if (m.message == WM_CLOSE && g_boxQuestion) {
@@ -326,6 +328,8 @@ void MessageBeep(unsigned kind) {
 
 const std::vector<unsigned>& BeepLog() { return g_beeps; }
 
+void SetBoxTick(void (*tick)()) { g_boxTick = tick; }
+
 void ResetWindowForTests();
 void ResetDisplayDeviceForTests();
 void ResetFilesForTests();
@@ -345,6 +349,7 @@ void ResetForTests() {
     }
     g_windowSystemBox = nullptr;
     g_holds.clear();
+    g_boxTick = nullptr;
     ResetDisplayDeviceForTests();
     UseFakeClock(false);
     SetExitHandler(nullptr);

@@ -1395,6 +1395,12 @@ bool NetSession::DropPlayer(int32_t id, NetDropReason reason) {
     return true;
 }
 
+void NetSession::SetSilenceLimit(uint32_t silenceMs) {
+    std::lock_guard<std::mutex> lock(s_->mu);
+    s_->opt.linkTimeoutMs = NetLinkTimeoutMs(silenceMs);
+    s_->opt.pingIdleMs = NetPingIdleMs(silenceMs);
+}
+
 uint64_t NetSession::PayloadSilenceMs(int32_t id) const {
     std::lock_guard<std::mutex> lock(s_->mu);
     for (auto& l : s_->links)

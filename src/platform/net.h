@@ -128,10 +128,24 @@ struct NetPlayerInfo {
     std::string address;       // remote: "a.b.c.d:port" of its listener
 };
 
+// The one silence limit of a game's links: a player whose program has sent
+// nothing for this long (its own sign of life included) is dropped by the
+// game above, which knows whom it waits for; the session closes a link that
+// carried nothing at all (not even its keep-alive) for a quarter longer, so
+// the game judges first whenever it waits, and the link's own end never
+// comes before the limit. Both follow the one setting.
+constexpr uint32_t kNetSilenceMs = 20000;
+constexpr uint32_t NetLinkTimeoutMs(uint32_t silenceMs) { return silenceMs + silenceMs / 4; }
+// A link's keep-alive: often enough that a link that is only idle never
+// comes near its time-out.
+constexpr uint32_t NetPingIdleMs(uint32_t silenceMs) {
+    return silenceMs / 8 < 1000 ? (silenceMs / 8 > 0 ? silenceMs / 8 : 1) : 1000;
+}
+
 struct NetOptions {
     NetGuid application;
-    uint32_t pingIdleMs = 1000;     // a link silent this long gets a PING
-    uint32_t linkTimeoutMs = 10000; // a link silent this long is lost
+    uint32_t pingIdleMs = NetPingIdleMs(kNetSilenceMs);         // a link silent this long gets a PING
+    uint32_t linkTimeoutMs = NetLinkTimeoutMs(kNetSilenceMs);   // a link silent this long is lost
     uint32_t joinTimeoutMs = 10000; // a joiner must finish linking in this time
     size_t outLimit = 1u << 20;     // queued bytes beyond which a peer is dropped
 };
@@ -184,6 +198,9 @@ public:
     // How long ago the player's last payload (USER frame) came, in real
     // milliseconds; UINT64_MAX when there is no link to him.
     uint64_t PayloadSilenceMs(int32_t id) const;
+    // The silence limit the links follow from now on (their time-out and
+    // keep-alive, as NetLinkTimeoutMs and NetPingIdleMs give them).
+    void SetSilenceLimit(uint32_t silenceMs);
     // The sink has room again.
     void Wake();
     // A thread that waits for records reads the links itself, instead of

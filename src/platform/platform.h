@@ -282,6 +282,9 @@ struct BoxRecord { std::string text, caption; unsigned flags; int answer; };
 void SetMessageBoxScript(const std::vector<int>& answers);   // answers in order; then the default
 const std::vector<BoxRecord>& MessageBoxLog();
 void ClearMessageBoxLog();
+// What goes on while a box drawn in the window waits for its answer, once
+// a pass of its loop (a network game's sign of life); null: nothing.
+void SetBoxTick(void (*tick)());
 // Whether a box that goes to standard error (or is answered by the script)
 // is written there; on unless a fuzz target, which refuses thousands of
 // files a second on purpose, turns it off. The log keeps every box either way.

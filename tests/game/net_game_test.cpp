@@ -122,10 +122,21 @@ struct ChildConfig {
     bool groundItem = false;   // the mission has an item lying far from slot 2's soldiers
     int watch = -1;            // the slot whose drop it says once it sees it
     std::string thaw;          // a file whose coming lets a hung main loop go on
+    // Where its player takes his time ("squad", "outfit", or "turn": the
+    // first order of his second game turn) and for how long, in real ms.
+    std::string think;
+    int thinkMs = 0;
+    // Waiting for another player's order in its second game turn, this
+    // machine's player will not wait: he closes the window.
+    bool leaveWaiting = false;
 };
 int g_gamesEnded = 0;
 ChildConfig g_cfg;
 int g_droppedBeforeEnd = 0;   // the slots dropped while the network game still ran
+
+// Whether the network game still runs: not ended, its network not closed
+// (a game that ends in a wait closes its network before the next pass).
+bool NetGameRuns() { return !NetGameEnded() && NetLocalPlayerId() != 0; }
 bool g_missionStarting = false;   // the mission start has run
 
 void Say(const std::string& line) {
@@ -335,8 +346,118 @@ void ScriptLobby() {
     }
 }
 
+// ---- A player who takes his time -------------------------------------------------------------
+
+// The player thinks where he was told to, moving the pointer over the
+// middle of the screen now and then, for the time he was given; then he
+// goes on as any other player.
+struct ThinkCheck {
+    bool active = false;
+    bool done = false;
+    bool inLoop = false;   // the game's own input loop runs his turn
+    bool clicked = false;
+    Clock::time_point until;
+    int moves = 0;
+};
+ThinkCheck g_think;
+
+// True while the player thinks at `where`.
+bool Thinking(const char* where) {
+    if (g_cfg.think != where || g_think.done) return false;
+    if (!g_think.active) {
+        g_think.active = true;
+        g_think.until = Clock::now() + std::chrono::milliseconds(g_cfg.thinkMs);
+        Say(std::string("THINKING ") + where);
+    }
+    if (Clock::now() < g_think.until) {
+        if (g_passes % 10 == 0) {
+            int w = 0, h = 0;
+            plat::GetDesktopSize(&w, &h);
+            const int x = w / 4 + (g_think.moves * 37) % std::max(1, w / 2);
+            const int y = h / 4 + (g_think.moves * 53) % std::max(1, h / 2);
+            plat::InjectMouseMove(x, y);
+            ++g_think.moves;
+        }
+        return true;
+    }
+    g_think.active = false;
+    g_think.done = true;
+    Say(std::string("THOUGHT ") + where + (g_think.moves > 10 ? " MOVING" : " STILL"));
+    return false;
+}
+
+// The view's part of the screen left of the shown panel.
+Rect16 MapRect() {
+    const ViewBlock& v = g_ViewState.view;
+    const Rect16& p = g_PanelClipRect;
+    return Rect16{v.left, v.top, std::min<int16_t>(p.left, int16_t(v.left + v.width)), int16_t(v.top + v.height)};
+}
+
+// A click on the map beside the side's selected soldier, which orders a
+// walk there; false when no cell beside him shows well inside the map.
+bool ClickBesideSoldier(const Rect16& map) {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    const MsnChar* s = t ? MsnCharAt(t->soldier) : nullptr;
+    static const int kAround[][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {3, 3}, {-3, -3}, {3, -3}, {-3, 3}};
+    for (const auto& o : kAround) {
+        int px = -1, py = -1;
+        if (!s || !tacticaltest::CellPoint(int16_t(s->cell[0] + o[0]), int16_t(s->cell[1] + o[1]), &px, &py))
+            continue;
+        if (px < map.left + 20 || px >= map.right - 20 || py < map.top + 20 || py >= map.bottom - 20) continue;
+        g_clicks.push_back({px, py, 0});
+        return true;
+    }
+    return false;
+}
+
+// His turn in the game's own input loop: he thinks, then orders a walk.
+void ThinkTurnPass() {
+    if (Thinking("turn") || g_think.clicked || g_PanelState != 2) return;
+    g_think.clicked = ClickBesideSoldier(MapRect());
+    if (!g_think.clicked) {
+        ADD_FAILURE() << "no cell beside the soldier to walk to";
+        Say("NO WALK");
+        plat::ExitProcess(4);
+    }
+}
+
+// Whom this machine showed that it waited for, and who left: the lines of
+// the panel's message list (a line shown before the panel came is held for
+// it; a long one is wrapped over the rows that follow it), each said once.
+// Whether it showed that it waited for anyone.
+bool SayWhomItAwaited() {
+    static std::vector<std::string> said;
+    static bool waited = false;
+    const auto row = [](int16_t e) {
+        char text[kMenuTextSize] = {};
+        return MenuListGetText(600, e, text, sizeof text) == 1 ? std::string(text) : std::string();
+    };
+    const auto opens = [](const std::string& text) {
+        return text.rfind("Waiting for ", 0) == 0 || (text.rfind("Player ", 0) == 0 && text.find(" has left") != std::string::npos);
+    };
+    for (int16_t e = 1; e <= ChatLineCount(); ++e) {
+        if (!opens(row(e))) continue;
+        std::string line;
+        for (int16_t k = e; k <= ChatLineCount() && k < e + 3 && line.find('.') == std::string::npos; ++k) {
+            std::string part = row(k);
+            if (k > e && opens(part)) break;
+            line += " " + part;
+        }
+        // The rows' margins and the blanks they were wrapped at.
+        std::string words;
+        std::istringstream in(line);
+        for (std::string w; in >> w;) words += (words.empty() ? "" : " ") + w;
+        line = words;
+        if (std::find(said.begin(), said.end(), line) != said.end()) continue;
+        said.push_back(line);
+        Say("SHOWN " + line);
+        waited = waited || line.rfind("Waiting for ", 0) == 0;
+    }
+    return waited;
+}
+
 void ScriptSquad() {
-    if (g_stagePasses < 100) return;
+    if (g_stagePasses < 100 || Thinking("squad")) return;
     // Four soldiers, then accept.
     static const int16_t kItems[] = {5, 6, 7, 8, 2};
     if (g_step < 5 && Click(1, kItems[g_step])) ++g_step;
@@ -351,8 +472,17 @@ void ScriptSquad() {
 // same for each game in every run, and never set back.
 constexpr uint32_t kMissionClockStride = 1u << 20;
 
+void Freeze();
+
 void ScriptOutfit() {
-    if (g_stagePasses < 100 || g_step > 0) return;
+    if (g_stagePasses < 100 || g_step > 0 || Thinking("outfit")) return;
+    // A machine that stands still on its outfitting screen, while the
+    // others wait for it at the mission's first barrier.
+    static bool frozen = false;
+    if (g_cfg.hostile == "stop-outfit" && !frozen) {
+        frozen = true;
+        Freeze();
+    }
     if (Click(4, 1)) g_step = 1;
 }
 
@@ -486,7 +616,7 @@ void ChatHostPass() {
                                 c.window.bottom <= p.bottom && c.window.right > c.window.left;
             Say("CHAT INSIDE PANEL " + std::to_string(inside ? 1 : 0));
             const ViewBlock& v = g_ViewState.view;
-            c.map = Rect16{v.left, v.top, std::min<int16_t>(p.left, int16_t(v.left + v.width)), int16_t(v.top + v.height)};
+            c.map = MapRect();
             c.window0 = Shown(c.window);
             c.map0 = Shown(c.map);
             // The window's own plate in its corner, where no item stands.
@@ -572,19 +702,8 @@ void ChatHostPass() {
                 c.wait = 0;
                 return;
             }
-            const TeamRecord* t = TeamAt(CurrentSide);
             // The same click on the map beside the soldier orders a walk.
-            const MsnChar* s = t ? MsnCharAt(t->soldier) : nullptr;
-            static const int kAround[][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {3, 3}, {-3, -3}, {3, -3}, {-3, 3}};
-            for (const auto& o : kAround) {
-                int px = -1, py = -1;
-                if (!s || !tacticaltest::CellPoint(int16_t(s->cell[0] + o[0]), int16_t(s->cell[1] + o[1]), &px, &py))
-                    continue;
-                if (px < c.map.left + 20 || px >= c.map.right - 20 || py < c.map.top + 20 || py >= c.map.bottom - 20)
-                    continue;
-                g_clicks.push_back({px, py, 0});
-                break;
-            }
+            ClickBesideSoldier(c.map);
             c.step = 7;
             return;
         }
@@ -645,6 +764,7 @@ bool HostGonePass() {
 }
 
 void FreezeInAWait();
+std::string DroppedSlots();
 
 void Pass() {
     ++g_passes;
@@ -670,7 +790,7 @@ void Pass() {
         Say("WHERE " + Where());
     }
     if (!g_cfg.hostile.empty()) FreezeInAWait();
-    if (!NetGameEnded()) {
+    if (NetGameRuns()) {
         g_droppedBeforeEnd = 0;
         for (int32_t slot = 0; slot < kNetSlots; ++slot) g_droppedBeforeEnd |= g_NetPlayerSlot[slot].dropped ? 1 << slot : 0;
     }
@@ -725,6 +845,30 @@ void Pass() {
         return;
     }
     if (!g_cfg.hostGone.empty() && HostGonePass()) return;
+    // Left out before the mission (it stood still on its outfitting screen):
+    // told so, it is back on the begin menu.
+    if (g_cfg.report && g_stage >= Stage::Squad && MenuNamed("Choices") && MenuNamed("Panel")) {
+        for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
+        Say(DroppedSlots());
+        Say("OVERRUN " + std::to_string(NetLongestOverrunMs()));
+        Say("ENDED AFTER 0 TURNS");
+        CoreExitWithCode(0);
+    }
+    if (g_think.inLoop) {
+        ThinkTurnPass();
+        return;
+    }
+    // Shown whom it waits for, he closes the window (the program's own way
+    // out: the game ends here and its links close).
+    if (g_cfg.leaveWaiting && g_turnsDone == 1 && CurrentSide != g_NetOwnSlot && NetAwaiting() &&
+        std::strcmp(NetAwaiting(), "his order") == 0) {
+        static bool closing = false;
+        if (!closing && SayWhomItAwaited()) {
+            closing = true;
+            Say("CLOSING THE WINDOW");
+            plat::InjectCloseRequest();
+        }
+    }
     if (g_cfg.chat && g_cfg.host) ChatHostPass();
     // The guest talks while he waits for the host's turn: the wait's
     // control panel takes the click on the entry field and the typed line.
@@ -774,6 +918,7 @@ int16_t ItemCarriedBy(int16_t soldier) {
 // The acts after which the cheat plays on honestly, as if nothing had been.
 bool PlaysOnAfter(const std::string& act) {
     return act == "order-7-guest-only" || act == "split-orders" || act == "step-flood" || act == "take-far-item" ||
+           act == "char-damage-host-only" || act == "event-hand-host-only" ||
            act == "far-item-mark" || act.rfind("refusal-", 0) == 0 || act == "digest-to-host" ||
            act == "random-checks" || act == "stop-play" || act == "hang-play";
 }
@@ -847,7 +992,9 @@ int16_t FarGroundItem(int32_t side) {
 void HostileAct() {
     static bool done = false;
     // A machine that stands still at its table check does so in the wait.
-    if (done || HandRoundAct(g_cfg.hostile) || g_cfg.hostile == "stop-check" || g_cfg.hostile == "hang-check") return;
+    if (done || HandRoundAct(g_cfg.hostile) || g_cfg.hostile == "stop-check" || g_cfg.hostile == "hang-check" ||
+        g_cfg.hostile == "stop-outfit")
+        return;
     done = true;
     const int32_t own = g_NetOwnSlot;
     const std::string& act = g_cfg.hostile;
@@ -947,6 +1094,13 @@ void HostileAct() {
         for (int i = 0; i < 3; ++i) packets.push_back(NetMakeRandomCheck(123456 + i, NetNextSequence()));
     } else if (act == "stop-play" || act == "hang-play") {
         Freeze();
+    } else if (act == "flood-ack-only") {
+        // Events that only ask for an acknowledgement.
+        for (int i = 0; i < 20000; ++i) event(NET_EV_ACKONLY, {});
+    } else if (act == "flood-blank") {
+        // The self-test's blank packets, every kind in turn.
+        static const int32_t kBlank[] = {PKT_AI, PKT_ANIMATION, PKT_CELL, PKT_CHARACTER_CRITICAL, PKT_GLOBAL, PKT_OBJECT};
+        for (int i = 0; i < 20000; ++i) packets.push_back(NetMakeBlank(kBlank[i % 6], NetNextSequence()));
     }
     else if (act == "order-his-soldier") order(own, ACTION_MOVE, hisMan);
     else if (act == "order-other-side") order(1, ACTION_MOVE, FirstSoldierOf(1));
@@ -966,6 +1120,15 @@ void HostileAct() {
 int16_t ScriptedPlayer() {
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return 0;
+    // The player who takes his time over his second turn does so in the
+    // game's own input loop.
+    if (g_cfg.think == "turn" && !g_think.done && CurrentSide == g_NetOwnSlot && g_turnsDone == 1) {
+        g_think.inLoop = true;
+        const int16_t r = g_realSteps.TacticalInputLoop();
+        g_think.inLoop = false;
+        Say("LOOP LEFT ORDER " + std::to_string(t->action));
+        return r;
+    }
     if (!g_cfg.hostile.empty() && CurrentSide == g_NetOwnSlot) {
         static bool called = false;
         if (g_cfg.hostile == "random-checks" && !called) {
@@ -1010,7 +1173,7 @@ std::string Standing() {
 std::string DroppedSlots() {
     std::string dropped = "DROPPED";
     for (int32_t slot = 0; slot < kNetSlots; ++slot)
-        if (NetGameEnded() ? (g_droppedBeforeEnd >> slot & 1) : g_NetPlayerSlot[slot].dropped)
+        if (NetGameRuns() ? g_NetPlayerSlot[slot].dropped : (g_droppedBeforeEnd >> slot & 1))
             dropped += " " + std::to_string(slot);
     return dropped;
 }
@@ -1028,6 +1191,7 @@ int16_t TurnEnded() {
         }
     }
     ++g_turnsDone;
+    SayWhomItAwaited();
     const tabledigest::Digests d = tabledigest::DigestTables();
     const uint64_t sight = tabledigest::SightDigest();
     if (g_cfg.dump) {
@@ -1227,29 +1391,19 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.groundItem = std::getenv("KEZ_NETGAME_GROUND_ITEM") != nullptr;
     g_cfg.watch = std::getenv("KEZ_NETGAME_WATCH") ? std::atoi(std::getenv("KEZ_NETGAME_WATCH")) : -1;
     g_cfg.thaw = std::getenv("KEZ_NETGAME_THAW") ? std::getenv("KEZ_NETGAME_THAW") : "";
-    // Shorter time-outs: a machine's replies and its silence, a player's
-    // order, and a link's silence (its keep-alive a sixth of that).
-    if (const char* t = std::getenv("KEZ_NETGAME_TIMEOUTS")) {
-        const std::vector<int> ms = [t] {
-            std::vector<int> out;
-            for (const char* p = t; *p;) {
-                out.push_back(std::atoi(p));
-                while (*p && *p != ',') ++p;
-                if (*p == ',') ++p;
-            }
-            return out;
-        }();
-        if (ms.size() == 3) {
-            NetSetTimeouts({uint32_t(ms[0]), uint32_t(ms[1]), NetTimeouts{}.setupMs});
-            plat::NetOptions o;
-            o.linkTimeoutMs = uint32_t(ms[2]);
-            o.pingIdleMs = uint32_t(ms[2] / 6);
-            QNDPlaySetOptions(o);
-        }
+    g_cfg.leaveWaiting = std::getenv("KEZ_NETGAME_LEAVE_WAITING") != nullptr;
+    if (const char* t = std::getenv("KEZ_NETGAME_THINK")) {
+        const std::string think = t;
+        g_cfg.think = think.substr(0, think.find(','));
+        g_cfg.thinkMs = std::atoi(think.c_str() + std::min(think.size(), think.find(',') + 1));
     }
+    // A shorter silence limit (the links' follows it, and every other
+    // limit keeps its proportion to it).
+    if (const char* t = std::getenv("KEZ_NETGAME_SILENCE")) NetSetTimeouts({uint32_t(std::atoi(t))});
     g_gamesEnded = 0;
     g_missionStarting = false;
     g_chat = ChatCheck{};
+    g_think = ThinkCheck{};
     g_reactionWatch = ReactionWatch{};
     plat::NetSetLoopbackOnly(true);
     signal(SIGUSR1, [](int) { g_asked = 1; });
@@ -1378,9 +1532,29 @@ struct Case {
     int players;
     const char* closed;   // guest slots the host closes first
     int dies;             // the player (0 the host) that dies in turn 10; -1 none
+    // A player who takes three times the silence limit over his squad, his
+    // kit or an order ("squad", "outfit", "turn"), and who he is.
+    const char* think = nullptr;
+    int thinker = -1;
+    // A player who, waiting for the thinker's order, will not wait and
+    // closes his window.
+    int leaves = -1;
 };
 
+// The silence limit of the games that are timed, in ms (real players get 20
+// seconds); every other limit keeps its proportion to it.
+constexpr int kSilenceMs = 3000;
+
 class NetGame : public ::testing::TestWithParam<Case> {};
+
+// The lines of a machine's output that start with the word.
+std::vector<std::string> LinesOf(const std::string& text, const std::string& word) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(word, 0) == 0) out.push_back(line);
+    return out;
+}
 
 // Every machine's output, for a failure's message.
 std::string AllOutput(const std::vector<testsupport::ChildProcess>& kids) {
@@ -1450,7 +1624,10 @@ std::string PlayGame(const std::string& folder, int players, const std::function
 TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
     const Case& c = GetParam();
-    constexpr int kTurns = 20, kDieAt = 10;
+    // A game with a player who takes his time is shorter: what it shows is
+    // that nobody is dropped for his pace, not every kind of order.
+    const int kTurns = c.think ? 6 : 20;
+    constexpr int kDieAt = 10;
     testsupport::TempDir dir;
     // Only a hang reaches it, and it ends the test before a test runner's
     // own limit (300 s) would, with where each machine stood.
@@ -1460,6 +1637,13 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
         std::vector<std::string> env = {"KEZ_NETGAME_CLOSE=" + std::string(c.closed),
                                         "KEZ_NETGAME_TURNS=" + std::to_string(kTurns), "KEZ_NETGAME_DUMP=1"};
         if (i == c.dies) env.push_back("KEZ_NETGAME_DIE_AT=" + std::to_string(kDieAt));
+        if (c.think) {
+            env.push_back("KEZ_NETGAME_SILENCE=" + std::to_string(kSilenceMs));
+            env.push_back("KEZ_NETGAME_REPORT=1");
+            if (i == c.thinker)
+                env.push_back("KEZ_NETGAME_THINK=" + std::string(c.think) + "," + std::to_string(3 * kSilenceMs));
+            if (i == c.leaves) env.push_back("KEZ_NETGAME_LEAVE_WAITING=1");
+        }
         return env;
     }, &kids, deadline);
     auto all = [&] { return AllOutput(kids); };
@@ -1484,6 +1668,14 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
             }
         }
         slots.push_back(slot);
+        if (i == c.leaves) {
+            // Closed in his second game turn, his program ended as it ends
+            // for anyone who closes its window.
+            EXPECT_EQ(kids[size_t(i)].status, 0) << text;
+            EXPECT_NE(text.find("CLOSING THE WINDOW"), std::string::npos) << text;
+            EXPECT_EQ(text.find("DONE"), std::string::npos) << text;
+            continue;
+        }
         if (i == c.dies) {
             EXPECT_EQ(kids[size_t(i)].status, 128 + SIGKILL) << text;
             EXPECT_NE(text.find("DYING"), std::string::npos) << text;
@@ -1502,7 +1694,8 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     int firstApart = 0;
     std::string previous;
     for (auto& [turn, list] : perTurn) {
-        const size_t machines = size_t(c.players) - (c.dies >= 0 && turn >= kDieAt ? 1 : 0);
+        const size_t machines =
+            size_t(c.players) - (c.dies >= 0 && turn >= kDieAt ? 1 : 0) - (c.leaves >= 0 && turn >= 2 ? 1 : 0);
         EXPECT_EQ(list.size(), machines) << "turn " << turn;
         for (const std::string& d : list)
             if (d != list.front() && firstApart == 0) firstApart = turn;
@@ -1513,6 +1706,36 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     }
     EXPECT_EQ(firstApart, 0) << "the machines' tables differ from turn " << firstApart << " on: "
                              << WhereApart(kids, firstApart) << "\n" << all();
+    if (c.think) {
+        // He took his time while his machine ran, his pointer moving, and
+        // went on; nobody was dropped, no box was shown, and every other
+        // machine showed whom it waited for. A player who would not wait
+        // left, and the others were told so and played on.
+        const std::string awaited = std::string(c.think) == "turn" ? "his order" : "his squad and his kit";
+        const std::string shown = "SHOWN Waiting for P" + std::to_string(c.thinker) + " (player " +
+                                  std::to_string(c.thinker) + "): " + awaited;
+        for (int i = 0; i < c.players; ++i) {
+            const std::string text = testsupport::ReadFile(kids[size_t(i)].out);
+            SCOPED_TRACE("player " + std::to_string(i) + ":\n" + text);
+            EXPECT_TRUE(LinesOf(text, "BOX ").empty());
+            const std::vector<std::string> lines = LinesOf(text, "SHOWN ");
+            if (i != c.leaves) {
+                EXPECT_EQ(LinesOf(text, "DROPPED"),
+                          std::vector<std::string>{c.leaves < 0 ? "DROPPED" : "DROPPED " + std::to_string(c.leaves)});
+                const std::string left = "SHOWN Player " + std::to_string(c.leaves) + " has left the game.";
+                EXPECT_EQ(std::find(lines.begin(), lines.end(), left) != lines.end(), c.leaves >= 0) << left;
+            }
+            if (i == c.thinker) {
+                EXPECT_NE(text.find(std::string("THOUGHT ") + c.think + " MOVING"), std::string::npos);
+                if (std::string(c.think) == "turn") {
+                    EXPECT_NE(text.find("LOOP LEFT ORDER " + std::to_string(ACTION_MOVE)), std::string::npos);
+                }
+            } else {
+                EXPECT_NE(std::find(lines.begin(), lines.end(), shown + "."), lines.end()) << shown;
+            }
+        }
+        return;
+    }
     // What the orders did, over every machine: an order refused on every
     // machine alike proves nothing about its effect.
     std::map<std::string, std::pair<int, int>> effects;   // kind -> (done, refused)
@@ -1775,6 +1998,7 @@ enum class Outcome {
     EndsAlike,              // every honest machine ends the network game with `ends`, in the same turn
     LeftOutAlike,           // the honest machines drop the cheat and play on alike; he is told he was left out
     TheOneWhoStayedWins,    // two players: the one who stayed wins; the other is told he was left out
+    NobodyDropped,          // every machine, the one that stood still included, plays on alike with all
 };
 struct HostileRow {
     const char* act;
@@ -1787,17 +2011,12 @@ struct HostileRow {
     const char* ends = nullptr;   // EndsAlike: the box every honest machine shows
     int turns = 4;                // the turns played when the cheat plays on
     int cheat = 2;                // the cheat's slot
+    // A machine that stands still ("stop-..."): for this many times the
+    // silence limit; 0: until every other machine has dropped it.
+    double stopFor = 0;
 };
 class NetHostile : public ::testing::TestWithParam<HostileRow> {};
 
-// The lines of a machine's output that start with the word.
-std::vector<std::string> LinesOf(const std::string& text, const std::string& word) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(word, 0) == 0) out.push_back(line);
-    return out;
-}
 
 // Every DIGEST line's turn and digest, in order.
 std::vector<std::string> Digests(const std::string& text) {
@@ -1847,10 +2066,7 @@ std::string OneGameOrOneMessage(const std::vector<std::string>& outs, int turns)
     return "neither outcome: " + ends[0] + "\n" + digests[0] + boxes[0];
 }
 
-// The time-outs of the hostile games: a machine's replies and its silence,
-// a player's order, a link's silence (its keep-alive a sixth of that), in
-// ms. Real players get 20, 60 and 10 seconds.
-constexpr int kReplyMs = 3000, kOrderMs = 5000, kLinkMs = 3000;
+
 // How far a wait may run past its time-out: its last pass.
 constexpr int kPassMs = 250;
 
@@ -1869,6 +2085,12 @@ void ThawWhenDropped(std::vector<testsupport::ChildProcess>& kids, const Hostile
     if (act.rfind("stop-", 0) != 0 && act.rfind("hang-", 0) != 0) return;
     const bool stop = act.rfind("stop-", 0) == 0;
     if (testsupport::WaitForOutput(kids[size_t(row.cheat)], stop ? "STOPPING" : "HANGING", deadline).empty()) return;
+    if (stop && row.stopFor > 0) {
+        // Stopped for a set time, as a busy machine or a closed laptop lid.
+        std::this_thread::sleep_for(std::chrono::milliseconds(int(row.stopFor * kSilenceMs)));
+        kill(kids[size_t(row.cheat)].pid, SIGCONT);
+        return;
+    }
     for (size_t i = 0; i < kids.size(); ++i)
         if (int(i) != row.cheat &&
             testsupport::WaitForOutput(kids[i], "SLOT " + std::to_string(row.cheat) + " DROPPED", deadline).empty())
@@ -1890,8 +2112,7 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
     std::vector<testsupport::ChildProcess> kids;
     const std::string stuck = PlayGame(dir.path(), row.players, [&](int i) {
         std::vector<std::string> env = {"KEZ_NETGAME_TURNS=" + std::to_string(turns), "KEZ_NETGAME_REPORT=1",
-                                        "KEZ_NETGAME_TIMEOUTS=" + std::to_string(kReplyMs) + "," +
-                                            std::to_string(kOrderMs) + "," + std::to_string(kLinkMs)};
+                                        "KEZ_NETGAME_SILENCE=" + std::to_string(kSilenceMs)};
         if (i == row.cheat) env.push_back("KEZ_NETGAME_HOSTILE=" + std::string(row.act));
         if (row.groundItem) env.push_back("KEZ_NETGAME_GROUND_ITEM=1");
         if (judged) {
@@ -1925,6 +2146,15 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
         EXPECT_EQ(cheat.find(" has won"), std::string::npos) << cheat;
         const std::string outcome = OneGameOrOneMessage(outs, turns);
         switch (row.outcome) {
+        case Outcome::NobodyDropped: {
+            // Stood still for less than the silence limit: nobody noticed.
+            std::vector<std::string> all = outs;
+            all.push_back(cheat);
+            EXPECT_EQ(OneGameOrOneMessage(all, turns), "played on") << AllOutput(kids);
+            EXPECT_NE(cheat.find("RESUMED"), std::string::npos) << cheat;
+            for (const std::string& out : all) EXPECT_EQ(LinesOf(out, "DROPPED"), std::vector<std::string>{"DROPPED"}) << out;
+            break;
+        }
         case Outcome::EndsAlike: {
             EXPECT_EQ(outcome, "stopped") << AllOutput(kids);
             // Nobody was thrown out on the cheat's word before the end.
@@ -2007,8 +2237,8 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
 
 // The texts the honest machines end with.
 constexpr const char* kDiffer1 = "The players' games differ after game turn 1. The network game ends.";
-constexpr const char* kHostsSoldiers = "The soldiers of player 0 did not reach every player. The network game ends.";
-constexpr const char* kGuestsSoldiers = "The soldiers of player 1 did not reach every player. The network game ends.";
+constexpr const char* kHostsSoldiers = "The players' records of player 0's soldiers differ. The network game ends.";
+constexpr const char* kGuestsSoldiers = "The players' records of player 1's soldiers differ. The network game ends.";
 
 // A row of the judged acts: the game ends with that box everywhere, or (none)
 // the cheat is left out and the others play on.
@@ -2022,13 +2252,30 @@ HostileRow Judged(const char* act, const char* ends, int players, int turns = 4)
     return r;
 }
 
+// A machine stopped whole for a part of the silence limit: 0.7 of it, and
+// nobody is dropped; 1.5, and it alone is dropped, on every machine.
+HostileRow Stopped(const char* act, double factor, int players) {
+    static std::deque<std::string> names;
+    names.push_back(std::string(act) + (factor < 1 ? "_0_7" : "_1_5") + "_of_" + std::to_string(players));
+    HostileRow r = Judged(act, nullptr, players);
+    r.name = names.back().c_str();
+    r.stopFor = factor;
+    if (factor < 1) r.outcome = Outcome::NobodyDropped;
+    return r;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Acts, NetHostile,
     ::testing::Values(HostileRow{"char-team", PKT_CHARACTER, false}, HostileRow{"char-noteam", PKT_CHARACTER, false},
-                      HostileRow{"char-damage-host-only", PKT_CHARACTER, true}, HostileRow{"char-own", PKT_CHARACTER, false},
+                      HostileRow{"char-damage-host-only", PKT_CHARACTER, true, Outcome::OneGameOrOneMessage},
+                      HostileRow{"char-own", PKT_CHARACTER, false},
                       HostileRow{"placement", PKT_PLACEMENT, false}, HostileRow{"items", PKT_ITEMS, false},
                       HostileRow{"flags", PKT_ROSTERFLAGS, false}, HostileRow{"event-hand", PKT_EVENT, false},
-                      HostileRow{"event-hand-host-only", PKT_EVENT, true}, HostileRow{"event-mesh", PKT_EVENT, false},
+                      HostileRow{"event-hand-host-only", PKT_EVENT, true, Outcome::OneGameOrOneMessage},
+                      HostileRow{"event-mesh", PKT_EVENT, false},
+                      // Floods of kinds that wait in no queue: refused at
+                      // their budget, or out of their phase at once.
+                      HostileRow{"flood-ack-only", PKT_EVENT, false}, HostileRow{"flood-blank", PKT_AI, false},
                       HostileRow{"event-into-mesh", PKT_EVENT, false}, HostileRow{"event-take-item", PKT_EVENT, false},
                       HostileRow{"order-his-soldier", PKT_ACTION, false}, HostileRow{"order-other-side", PKT_ACTION, false},
                       HostileRow{"order-7", PKT_ACTION, false}, HostileRow{"order-56", PKT_ACTION, false},
@@ -2060,9 +2307,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // whose main loop hangs while its links stay up: the
                       // others drop it on their own evidence and play on; let
                       // go, it learns it was left out.
-                      Judged("stop-play", nullptr, 3), Judged("stop-play", nullptr, 4),
-                      Judged("stop-check", nullptr, 3), Judged("stop-check", nullptr, 4),
-                      Judged("stop-handround", nullptr, 3), Judged("stop-handround", nullptr, 4),
+                      Stopped("stop-play", 1.5, 3), Stopped("stop-play", 1.5, 4),
+                      Stopped("stop-check", 1.5, 3), Stopped("stop-check", 1.5, 4),
+                      Stopped("stop-handround", 1.5, 3), Stopped("stop-handround", 1.5, 4),
+                      Stopped("stop-outfit", 1.5, 3), Stopped("stop-outfit", 1.5, 4),
+                      Stopped("stop-play", 0.7, 3), Stopped("stop-play", 0.7, 4),
+                      Stopped("stop-check", 0.7, 3), Stopped("stop-check", 0.7, 4),
+                      Stopped("stop-handround", 0.7, 3), Stopped("stop-handround", 0.7, 4),
+                      Stopped("stop-outfit", 0.7, 3), Stopped("stop-outfit", 0.7, 4),
                       Judged("hang-play", nullptr, 3), Judged("hang-play", nullptr, 4),
                       Judged("hang-check", nullptr, 3), Judged("hang-check", nullptr, 4),
                       Judged("hang-handround", nullptr, 3), Judged("hang-handround", nullptr, 4),
@@ -2324,7 +2576,12 @@ INSTANTIATE_TEST_SUITE_P(Players, NetGameLeft, ::testing::Values(Leaver{2, 1}, L
 INSTANTIATE_TEST_SUITE_P(Players, NetGame,
                          ::testing::Values(Case{"two", 2, "", -1}, Case{"three in slots 0 2 3", 3, "1", -1},
                                            Case{"four", 4, "", -1}, Case{"four, a guest dies", 4, "", 2},
-                                           Case{"four, the host dies", 4, "", 0}),
+                                           Case{"four, the host dies", 4, "", 0},
+                                           Case{"three, a guest thinks over his order", 3, "", -1, "turn", 1},
+                                           Case{"three, a guest thinks over his squad", 3, "", -1, "squad", 2},
+                                           Case{"three, a guest thinks over his kit", 3, "", -1, "outfit", 2},
+                                           Case{"three, one who waits for a guest's order leaves", 3, "", -1, "turn",
+                                                1, 2}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                              std::string n = i.param.what;
                              for (char& ch : n)

@@ -231,7 +231,8 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
     const std::vector<Row> rows = {
         {"acknowledgement", NetMakeGeneric(3, 1, 1), kGuest, NetVerdict::Apply},
         {"generic code 0", NetMakeGeneric(0, 1, 1), kGuest, NetVerdict::DropPeer},
-        {"generic code 8", NetMakeGeneric(8, 1, 1), kGuest, NetVerdict::DropPeer},
+        {"generic code 8, a sign of life that waits for a player", NetMakeGeneric(8, 1, 1), kGuest, NetVerdict::Apply},
+        {"generic code 9", NetMakeGeneric(9, 1, 1), kGuest, NetVerdict::DropPeer},
         {"header slot of another player", NetMakeGeneric(3, 0, 1), kGuest, NetVerdict::DropPeer},
         {"header slot 4", NetMakeGeneric(3, 4, 1), kGuest, NetVerdict::DropPeer},
         {"sender not seated", NetMakeGeneric(3, 1, 1), 9, NetVerdict::DropPeer},
@@ -329,6 +330,9 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         {"action in the relay", NetMakeAction(1, 1, 1, team.data()), kGuest, NetVerdict::DropPeer, kRelay},
         {"random check, any count", NetMakeRandomCheck(123456, 1), kGuest, NetVerdict::Apply},
         {"self-test packet", NetMakeBlank(PKT_TURRET, 1), kGuest, NetVerdict::Ignore},
+        {"self-test's blank packet before the first barrier", NetMakeBlank(PKT_AI, 1), kGuest, NetVerdict::Apply, kSetup},
+        {"self-test's blank packet in the relay", NetMakeBlank(PKT_OBJECT, 1), kGuest, NetVerdict::DropPeer, kRelay},
+        {"self-test's blank packet in the turns", NetMakeBlank(PKT_CELL, 1), kGuest, NetVerdict::DropPeer},
         {"a stale lobby record", lobby, kGuest, NetVerdict::LobbyRecord},
         {"an unknown type", unknown, kGuest, NetVerdict::Ignore},
         {"event 1", Args(1, 1, {0, 9, 7, 1699}), kGuest, NetVerdict::Apply},
@@ -844,8 +848,20 @@ TEST_F(Packets, EachSendersBudgetRefusesOnlyHimOnceFull) {
          [](int32_t slot, int32_t n) { return NetMakeTableCheck(slot, n, NET_CHECK_TURN, 6, {}, 7); }},
         // The host's turn of the hand-round: the guests' records wait.
         {"held-back hand-round records", 52, kNetPhaseRelay,
-         [](int32_t slot, int32_t n) { return NetMakeGeneric(NET_GEN_STATEPASSED, slot, n); }},
+         [](int32_t slot, int32_t n) { return NetMakeItemBlock(slot, n, 0, 0, nullptr); }},
         {"random checks", 256, kNetPhasePlay, [](int32_t, int32_t n) { return NetMakeRandomCheck(n, n); }},
+        // Kinds that wait in no queue have a budget of a game turn.
+        {"acknowledgement-only events", 4, kNetPhasePlay, [](int32_t slot, int32_t n) {
+             const int32_t a[5] = {};
+             return NetMakeEvent(NET_EV_ACKONLY, slot, n, a);
+         }},
+        {"acknowledgements", 4096, kNetPhasePlay,
+         [](int32_t slot, int32_t n) { return NetMakeGeneric(NET_GEN_ACK, slot, n); }},
+        {"blank packets of the self-test", 2, kNetPhaseSetup, [](int32_t, int32_t n) { return NetMakeBlank(PKT_AI, n); }},
+        // The session's sink counts them and queues only those past its own
+        // budget: the dispatch counts those again.
+        {"signs of life past the session's count", int(kNetSignsOfLifeBudget), kNetPhasePlay,
+         [](int32_t slot, int32_t n) { return NetMakeGeneric(NET_GEN_WAITING, slot, n); }},
     };
     constexpr int32_t kOther = 5;
     // Posts packets from a player and takes them, a queue's worth at a time.

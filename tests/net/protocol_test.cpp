@@ -22,7 +22,9 @@
 #include "core/shell.h"
 #include "map/characters.h"
 #include "net/net.h"
+#include "net/qnlm.h"
 #include "net_fixture.h"
+#include "records/action_code.h"
 #include "records/game_tables.h"
 #include "records/item_codec.h"
 #include "records/soldier_codec.h"
@@ -52,9 +54,13 @@ struct Peer {
     std::deque<Packet> inbox;
     std::vector<Packet> seen;
     Script script;
+    // Runs on every pump pass (the player's own time).
+    std::function<void(Peer&)> tick;
     std::atomic<int32_t> sequence{0};
-    // Whether its main loop runs: it then sends its sign of life now and then.
+    // Whether its main loop runs: it then sends its sign of life now and then
+    // (saying, while `waits`, that its answers wait for a player).
     std::atomic<bool> alive{false};
+    std::atomic<bool> waits{false};
     // Why this machine dropped it, when it did (its session was told).
     std::atomic<int32_t> droppedBy{0};
 
@@ -67,7 +73,7 @@ struct Peer {
         loop = std::thread([this] {
             std::unique_lock<std::mutex> lock(loopMu);
             while (!loopCv.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop; }))
-                if (alive) Generic(NET_GEN_ALIVE);
+                if (alive) Generic(waits ? NET_GEN_WAITING : NET_GEN_ALIVE);
         });
     }
     void StopLoop() {
@@ -114,6 +120,7 @@ void StepPeers() {
             p->seen.push_back(m);
             if (p->script) p->script(*p, m);
         }
+        if (p->tick) p->tick(*p);
     }
     ++g_passes;
     if (!g_hung && Clock::now() > g_deadline) {
@@ -234,6 +241,9 @@ protected:
             p->script = script;
             plat::NetOptions o;
             o.application = QNDPlayApplicationGuid();
+            // Its links' keep-alive, as any machine's, well within the
+            // shortened silence limits of the tests.
+            o.pingIdleMs = 20;
             p->session = std::make_unique<plat::NetSession>(o);
             p->session->SetSink([](void* ctx, const plat::NetRecord& r) {
                 if (r.kind == plat::NetRecordKind::DroppedBy) static_cast<Peer*>(ctx)->droppedBy = r.value;
@@ -260,6 +270,18 @@ protected:
             if (NetPlayerList().size() >= peers_.size() + 1 || QNNPlayerEnumList() != 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    // A row of a wait's test from a fresh start: this machine in `own`, one
+    // other player (the slot returned) with no script, the silence limit
+    // given, whom the waits show recorded.
+    int32_t StartWaitRow(int32_t own, uint32_t silenceMs) {
+        TearDown();
+        SetUp();
+        NetSetTimeouts({silenceMs});
+        testsupport::RecordTacticalViewCalls({"ShowAwaited"});
+        const int32_t other = 1 - own;
+        Seat(own, {other}, nullptr);
+        return other;
     }
     Peer& At(int32_t slot) {
         for (auto& p : peers_)
@@ -436,7 +458,7 @@ TEST_F(Protocol, APlayersRecordsStayWholeOrNotAtAll) {
         TearDown();
         SetUp();
         // A player still here is given this long to leave.
-        NetSetTimeouts({300, 60000, 600000});
+        NetSetTimeouts({300});
         HandPart one, two;
         one.before = 0;
         two.before = 1;
@@ -455,9 +477,9 @@ TEST_F(Protocol, APlayersRecordsStayWholeOrNotAtAll) {
         std::vector<std::string> boxes;
         for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
         if (row.outcome == Outcome::Ended) {
-            EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The soldiers of player " +
+            EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The players' records of player " +
                                                       std::to_string(row.owner) +
-                                                      " did not reach every player. The network game ends."});
+                                                      "'s soldiers differ. The network game ends."});
             // Every other machine is told, and the network is closed.
             EXPECT_EQ(NetLocalPlayerId(), 0);
             for (int32_t slot : {1, 2}) {
@@ -587,42 +609,62 @@ TEST_F(Protocol, TheTablesAreComparedAtEachGameTurnsEnd) {
 // The end is the one word obeyed: a machine told of it ends the game with
 // the same box, and tells every other machine in turn.
 TEST_F(Protocol, AGameEndToldByOneMachineEndsItOnEveryMachineAtTheSameCheck) {
-    Seat(1, {0, 2}, nullptr);
-    const int32_t kTurn = 3;
-    g_TurnState.turn = kTurn;
-    HandPart two;
-    At(2).script = HandRoundPlayer(&two);
-    // The host finds slot 2's tables apart (it was told other digests).
-    At(0).script = [](Peer& p, const Packet& m) {
-        if (NetGetS32(m.data()) != PKT_TABLECHECK || NetGetS32(&m[4]) != NET_CHECK_TURN) return;
-        Packet answer = m;
-        NetPutS32(&answer[8], p.slot);
-        p.Send(answer);
-        p.Send(NetMakeGameEnd(p.slot, ++p.sequence, NET_END_TURN, kTurn));
+    // The end may come in place of the host's answer, or only after this
+    // machine found every answer alike and said so to all: either way this
+    // machine goes no further than this check, shows the one box, and tells
+    // slot 2 last. (The host's packets come in the order it sent them; each
+    // row fixes that order, not the pace of two links.)
+    struct Row {
+        const char* what;
+        bool afterAlike;
     };
-    EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
-    std::vector<std::string> boxes;
-    for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
-    EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The players' games differ after game turn 3. The "
-                                              "network game ends."});
-    // Slot 2 is told, and is given no word that this machine found the
-    // tables alike.
-    PumpUntil([&] { return !At(2).seen.empty() && NetGetS32(At(2).seen.back().data()) == PKT_GAMEEND; });
-    // (Under load slot 2 has been seen to get two first-round checks: what
-    // counts is that no word of tables found alike reaches it.)
-    const std::vector<Packet>& told = At(2).seen;
-    ASSERT_GE(told.size(), 2u);
-    EXPECT_EQ(NetGetS32(told.back().data()), PKT_GAMEEND);
-    for (size_t i = 0; i + 1 < told.size(); ++i) {
-        EXPECT_EQ(NetGetS32(told[i].data()), PKT_TABLECHECK);
-        EXPECT_EQ(NetGetS32(&told[i][4]), NET_CHECK_TURN);
+    for (const Row row : {Row{"in place of the host's answer", false}, Row{"after this machine's word", true}}) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        Seat(1, {0, 2}, nullptr);
+        const int32_t kTurn = 3;
+        g_TurnState.turn = kTurn;
+        HandPart two;
+        At(2).script = HandRoundPlayer(&two);
+        // The host finds slot 2's tables apart (it was told other digests).
+        At(0).script = [row](Peer& p, const Packet& m) {
+            if (NetGetS32(m.data()) != PKT_TABLECHECK) return;
+            const int32_t kind = NetGetS32(&m[4]);
+            if (kind == NET_CHECK_TURN && row.afterAlike) {
+                Packet answer = m;
+                NetPutS32(&answer[8], p.slot);
+                p.Send(answer);
+            } else if (kind == (row.afterAlike ? NET_CHECK_TURN_ALIKE : NET_CHECK_TURN)) {
+                p.Send(NetMakeGameEnd(p.slot, ++p.sequence, NET_END_TURN, kTurn));
+            }
+        };
+        EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
+        std::vector<std::string> boxes;
+        for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.caption + ": " + b.text);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The players' games differ after game turn 3. "
+                                                  "The network game ends."});
+        // Slot 2 is told last; before it, this machine's check and, only where
+        // it found every answer alike, its word on it.
+        PumpUntil([&] { return !At(2).seen.empty() && NetGetS32(At(2).seen.back().data()) == PKT_GAMEEND; });
+        const std::vector<Packet>& told = At(2).seen;
+        ASSERT_GE(told.size(), row.afterAlike ? 3u : 2u);
+        EXPECT_EQ(NetGetS32(told.back().data()), PKT_GAMEEND);
+        EXPECT_EQ(NetGetS32(&told.back()[16]), kTurn);
+        std::vector<int32_t> kinds;
+        for (size_t i = 0; i + 1 < told.size(); ++i) {
+            EXPECT_EQ(NetGetS32(told[i].data()), PKT_TABLECHECK);
+            kinds.push_back(NetGetS32(&told[i][4]));
+        }
+        EXPECT_EQ(kinds.front(), NET_CHECK_TURN);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), NET_CHECK_TURN_ALIKE), row.afterAlike ? 1 : 0);
+        if (row.afterAlike) EXPECT_EQ(kinds.back(), NET_CHECK_TURN_ALIKE);
+        // Ended, every wait ends at once and nothing more is sent.
+        EXPECT_EQ(NetWaitRemoteAction(0), 0);
+        EXPECT_EQ(NetSendActionAll(1), -1);
+        EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
+        EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
     }
-    EXPECT_EQ(NetGetS32(&told.back()[16]), kTurn);
-    // Ended, every wait ends at once and nothing more is sent.
-    EXPECT_EQ(NetWaitRemoteAction(0), 0);
-    EXPECT_EQ(NetSendActionAll(1), -1);
-    EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
-    EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
 }
 
 // Each machine gives its soldiers voices from its own stream of what is heard:
@@ -696,17 +738,17 @@ TEST_F(Protocol, ARefusalIsToldToEveryOtherMachineWhichOnlyTakesNote) {
     EXPECT_FALSE(NetGameEnded());
 }
 
-// Every wait on another machine ends: once its answer has not come within
-// its time-out, or the machine awaited has fallen silent (its sign of life
-// included) for the reply time-out, this machine drops him on its own
-// evidence, telling him why, and goes on; the player is shown whom he waits
-// for meanwhile, and no wait runs past its time-out by more than a pass. A
-// machine that sends its sign of life but not the order is given the
-// order's whole time-out; one that plays on without sending its table check
-// or its soldiers, its answer's (which leaves room for every other machine's
-// reply before it).
+// Every wait on another machine ends: once a machine's own answer has not
+// come within its time-out, or the machine awaited has fallen silent (its
+// sign of life included) for the silence limit, this machine drops him on
+// its own evidence, telling him why, and goes on; the player is shown whom
+// he waits for meanwhile, and no wait runs past its time-out by more than a
+// pass. A machine that plays on without sending its table check or its
+// soldiers is given its answer's time-out (which leaves room for every other
+// machine's reply before it); one that waits for its player (his order, his
+// squad and his kit) only its silence's.
 TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
-    constexpr uint32_t kReply = 300, kOrder = 900;
+    constexpr uint32_t kSilence = 300;
     struct Row {
         const char* what;
         bool alive;                  // the awaited machine's main loop runs
@@ -715,28 +757,25 @@ TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
         int32_t result;
         uint32_t atLeastMs;          // the wait lasts at least this long
     };
+    const auto firstBarrier = [] { return (NetSetMissionPhase(kNetPhaseSetup), NetBarrier()); };
     const Row rows[] = {
-        {"his answer", false, 0, [] { return NetSendEventWait(1, NET_EV_ACKONLY, 0, 0, 0, 0, 0); }, -3, kReply},
-        {"his order", false, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kReply},
-        {"his order", true, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kOrder},
-        {"his step", false, 0, [] { return (CurrentSide = 1, NetWaitReplyInLoop()); }, 0, kReply},
-        {"his table check", false, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kReply},
-        {"his table check", true, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kNetSlots * kReply},
-        {"him at the barrier", false, 0, [] { return NetBarrier(); }, 1, kReply},
-        {"his word that all came to the barrier", false, 1, [] { return NetBarrier(); }, 1, kReply},
+        {"his answer", false, 0, [] { return NetSendEventWait(1, NET_EV_ACKONLY, 0, 0, 0, 0, 0); }, -3, kSilence},
+        {"his order", false, 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); }, 0, kSilence},
+        {"his step", false, 0, [] { return (CurrentSide = 1, NetWaitReplyInLoop()); }, 0, kSilence},
+        {"his table check", false, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kSilence},
+        {"his table check", true, 0, [] { return NetCompareTables(NET_CHECK_TURN); }, 0, kNetSlots * kSilence},
+        {"him at the barrier", false, 0, [] { return NetBarrier(); }, 1, kSilence},
+        {"his word that all came to the barrier", false, 1, [] { return NetBarrier(); }, 1, kSilence},
+        {"his squad and his kit", false, 0, firstBarrier, 1, kSilence},
+        {"his squad and his kit", false, 1, firstBarrier, 1, kSilence},
         {"his soldiers", false, 1, [] { return (NetSetMissionPhase(kNetPhaseRelay), NetWaitStatePassed(0)); }, -1,
-         kReply},
+         kSilence},
         {"his soldiers", true, 1, [] { return (NetSetMissionPhase(kNetPhaseRelay), NetWaitStatePassed(0)); }, -1,
-         kNetSlots * kReply},
+         kNetSlots * kSilence},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.what) + (row.alive ? ", alive" : ""));
-        TearDown();
-        SetUp();
-        NetSetTimeouts({kReply, kOrder, 600000});
-        testsupport::RecordTacticalViewCalls({"ShowAwaited"});
-        const int32_t other = 1 - row.own;
-        Seat(row.own, {other}, nullptr);
+        SCOPED_TRACE(std::string(row.what) + (row.alive ? ", alive" : "") + ", own slot " + std::to_string(row.own));
+        const int32_t other = StartWaitRow(row.own, kSilence);
         At(other).alive = row.alive;
         const auto start = Clock::now();
         EXPECT_EQ(row.wait(), row.result);
@@ -755,6 +794,100 @@ TEST_F(Protocol, EveryWaitEndsAtItsTimeOutAndDropsTheMachineItAwaited) {
     }
 }
 
+// A player whose machine's sign of life comes is waited for as long as he
+// takes: his order, and his squad and his kit at a mission's first barrier
+// (whether this machine leads the barrier or waits for the one that does),
+// are not given up after three times the old order time-out (ten times the
+// silence limit here). The waiting player is shown whom he waits for, and
+// the wait ends with what the other player sends.
+TEST_F(Protocol, AWaitForAPlayerWhoseMachineLivesHasNoTimeOut) {
+    // The order was given up after three times the silence limit: the
+    // player waits three times that; a squad and a kit, three silence limits.
+    constexpr uint32_t kSilence = 300, kOldOrderWait = 3 * kSilence;
+    struct Row {
+        const char* what;
+        int32_t own;
+        int32_t (*wait)();
+        Packet (*sent)();   // what the player sends once he is done
+        int32_t result;
+    };
+    const auto firstBarrier = [] { return (NetSetMissionPhase(kNetPhaseSetup), NetBarrier()); };
+    const Row rows[] = {
+        {"his order", 0, [] { return (CurrentSide = 1, NetWaitRemoteAction(1)); },
+         [] {
+             TeamRecord t = g_TeamTable[1];
+             t.action = ACTION_ENDTURN;
+             t.soldier = 9;
+             uint8_t rec[kTeamRecordSize];
+             EncodeTeamRecord(t, rec);
+             return NetMakeAction(1, 50, 1, rec);
+         },
+         1},
+        {"his squad and his kit", 0, firstBarrier, [] { return NetMakeGeneric(NET_GEN_BARRIER, 1, 50); }, 1},
+        {"his squad and his kit", 1, firstBarrier, [] { return NetMakeGeneric(NET_GEN_BARRIER, 0, 50); }, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + ", own slot " + std::to_string(row.own));
+        const int32_t other = StartWaitRow(row.own, kSilence);
+        // The program's own pump step, this machine's sign of life with it.
+        static struct : HeadlessShell {
+            void NetPumpTick() override { ::NetPumpTick(); }
+        } programPump;
+        g_ShellSeat.Use(&programPump);
+        g_MsnChar[9].team = 1;
+        At(other).alive = true;
+        const uint32_t thinks = std::string(row.what) == "his order" ? 3 * kOldOrderWait : 3 * kSilence;
+        const auto done = Clock::now() + std::chrono::milliseconds(thinks);
+        At(other).tick = [&row, done](Peer& p) {
+            if (Clock::now() < done) return;
+            p.Send(row.sent());
+            p.tick = nullptr;
+        };
+        const auto start = Clock::now();
+        EXPECT_EQ(row.wait(), row.result);
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(thinks));
+        EXPECT_TRUE(NetSlotLive(other));
+        EXPECT_EQ(At(other).droppedBy, 0);
+        // Meanwhile this machine's sign of life said that it waited for a player.
+        const std::vector<std::string> seen = Kinds(At(other).seen);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "1/8"), seen.end()) << Str(seen);
+        EXPECT_EQ(testsupport::HookCalls("ShowAwaited"),
+                  std::vector<std::string>{"ShowAwaited:Waiting for P" + std::to_string(other) + " (player " +
+                                           std::to_string(other) + "): " + row.what + "."});
+    }
+}
+
+// A machine whose sign of life says that its answers wait for a player (it
+// waits for another machine's player itself) owes no answer meanwhile: it is
+// not dropped for its table check however long that lasts, and once it says
+// so no more, its answer's time-out runs from then.
+TEST_F(Protocol, AnAnswerIsNotOwedWhileItsMachineWaitsForAPlayer) {
+    constexpr uint32_t kSilence = 300, kAnswer = kNetSlots * kSilence;
+    NetSetTimeouts({kSilence});
+    Seat(0, {1}, nullptr);
+    At(1).alive = true;
+    At(1).waits = true;
+    const auto waitsUntil = Clock::now() + std::chrono::milliseconds(3 * kAnswer / 2);
+    At(1).tick = [waitsUntil](Peer& p) {
+        if (Clock::now() >= waitsUntil) p.waits = false;
+    };
+    const auto start = Clock::now();
+    EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), 0);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(3 * kAnswer / 2 + kAnswer - 2));
+    EXPECT_FALSE(NetSlotLive(1));
+    PumpUntil([&] { return At(1).droppedBy != 0; });
+    EXPECT_EQ(At(1).droppedBy, int32_t(plat::kNetDropUnanswered));
+    // This machine's own answers wait for its player while it waits for
+    // his order, and its sign of life says so.
+    EXPECT_FALSE(NetWaitingForAPlayer());
+    NetSetOwnOrderOpen(true);
+    EXPECT_TRUE(NetWaitingForAPlayer());
+    NetSetOwnOrderOpen(false);
+}
+
+// The master (the lowest live slot) hears every other player's arrival and
+// releases them all; a player who follows tells the other followers that he
+// came (GENERIC 1), so each can say whom the master still awaits.
 TEST_F(Protocol, BarrierMasterIsTheLowestLivePlayer) {
     struct Case {
         const char* what;
@@ -765,8 +898,8 @@ TEST_F(Protocol, BarrierMasterIsTheLowestLivePlayer) {
     };
     const std::vector<Case> cases = {
         {"this machine leads", 0, {1, 2}, -1, {{"1/7"}, {"1/7"}}},
-        {"this machine follows", 2, {0, 1}, -1, {{"1/7"}, {}}},
-        {"after the host left, slot 1 leads", 2, {1, 3}, 0, {{"1/7"}, {}}},
+        {"this machine follows", 2, {0, 1}, -1, {{"1/7"}, {"1/1"}}},
+        {"after the host left, slot 1 leads", 2, {1, 3}, 0, {{"1/7"}, {"1/1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -938,6 +1071,31 @@ TEST_F(Protocol, StepResultsTakenEarlyWaitInOrderForTheirSteps) {
     for (int16_t v : values) EXPECT_EQ(NetWaitReplyInLoop(), v);
     EXPECT_EQ(NetWaitReplyInLoop(), 0);   // the mover left: no more steps
     EXPECT_EQ(NetPendingStepResultCount(), 1);
+}
+
+// A pass of a wait reads every packet that came: another player's burst
+// queued ahead of the awaited answer holds it up by no pass, and each
+// answer is its own slot's, however many came in one pass.
+TEST_F(Protocol, APassOfAWaitReadsEverythingThatCame) {
+    Seat(0, {1, 2}, nullptr);
+    CurrentSide = 2;
+    const int32_t a[5] = {1};
+    for (int i = 0; i < 60; ++i) At(2).Send(NetMakeEvent(NET_EV_STEPRESULT, 2, ++At(2).sequence, a));
+    At(2).Generic(NET_GEN_ACK);
+    At(1).Generic(NET_GEN_ACK);
+    for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end;) {
+        int32_t queued = 0;
+        QNLMInCount(&queued);
+        if (queued >= 62) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const int32_t before = g_passes;
+    EXPECT_EQ(NetWaitReplyEvent(1), -1);
+    EXPECT_LE(g_passes - before, 2);
+    EXPECT_EQ(NetPendingStepResultCount(), 60);
+    // Slot 2's answer waits for a wait on slot 2.
+    EXPECT_EQ(NetWaitReplyEvent(2), -1);
+    EXPECT_LE(g_passes - before, 3);
 }
 
 TEST_F(Protocol, WithoutTheNoResendFlagALostAnswerMeansOneResend) {

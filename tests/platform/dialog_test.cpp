@@ -670,6 +670,8 @@ TEST_F(RenderedDialogTest, DialogIsDrawnOverThePictureAndGoesWithIt) {
 // buttons and keys answer it; a close request answers a box with OK, while a
 // question waits for the person's answer and the close then reaches the
 // program; the program's own messages wait for the answer and then arrive.
+// What must go on while a box waits (a network game's sign of life) runs on
+// every pass of its loop.
 TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
     OpenWindow();
     plat::ShowWindow(plat::kMainWindow, true);
@@ -724,10 +726,13 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         {"the window's close button on an OK box", plat::MB_OK, [] { plat::InjectCloseRequest(); }, plat::IDOK},
         {"OK clicked", plat::MB_OK, [&] { click("box:OK"); }, plat::IDOK},
     };
+    static int ticks = 0;
+    plat::SetBoxTick([] { ++ticks; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_dialogSeen.clear();
         plat::ClearMessageBoxLog();
+        ticks = 0;
         int presentsAtOpen = -1, presentsLater = -1;
         bool heldBack = false, unanswered = false, askedOn = false;
         std::vector<uint8_t> shot;
@@ -758,6 +763,7 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         ASSERT_EQ(1u, plat::MessageBoxLog().size());
         EXPECT_EQ(c.expected, plat::MessageBoxLog()[0].answer);
         EXPECT_GE(presentsLater - presentsAtOpen, 5) << "the window is drawn on every pass while the box waits";
+        EXPECT_GE(ticks, 8) << "the box's tick on every pass";
         EXPECT_TRUE(heldBack) << "the program's message reached it under the box";
         ASSERT_EQ(640, w);
         ASSERT_EQ(480, h);

@@ -246,6 +246,15 @@ void AddNetPacketSeeds(std::vector<NamedFile>* out) {
     for (int32_t slot : {0, 1, 3})
         for (int32_t owner = 0; owner < 4; ++owner) words.push_back({slot, NetMakeHandRound(slot, 6 + owner, owner, 1)});
     out->push_back({"fuzz_net_packets/the_words_on_the_hand_round", Input(kNetPhaseRelay, words)});
+    // A player sends events that only ask for an acknowledgement, as many as
+    // a game turn's budget allows (one more refuses him).
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> acks;
+    const int32_t none[5] = {};
+    for (size_t i = 0; const NetPacketRule* r = NetPacketRuleAt(i); ++i)
+        if (r->type == PKT_EVENT && r->sub == NET_EV_ACKONLY)
+            for (uint32_t n = 0; n < r->budget; ++n)
+                acks.push_back({kSender, NetMakeEvent(NET_EV_ACKONLY, kSender, 10 + int32_t(n), none)});
+    out->push_back({"fuzz_net_packets/acknowledgement_only_events_up_to_their_budget", Input(kNetPhasePlay, acks)});
     std::copy(items.begin(), items.end(), g_ItemTable);
     std::copy(soldiers.begin(), soldiers.end(), g_MsnChar);
     std::copy(placements.begin(), placements.end(), g_CharacterPlacements);
