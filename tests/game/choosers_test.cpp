@@ -441,7 +441,7 @@ TEST_F(Choosers, ScenarioDescriptionsFromTheirTexts) {
         int16_t index;
         int16_t read;
         const char* words;   // the description's start; null: empty
-    } cases[] = {{0, 1, "A German officer with a pistol patrols among the crates"},
+    } cases[] = {{0, 1, "A German officer with a pistol watches the track from the crates"},
                  {9, 1, "Take the square with the trees"},
                  {14, 0, nullptr},
                  {15, 0, nullptr},

@@ -5,6 +5,7 @@
 // of the book and the support menu under a display.
 #include "game/mission_book.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,47 @@ TEST_F(MissionBook, OverheadMapShowsTheStagesOwnMap) {
         }
     }
     g_CampaignStage = 0;
+}
+
+// Every campaign mission, special missions too, and every single scenario
+// of the sample root, loaded as the game loads it: the book's objectives
+// page lists, from the mission's start, each objective as an order (the
+// game shows the same text again when a soldier gets there, so it says what
+// fulfils the order, not what has been done), the box the mission opens with
+// among them.
+std::string g_objectives;
+void KeepObjectives() {
+    g_objectives.clear();
+    for (const std::string& row : ListTexts(6)) g_objectives += "\n" + row;
+}
+
+TEST_F(MissionBook, EveryMissionsObjectivesAreOrders) {
+    std::vector<std::string> maps;
+    for (int16_t k = 0; k < 19; ++k)
+        if (*CampaignMapName(k)) maps.push_back(std::string("Msn_G/") + CampaignMapName(k));
+    for (int16_t k = 0; k < 15; ++k) maps.push_back(std::string("Single_G/") + CampaignMapName(k));
+    int missions = 0;
+    for (const std::string& map : maps) {
+        SCOPED_TRACE(map);
+        StartAgain();
+        ASSERT_EQ(LoadMAP((testsupport::SampleRoot() + "/" + map).c_str()), 1);
+        StartActs({ClickOn(2, 3), ClickOn(5, 12), Look(KeepObjectives), ClickOn(6, 9)});
+        player.passes = 0;
+        ASSERT_EQ(RunMissionBook(), 1);
+        EXPECT_NE(g_objectives.find("\n* To win the mission: "), std::string::npos) << g_objectives;
+        int orders = 0;
+        for (size_t at = g_objectives.find("\n* "); at != std::string::npos; at = g_objectives.find("\n* ", at + 1)) {
+            bool order = false;
+            for (const char* verb : {"To win the mission: ", "Put ", "Reach ", "Hold ", "Carry off "})
+                order = order || g_objectives.compare(at + 3, std::strlen(verb), verb) == 0;
+            EXPECT_TRUE(order) << g_objectives.substr(at + 1, 60);
+            ++orders;
+        }
+        EXPECT_GE(orders, 2) << g_objectives;
+        ++missions;
+        EXPECT_EQ(g_objectives.find("You have"), std::string::npos) << g_objectives;
+    }
+    EXPECT_EQ(missions, 33) << "the campaign's fifteen stages, its three special missions and the fifteen scenarios";
 }
 
 // ---- Screen shots -----------------------------------------------------------------------

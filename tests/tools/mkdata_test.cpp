@@ -1093,14 +1093,17 @@ TEST_F(MissionTexts, EveryMissionSaysWhatWinsAndWhatLosesIt) {
             const std::string text = GetMissionTokenText(t);
             objectives += text + " ";
             if (!text.empty()) objectiveRows = std::max<int16_t>(objectiveRows, WrappedRows("LFNBook.mnu", 6, "* " + text));
-            if (GetInfoTokenMode(t) != kTokenModeCharacter || GetInfoTokenCause(t) != 2) continue;
+            // The squad's first place carries the box the mission opens with.
+            if (GetInfoTokenMode(t) != kTokenModeCharacter || GetInfoTokenLocation(t) != 0) continue;
+            EXPECT_TRUE(opening.empty()) << "two boxes open the mission: " << opening << "\n" << text;
+            opening = text;
+            EXPECT_EQ(opening.rfind("To win the mission: ", 0), 0u) << opening;
+            if (GetInfoTokenCause(t) != 2) continue;
             ++losing;
-            EXPECT_EQ(GetInfoTokenLocation(t), 0);
             for (const std::string& shown : {text, briefing}) {
                 EXPECT_TRUE(Says(shown, "the panel shows when the mission begins")) << shown;
                 EXPECT_TRUE(Says(shown, "the mission is lost")) << shown;
             }
-            opening = text;
         }
         if (!opening.empty()) {
             for (int16_t t = 0; t < kInfoTokens; ++t) {
@@ -1115,13 +1118,18 @@ TEST_F(MissionTexts, EveryMissionSaysWhatWinsAndWhatLosesIt) {
             }
             EXPECT_LE(WrappedRows("Dialog1.mnu", 2, opening), kBookRows) << opening;
         }
-        // A map with objects (not a map for network games) is lost with its
-        // leader, but for a special mission: it brings the whole platoon,
-        // the fallen too, so its first place may hold a soldier already dead.
+        // A map with objects (not a map for network games) opens with its
+        // box and is lost with its leader, but for a special mission: it
+        // brings the whole platoon, the fallen too, so its first place may
+        // hold a soldier already dead; the box he carries has no condition,
+        // and neither it nor the briefing promises a loss with him.
         const bool special = map.find("/Special") != std::string::npos;
+        EXPECT_EQ(!opening.empty(), tokens > 0) << "a mission without its opening box";
         EXPECT_EQ(losing, tokens > 0 && !special ? 1 : 0);
         if (special) {
-            EXPECT_FALSE(Says(briefing, "the mission is lost")) << briefing;
+            for (const std::string& shown : {opening, briefing}) {
+                EXPECT_FALSE(Says(shown, "the mission is lost")) << shown;
+            }
         }
         if (GetTurnLimit() > 0) {
             const std::string limit = std::to_string(GetTurnLimit()) + " turns";
@@ -1153,8 +1161,8 @@ TEST_F(MissionTexts, TheLostMissionScreenSaysOnlyThatTheMissionIsLost) {
 // Every object that wins a mission is named where it is decided: a cell to
 // reach or hold by a kind of place that stands there (the road, the
 // bridge, a building, the wire...), in the briefing and in the object's own
-// text, which the game shows when the squad gets there (and which then says
-// what the squad has done); a soldier by what he
+// text, which the mission book lists as an order and the game shows again
+// when the squad gets there; a soldier by what he
 // is (an officer, the general, the pilot to bring over) in both; an item by
 // what it is. No text names a kind of place the map does not have, and none
 // asks the squad to hold a place when no object is held.
@@ -1170,11 +1178,18 @@ TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
             const std::string text = GetMissionTokenText(t);
             texts.push_back(text);
             held = held || GetInfoTokenCondition(t) == 3;
-            // Shown as a soldier gets there (all but an object riding on a
-            // soldier with no range about him), it says what he has done,
-            // not the order again.
+            // The mission book lists it among the orders from the mission's
+            // start, and the game shows it again as a soldier gets there (all
+            // but an object riding on a soldier with no range about him): it
+            // reads true at both, an order that says what fulfils it, never
+            // what has been done.
+            bool order = false;
+            for (const char* verb : {"Reach ", "Hold ", "Carry off ", "Put ", "To win the mission: "})
+                order = order || text.rfind(verb, 0) == 0;
+            EXPECT_TRUE(order) << text;
+            EXPECT_FALSE(Says(text, "you have")) << text;
             if (GetInfoTokenMode(t) != kTokenModeCharacter || GetInfoTokenRange(t) > 0) {
-                EXPECT_EQ(text.rfind("You have ", 0), 0u) << text;
+                EXPECT_TRUE(Says(text, "fulfils this order") || Says(text, "keep a soldier there")) << text;
             }
             if (GetInfoTokenCause(t) != 3 && GetInfoTokenCause(t) != 1) continue;
             int16_t x = -1, y = -1, l = -1;
@@ -1285,6 +1300,26 @@ TEST_F(MissionTexts, EveryoneATextPlacesStandsThere) {
                     }
                 }
             }
+    }
+}
+
+// The houses the squad goes into or past show their floor, as the houses of
+// the other missions do: no cell of the village's houses or of the radio
+// hut is blacked out (a blacked-out cell is drawn as a black void until a
+// soldier stands in it), and each has its ground tile.
+TEST_F(MissionTexts, TheVillageHousesAndTheRadioHutShowTheirFloors) {
+    for (const char* map : {"Msn_G/Messina.MAP", "Single_G/Messina.MAP", "Msn_G/Special1.MAP"}) {
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(Load(map));
+        int walled = 0;
+        for (int16_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
+            for (int16_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x) {
+                const MapCell& c = g_MapCells[0][y][x];
+                EXPECT_NE(c.layer, 0) << "blacked out at " << x << "," << y;
+                EXPECT_TRUE(SlotPresent(c.slot[0])) << "no ground at " << x << "," << y;
+                walled += EdgeOf(x, y, {mkdata::tiles::kWall});
+            }
+        EXPECT_GT(walled, 10) << "the map has its houses";
     }
 }
 

@@ -66,7 +66,7 @@ enum Sprite : int16_t {
 int16_t ClassCode(int16_t sprite, int16_t facing) { return int16_t(sprite * 8 + (facing + 4) % 8); }
 
 // What a soldier carries.
-enum class Kit { None, Pistol, Rifle, Smg, Mg, Medic, Grenadier, ItalianRifle, Garand, Thompson, Carbine, Bar };
+enum class Kit { None, Pistol, Rifle, Smg, Mg, Medic, Grenadier, ItalianRifle, ItalianPistol, Garand, Thompson, Carbine, Bar };
 
 void Arm(Design& d, int16_t slot, Kit kit) {
     switch (kit) {
@@ -79,11 +79,27 @@ void Arm(Design& d, int16_t slot, Kit kit) {
     case Kit::Grenadier:
         return d.Outfit(slot, {{S::Firearms, 25}, {S::Ammo, 19}, {S::Explosives, 5}, {S::Explosives, 5}});   // Gew 43, Gr 24
     case Kit::ItalianRifle: return d.Outfit(slot, {{S::Firearms, 15}, {S::Ammo, 11}, {S::Ammo, 11}});
+    case Kit::ItalianPistol: return d.Outfit(slot, {{S::Firearms, 2}, {S::Ammo, 2}, {S::Ammo, 2}});   // Glisenti M10
     case Kit::Garand: return d.Outfit(slot, {{S::Firearms, 20}, {S::Ammo, 15}, {S::Ammo, 15}});
     case Kit::Thompson: return d.Outfit(slot, {{S::Firearms, 8}, {S::Ammo, 6}, {S::Ammo, 6}});
     case Kit::Carbine: return d.Outfit(slot, {{S::Firearms, 18}, {S::Ammo, 13}, {S::Ammo, 13}, {S::Explosives, 0}});
     case Kit::Bar: return d.Outfit(slot, {{S::Firearms, 22}, {S::Ammo, 16}, {S::Ammo, 16}});
     }
+}
+
+// The weapon class of a kit's firearm (1 pistol, 2 submachine gun, 3 bolt
+// rifle, 4 self-loader or automatic rifle, 5 machine gun), which a soldier
+// trained on it has for his primary class; 0 for none.
+int16_t KitClass(Kit kit) {
+    switch (kit) {
+    case Kit::Pistol: case Kit::ItalianPistol: case Kit::Medic: return 1;
+    case Kit::Smg: case Kit::Thompson: return 2;
+    case Kit::Rifle: case Kit::ItalianRifle: return 3;
+    case Kit::Grenadier: case Kit::Garand: case Kit::Carbine: case Kit::Bar: return 4;
+    case Kit::Mg: return 5;
+    case Kit::None: return 0;
+    }
+    return 0;
 }
 
 // One of the computer's soldiers: where (a post of the site, or the
@@ -97,6 +113,10 @@ struct Force {
     int16_t presence = 100;
     Spot second{};   // his other start cell, when he has one
     int16_t facing = -1;   // the way he faces when not his post's (-1: the post's)
+    // A trained soldier is trained on the firearm he carries (his primary
+    // class is its class), in a mission whose Germans are green too: the
+    // one who watches the squad's way, whose fire must be a threat.
+    bool trained = false;
 };
 
 // ---- Texts ------------------------------------------------------------------------------------
@@ -111,20 +131,22 @@ std::string Briefing(const std::string& what, bool keepLeader = true) {
     return what + " You have " + std::to_string(kTurnLimit) + " turns." + (keepLeader ? std::string(" ") + kKeepLeader : "");
 }
 
-// What an object's text says when a soldier gets there and the game shows
-// it: what the player has done, not the order again ("Reach the pier."
-// becomes "You have reached the pier."). The plans give the orders, which
-// the box the mission opens with lists.
-std::string Done(const std::string& order) {
+// What an object's text says. The mission book lists it among the orders
+// from the mission's start, and the game shows it again when a soldier gets
+// there, so it must read true both before and after: the order, and what
+// fulfils it ("Reach the pier." becomes "Reach the pier: the first of the
+// squad to get there fulfils this order."), never what has been done. The
+// plans give the orders, which the box the mission opens with lists.
+std::string Objective(const std::string& order) {
     static const struct {
-        const char *order, *done, *then;
-    } kVerbs[] = {{"Reach ", "You have reached ", ""},
-                  {"Hold ", "You have reached ", ": hold it"},
-                  {"Carry off ", "You have found ", ": carry them off"}};
+        const char *order, *fulfils;
+    } kVerbs[] = {{"Reach ", "the first of the squad to get there fulfils this order"},
+                  {"Hold ", "keep a soldier there and every German away from it"},
+                  {"Carry off ", "a soldier who picks them up fulfils this order"}};
     for (const auto& v : kVerbs) {
         const size_t n = std::strlen(v.order);
         if (order.size() > n + 1 && order.compare(0, n, v.order) == 0 && order.back() == '.')
-            return v.done + order.substr(n, order.size() - n - 1) + v.then + ".";
+            return order.substr(0, order.size() - 1) + ": " + v.fulfils + ".";
     }
     return order;
 }
@@ -168,6 +190,8 @@ struct Plan {
     std::string otherText;
     bool secureArea = false, leaveMap = false;
     bool leaderToken = true;          // the mission is lost when the squad leader falls
+    bool openingBox = true;           // the squad leader carries the box the mission opens with (and, with
+                                      // leaderToken, the mission's loss when he falls)
     int16_t groups = 0, points = 4;   // network start groups and their points
     bool squadOnStarts = false;       // the squad stands on the first group's points
     std::vector<Reinforcing> reinforcements;
@@ -238,7 +262,7 @@ InfoTokenChoice Binding(int16_t mode, int16_t condition, int16_t cause, int16_t 
 
 // The box the mission opens with, the squad leader's own object, which the
 // game tells as the player is first asked for orders: what wins the
-// mission, then what loses it.
+// mission, then what loses it when the leader's fall does.
 std::string OpeningText(const Plan& p) {
     std::vector<std::string> orders;
     if (p.officer >= 0) orders.push_back(p.officerText);
@@ -248,7 +272,7 @@ std::string OpeningText(const Plan& p) {
     if (p.leaveMap) orders.push_back("Then leave the map by its north edge with every soldier still standing.");
     std::string out = "To win the mission:";
     for (size_t i = 0; i < orders.size(); ++i) out += (i ? "; " : " ") + Clause(orders[i]);
-    return out + ". " + kKeepLeader;
+    return out + "." + (p.leaderToken ? std::string(" ") + kKeepLeader : "");
 }
 
 bool Make(const Plan& p, std::vector<NamedFile>* out) {
@@ -291,7 +315,8 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
         d.Stats(slot, [&](CharacterStatsChoice& s) {
             s.ai = f.role;
             s.presence = f.presence;
-            if (p.green) s.primary = s.secondary = 0;
+            if (f.trained) s.primary = KitClass(f.kit);
+            else if (p.green) s.primary = s.secondary = 0;
         });
         Arm(d, slot, f.kit);
         if (f.second.x >= 0) d.SecondCell(slot, f.second.x, f.second.y);
@@ -304,22 +329,27 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
         d.Token(at.x, at.y, Binding(kTokenModeCharacter, 2, 3, 0), p.officerText);
     }
     if (p.reach)
-        reachToken = d.Token(site.goal.x, site.goal.y, Binding(kTokenModeCell, 4, 3, p.reachRadius), Done(p.reachText));
+        reachToken = d.Token(site.goal.x, site.goal.y, Binding(kTokenModeCell, 4, 3, p.reachRadius), Objective(p.reachText));
     if (p.hold) {
         const Spot at = p.holdAt.x >= 0 ? p.holdAt : site.goal;
-        d.Token(at.x, at.y, Binding(kTokenModeCell, 3, 3, p.reachRadius), Done(p.otherText));
+        d.Token(at.x, at.y, Binding(kTokenModeCell, 3, 3, p.reachRadius), Objective(p.otherText));
     }
     if (p.join >= 0) {
         int16_t facing = 0;
         const Spot at = PostOf(site, p.forces[size_t(p.join)].post, &facing);
-        d.Token(at.x, at.y, Binding(kTokenModeCharacter, 1, 3, 2), Done(p.otherText));
+        d.Token(at.x, at.y, Binding(kTokenModeCharacter, 1, 3, 2), Objective(p.otherText));
     }
     if (p.documents) {
         d.Items(site.goal.x, site.goal.y, S::Equipment, 8);
-        d.Token(site.goal.x, site.goal.y, Binding(kTokenModeItem, 1, 3, 0), Done(p.otherText));
+        d.Token(site.goal.x, site.goal.y, Binding(kTokenModeItem, 1, 3, 0), Objective(p.otherText));
     }
-    if (p.leaderToken && !squadPlaces.empty())
-        d.Token(squadPlaces[0].x, squadPlaces[0].y, Binding(kTokenModeCharacter, 2, 2, 0), OpeningText(p));
+    // The leader's object: lost with him (put out of action, it loses the
+    // mission at once), or, where no objective rides on him, the box alone
+    // (no condition: the victory check passes it by).
+    if (p.openingBox && !squadPlaces.empty())
+        d.Token(squadPlaces[0].x, squadPlaces[0].y,
+                p.leaderToken ? Binding(kTokenModeCharacter, 2, 2, 0) : Binding(kTokenModeCharacter, 0, 0, 0),
+                OpeningText(p));
     if (p.leaveMap) d.MissionExit({0, 0, int16_t(site.width - 1), 0});
     for (const Reinforcing& r : p.reinforcements) {
         ReinforcementChoice c = r.entry;
@@ -374,51 +404,71 @@ Plan CampaignPlan(int k) {
     // A special mission brings in the whole platoon as it stands, the fallen
     // too (they die as it begins), so the squad's first place may hold a
     // soldier already dead: no objective rides on him, and its briefing
-    // promises none.
+    // promises none; he carries only the box the mission opens with.
     p.leaderToken = k < 15;
     // The campaign's Germans are green troops (the sample's custom missions
-    // keep trained ones).
+    // keep trained ones), but for the one in each mission who watches the
+    // squad's way: he faces where it comes from, patrols where the ground
+    // allows (a patroller facing east walks south on his first turn and
+    // stays, facing south; one facing north or south paces west first, then
+    // east; one facing west paces north first, then south), and is trained
+    // on the pistol (the first mission's officer excepted) or the firearm
+    // he carries, so that his fire is a threat to the squad that comes on
+    // in the open.
     p.green = true;
     switch (k) {
-    case 0:   // the first missions: one German each, short enough to learn the game on
+    case 0:   // the first missions: one German or two, short enough to learn the game on
         p.site = "pass";
         p.title = "Mission 1: The Officer";
-        p.forces = {{-1, kGermanOfficer, 1, Kit::Pistol}};
+        // The officer steps south from the crates to the track on his first
+        // turn and keeps watch there, facing south: the squad that comes
+        // round its yard's north corner is in front of him, a dozen cells
+        // off. Untrained, with a pistol, he wounds more than he kills.
+        p.forces = {{6, kGermanOfficer, 1, Kit::Pistol}};
         p.officer = 0;
         p.officerText = officerDown;
-        p.briefing = Briefing("A German officer with a pistol patrols among the crates north of the track, watching it. "
-                              "Put him out of action.");
+        p.briefing = Briefing("A German officer with a pistol watches the track from the crates north of it. Put him out "
+                              "of action.");
         p.month = 2, p.year = 1943;
         break;
     case 1:
         p.site = "coast";
         p.title = "Mission 2: The Road";
-        p.forces = {{-1, kItalian, 1, Kit::ItalianRifle}};
+        // The sentry walks down the road's west side on his first turn and
+        // watches it from there, facing south: the squad that comes up the
+        // road from its yard meets his pistol ten cells off.
+        p.forces = {{6, kItalian, 1, Kit::ItalianPistol, 100, {}, -1, true}};
         p.reach = true;
         p.reachText = "Reach the north end of the coast road.";
-        p.briefing = Briefing("A sentry paces by the two houses. Follow the coast road north past them and off the map.");
+        p.briefing = Briefing("An Italian sentry with a pistol watches the coast road from beside it. Follow the road north "
+                              "past him to its end.");
         p.month = 7, p.year = 1943, p.hour = 7;
         break;
     case 2:
         p.site = "village";
         p.title = "Mission 3: The Road's End";
-        p.forces = {{-1, kGermanOfficer, 1, Kit::Pistol}};
+        // The officer paces the street's east end, facing down it; a sentry
+        // between the houses north of the street walks west on his first
+        // turn and watches the way in from the squad's yard, facing west,
+        // trained on his pistol. The officer is untrained.
+        p.forces = {{-1, kGermanOfficer, 1, Kit::Pistol, 100, {}, 7}, {6, kGermanInfantry, 1, Kit::Pistol, 100, {}, -1, true}};
         p.officer = 0;
         p.officerText = officerDown;
-        p.briefing = Briefing("The officer fled to the east end of the village street and paces it, watching the way on. Put him out "
-                              "of action.");
+        p.briefing = Briefing("The officer fled to the street's east end; a sentry with a pistol watches the street. Put "
+                              "the officer out of action.");
         p.month = 8, p.year = 1943, p.hour = 4, p.firstHalf = 0;
         break;
     case 3:
         p.site = "monastery";
         // The machine gun in the north-east corner covers the road to the
-        // east, away from the squad's way up the hill; the guard on the
-        // upper terrace and the officer in the cloister face north, their
-        // backs to the yard below, so neither fires down on the squad as it
-        // starts: a squad that walks straight up the hill meets the guard,
-        // and the gun turns to what it hears. A guard behind the monastery,
-        // there by chance, watches the road from the north.
-        p.forces = {{4, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+        // east, away from the squad's way up the hill, and the officer in
+        // the cloister faces north; a sentry below the monastery's west
+        // wall walks down to the terrace on his first turn and watches the
+        // hillside from there, facing south: the squad that comes up it
+        // meets his pistol, and the gun turns to what it hears. A guard
+        // behind the monastery, there by chance, watches the road from the
+        // north.
+        p.forces = {{4, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {7, kGermanInfantry, 1, Kit::Pistol, 100, {}, -1, true},
                     {6, kGermanInfantry, 6, Kit::Rifle, 60, {32, 1}}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 3;
         p.officerText = "Put the officer in the monastery out of action.";
@@ -438,14 +488,16 @@ Plan CampaignPlan(int k) {
         break;
     case 4:
         p.site = "beach";
-        // The guards behind the bunker, north of it and south of it, and
-        // the officer face inland, their backs to the dunes the squad comes
-        // over; the gun, manned on half the days, watches the way
+        // The guard north of the bunker and the officer face inland, their
+        // backs to the dunes the squad comes over; a sentry south of the
+        // trees below the bunker walks north to them on his first turn and
+        // watches the dunes from there, facing north over the squad's way
+        // from the wire; the gun, manned on half the days, watches the way
         // round the bunker's seaward side: a squad that comes up the dunes
         // in the open meets the gun if it is there, one that comes round
         // the bunker's south side finds the officer's back.
         p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
-                    {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg, 50},
+                    {6, kGermanInfantry, 1, Kit::Pistol, 100, {}, -1, true}, {3, kGermanInfantry, 3, Kit::Mg, 50},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 2}};
         p.officer = 4;
         p.officerText = "Put the officer behind the bunker out of action.";
@@ -460,10 +512,11 @@ Plan CampaignPlan(int k) {
         p.site = "bocage";
         // The machine gun below the northern hedgerow faces north-east,
         // along it and up the lane: the fields down to the squad's yard lie
-        // behind its shoulder. The grenadier on the lane and the guard by the
-        // hedgerow's east gap face east, so neither looks down the lane to
-        // the yard's ways out; both hold their places.
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 2}, {1, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
+        // behind its shoulder. The guard by the hedgerow's east gap faces
+        // east and holds his place; the grenadier on the lane walks down it
+        // to the middle field on his first turn and watches the lane from
+        // there, facing south to the squad's yard.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 2}, {1, kGrenadier, 1, Kit::Grenadier, 100, {}, 3, true},
                     {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGermanInfantry, 7, Kit::Smg},
                     {4, kGermanMedic, 4, Kit::Medic}, {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 5;
@@ -473,11 +526,13 @@ Plan CampaignPlan(int k) {
         break;
     case 6:
         p.site = "compound";
-        // The gate's guard, the guards about the yard and the SS man by the
+        // The gate's guard, the guard about the yard and the SS man by the
         // crates face into the compound, away from the wall the squad's yard lies
-        // beyond: they meet the squad that comes through the gate. The SS
+        // beyond: they meet the squad that comes through the gate. A guard
+        // with a pistol in the middle of the compound walks towards the gate
+        // on his first turn and watches it and the wire beyond, facing south. The SS
         // officer in the headquarters has his back to its door.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle},
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {6, kGermanInfantry, 1, Kit::Pistol, 100, {}, -1, true},
                     {2, kGermanInfantry, 6, Kit::Smg, 100, {}, 1}, {3, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
                     {4, kGermanMedic, 4, Kit::Medic}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 7}};
         p.officer = 5;
@@ -489,10 +544,12 @@ Plan CampaignPlan(int k) {
         break;
     case 7:
         p.site = "farm";
-        // The guards in the hedge's gap, by the yard and by the barn, the
-        // grenadier and the officer face the farmhouse, their backs to the
-        // lane down to the squad's yard.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+        // The guard in the hedge's gap, the one by the barn, the grenadier
+        // and the officer face the farmhouse, their backs to the lane down
+        // to the squad's yard; a guard between the farmhouse and the sheds
+        // walks down to the hedge on his first turn and watches the lane
+        // and the road from there, facing south.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {6, kGermanInfantry, 1, Kit::Rifle, 100, {}, -1, true},
                     {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Smg, 100, {}, 1},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
@@ -506,12 +563,12 @@ Plan CampaignPlan(int k) {
         p.site = "harbour";
         // The rifleman at the west end of the row of trees faces the
         // warehouses, his back to the squad's yard, as do the grenadier and
-        // the officer on the pier; the rifleman at the row's east end and
-        // the one on the quay face east, along the road and the quay, so
-        // neither sees the squad come up the west side of the harbour
-        // until it is on him: all hold their places.
+        // the officer on the pier; the one on the quay faces east along it.
+        // A guard with a pistol, untrained, paces the quay road north of the
+        // east warehouses, east and west, and watches the way north between
+        // the warehouses as he walks west.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
+                    {6, kGermanInfantry, 1, Kit::Pistol}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 1},
                     {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 4;
         p.officerText = "Put the officer on the pier out of action.";
@@ -522,12 +579,13 @@ Plan CampaignPlan(int k) {
         break;
     case 9:
         p.site = "city";
-        // The SS officer faces east along the street, away from the
-        // square the squad comes through; the guard on the street north of
-        // the yard, the SS man by the square, the rifleman by the houses and
-        // the grenadier face north, away from its door, and hold their
-        // places.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
+        // The SS officer faces east along the street, away from the square
+        // the squad comes through; the SS man by the square, the rifleman
+        // by the houses and the grenadier face north, away from its door,
+        // and hold their places. The guard on the street north of the yard,
+        // with a pistol, walks down it on his first turn and watches it from
+        // the corner, facing south to the yard's door.
+        p.forces = {{0, kGermanInfantry, 1, Kit::Pistol, 100, {}, 3, true}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
                     {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGermanInfantry, 3, Kit::Mg},
                     {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
@@ -546,13 +604,13 @@ Plan CampaignPlan(int k) {
         // and the rifleman east of it face north too, their backs to the
         // slope: from the top of it they would fire down between the rows
         // on the squad from its first steps out of the wood. A sentry with
-        // only a pistol stands at the top of the track and watches down it:
-        // he fires from far up the slope on the squad coming between the
-        // vines. He stands there on half the days.
+        // only a pistol walks a little way down the track from the top on
+        // his first turn and watches down it from there: he fires on the
+        // squad coming up between the vines.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
                     {4, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1},
-                    {6, kGermanInfantry, 6, Kit::Pistol, 50}};
+                    {6, kGermanInfantry, 1, Kit::Pistol, 100, {}, 3, true}};
         p.officer = 5;
         p.officerText = "Put the officer at the manor out of action.";
         p.briefing = Briefing("Make your way through the vines and put the officer at the manor out of action.");
@@ -564,9 +622,11 @@ Plan CampaignPlan(int k) {
         // and the officer face north to the hangars, their backs to the wire the
         // squad comes through: across the open runway they would see the
         // yard's ways out. The guard by the west hangar, with only a
-        // pistol, faces north too.
+        // pistol, faces north too. A guard with a pistol east of the tower
+        // crosses the runway on his first turn and watches the gap in the
+        // wire from its south side, facing south.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Pistol, 100, {}, 1},
-                    {2, kGermanInfantry, 6, Kit::Smg, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 1, Kit::Pistol, 100, {}, 3, true}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer by the east hangar out of action.";
@@ -577,15 +637,15 @@ Plan CampaignPlan(int k) {
         break;
     case 12:
         p.site = "river";
-        // The machine gun by the bridge, the rifleman by the crates, the
-        // grenadier and the officer on the east bank face east along the
-        // road, their backs to the river; the guard north of the road and
-        // the SS man in the north face north, to the house and the bank
-        // beyond it, all holding their places: from across the water they
-        // would see the squad on the west bank from its first steps, and
-        // the guard, facing the road, would fire down on the squad at the
-        // road's bend. They meet it once it has crossed.
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
+        // The machine gun by the bridge, the grenadier and the officer on
+        // the east bank face east along the road, their backs to the river;
+        // the guard north of the road and the SS man in the north face
+        // north, to the house and the bank beyond it, all holding their
+        // places: from across the water they would see the squad on the
+        // west bank from its first steps. A rifleman south of the road
+        // paces the east bank, east and west, and watches the bridge and
+        // the west bank as he walks west.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {6, kGermanInfantry, 1, Kit::Rifle, 100, {}, -1, true},
                     {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 6, Kit::Grenadier, 100, {}, 3},
                     {4, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
@@ -597,12 +657,15 @@ Plan CampaignPlan(int k) {
         break;
     case 13:
         p.site = "ruins";
-        // The guards at the crossing and along the street, the grenadier and
-        // the officer face east along the street, their backs to the yard
-        // the squad comes from: down the open street they would see its
-        // way out from the first turn.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 3},
-                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {3, kGermanMedic, 4, Kit::Medic},
+        // The SS man and the guard along the street, the grenadier and the
+        // officer face east along it, their backs to the yard the squad
+        // comes from: down the open street they would see its way out from
+        // the first turn. The guard at the crossing, with only a pistol,
+        // walks west along the street's north side on his first turn and
+        // watches the way from the yard, facing west. The medic waits east
+        // of the ruins, out of the way of the yard.
+        p.forces = {{0, kGermanInfantry, 1, Kit::Pistol, 100, {}, 5, true}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 3},
+                    {2, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {6, kGermanMedic, 4, Kit::Medic},
                     {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 3}, {5, kCivilianFemale, 2, Kit::None},
                     {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 6;
@@ -617,9 +680,11 @@ Plan CampaignPlan(int k) {
         // The guards in the garden and east of the mansion, the SS officer
         // and the general face north to the mansion, their backs to the gate
         // the squad comes through: across the open garden they would see it
-        // from the first turn.
+        // from the first turn. An SS rifleman before the mansion walks down
+        // the garden on his first turn and watches the gate from the middle
+        // of it, facing south.
         p.forces = {{0, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
-                    {2, kSSInfantry, 6, Kit::Rifle, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
+                    {6, kSSInfantry, 1, Kit::Rifle, 100, {}, -1, true}, {3, kGermanMedic, 4, Kit::Medic},
                     {4, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {5, kSSOfficer, 6, Kit::Smg, 100, {}, 1},
                     {-1, kGeneral, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 6;
@@ -629,12 +694,14 @@ Plan CampaignPlan(int k) {
         break;
     case 15:
         p.site = "radio";
-        // The sentry behind the hut watches the track to the east, a guard
-        // stands inside the hut by the officer: both out of sight of the
-        // yard's ways out; the patroller in the wire's north-east corner
-        // meets the squad that comes through the gate.
-        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {4, kGermanInfantry, 1, Kit::Rifle},
-                    {6, kGermanInfantry, 6, Kit::Rifle}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
+        // The sentry behind the hut watches the track to the east; a guard
+        // stands inside the hut by the officer, both facing north; a sentry
+        // inside the wire east of the hut walks to its south side on his
+        // first turn and watches the slope and the gap in the wire from
+        // there, facing south, with a pistol he is not trained on: the
+        // squad comes up the open slope towards him, a dozen cells off.
+        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {7, kGermanInfantry, 1, Kit::Pistol},
+                    {6, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 3;
         p.officerText = "Put the signals officer out of action.";
         p.reach = true;
@@ -644,13 +711,14 @@ Plan CampaignPlan(int k) {
         break;
     case 16:
         p.site = "dump";
-        // The guards inside the gate and among the drums, the medic, the
-        // grenadier and the officer face north into the dump, their backs to
-        // the cut wire, and hold their places:
-        // through the wire the dump's lanes lie open to the squad's yard,
-        // and they hear a squad that comes through it rather than see it
-        // from afar.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+        // The guards among the drums, the medic, the grenadier and the
+        // officer face north into the dump, their backs to the cut wire, and
+        // hold their places: through the wire the dump's lanes lie open to
+        // the squad's yard, and they hear a squad that comes through it
+        // rather than see it from afar. A guard in the middle of the dump
+        // walks down to the cut wire on his first turn and watches the road
+        // from the yard, facing south.
+        p.forces = {{6, kGermanInfantry, 1, Kit::Rifle, 100, {}, -1, true}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {2, kGermanInfantry, 6, Kit::Smg, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
                     {4, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
@@ -662,11 +730,14 @@ Plan CampaignPlan(int k) {
         break;
     default:
         p.site = "railyard";
-        // The guards on the tracks, the grenadier, the medic,
-        // the machine gunner and the officer face north to the engine shed,
-        // their backs to the yard the squad comes from: across the open
-        // tracks they would see its way out from the first turn.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+        // The guard between the wagons east of the first, the grenadier, the
+        // medic, the machine gunner and the officer face north to the engine
+        // shed, their backs to the yard the squad comes from: across the open
+        // tracks they would see its way out from the first turn. The guard
+        // with a pistol on the tracks nearest the yard walks south across
+        // them on his first turn and watches the yard's ways out, facing
+        // south.
+        p.forces = {{0, kGermanInfantry, 1, Kit::Pistol, 100, {}, 3, true}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {2, kGrenadier, 6, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
                     {4, kGermanInfantry, 3, Kit::Mg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
@@ -812,6 +883,7 @@ std::vector<Plan> CustomPlans() {
         p.points = points;
         p.secureArea = true;
         p.leaderToken = false;
+        p.openingBox = false;
         p.briefing = description + " The game ends after " + std::to_string(kTurnLimit) + " turns.";
         return &p;
     };
@@ -828,7 +900,7 @@ std::vector<Plan> CustomPlans() {
     lone->squadOnStarts = true;
     lone->forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {2, kGermanInfantry, 1, Kit::Rifle},
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
-    lone->leaderToken = true;
+    lone->leaderToken = lone->openingBox = true;
     lone->briefing = Briefing("No network game: your squad is one group of four, starting in the west. Destroy every "
                               "German at the airfield.");
     return out;
