@@ -1450,7 +1450,7 @@ TEST_F(CampaignScript, FollowingTheComputerChangesNothingThatHappens) {
 TEST_F(CampaignScript, MusicSoundAndSavesChangeNothingThatHappens) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
     const int missions = testsupport::kSanitizedBuild ? 1 : 3;
-    const TwoRuns runs = PlayAlike(missions, [this, missions](int on, int* code) {
+    const TwoRuns runs = PlayAlike(missions, [&](int on, int* code) {
         return RunChild(dir.path(), "1000", code, true, -1, missions, "audio" + std::to_string(on), "", 0,
                         std::to_string(on), std::to_string(on), on ? "1,3" : "");
     });
