@@ -126,9 +126,9 @@ struct ChildConfig {
     // first order of his second game turn) and for how long, in real ms.
     std::string think;
     int thinkMs = 0;
-    // Waiting for another player's order in its second game turn, this
-    // machine's player will not wait: he closes the window.
-    bool leaveWaiting = false;
+    // Waiting for this slot's order in its second game turn, this machine's
+    // player will not wait: he closes the window (-1: he waits).
+    int leaveWaiting = -1;
 };
 int g_gamesEnded = 0;
 ChildConfig g_cfg;
@@ -424,10 +424,9 @@ void ThinkTurnPass() {
 // Whom this machine showed that it waited for, and who left: the lines of
 // the panel's message list (a line shown before the panel came is held for
 // it; a long one is wrapped over the rows that follow it), each said once.
-// Whether it showed that it waited for anyone.
-bool SayWhomItAwaited() {
+// Whether it has shown the line `whom` (any line that says it waits, when empty).
+bool SayWhomItAwaited(const std::string& whom = "") {
     static std::vector<std::string> said;
-    static bool waited = false;
     const auto row = [](int16_t e) {
         char text[kMenuTextSize] = {};
         return MenuListGetText(600, e, text, sizeof text) == 1 ? std::string(text) : std::string();
@@ -451,9 +450,10 @@ bool SayWhomItAwaited() {
         if (std::find(said.begin(), said.end(), line) != said.end()) continue;
         said.push_back(line);
         Say("SHOWN " + line);
-        waited = waited || line.rfind("Waiting for ", 0) == 0;
     }
-    return waited;
+    return std::any_of(said.begin(), said.end(), [&](const std::string& line) {
+        return whom.empty() ? line.rfind("Waiting for ", 0) == 0 : line == whom;
+    });
 }
 
 void ScriptSquad() {
@@ -860,10 +860,14 @@ void Pass() {
     }
     // Shown whom it waits for, he closes the window (the program's own way
     // out: the game ends here and its links close).
-    if (g_cfg.leaveWaiting && g_turnsDone == 1 && CurrentSide != g_NetOwnSlot && NetAwaiting() &&
+    if (g_cfg.leaveWaiting >= 0 && g_turnsDone == 1 && CurrentSide == g_cfg.leaveWaiting && NetAwaiting() &&
         std::strcmp(NetAwaiting(), "his order") == 0) {
         static bool closing = false;
-        if (!closing && SayWhomItAwaited()) {
+        // Only once this wait's own line is up: a line of an earlier wait
+        // (the host's order) says nothing about this one.
+        const std::string awaited = "Waiting for P" + std::to_string(CurrentSide) + " (player " +
+                                    std::to_string(CurrentSide) + "): his order.";
+        if (!closing && SayWhomItAwaited(awaited)) {
             closing = true;
             Say("CLOSING THE WINDOW");
             plat::InjectCloseRequest();
@@ -1391,7 +1395,8 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.groundItem = std::getenv("KEZ_NETGAME_GROUND_ITEM") != nullptr;
     g_cfg.watch = std::getenv("KEZ_NETGAME_WATCH") ? std::atoi(std::getenv("KEZ_NETGAME_WATCH")) : -1;
     g_cfg.thaw = std::getenv("KEZ_NETGAME_THAW") ? std::getenv("KEZ_NETGAME_THAW") : "";
-    g_cfg.leaveWaiting = std::getenv("KEZ_NETGAME_LEAVE_WAITING") != nullptr;
+    g_cfg.leaveWaiting =
+        std::getenv("KEZ_NETGAME_LEAVE_WAITING") ? std::atoi(std::getenv("KEZ_NETGAME_LEAVE_WAITING")) : -1;
     if (const char* t = std::getenv("KEZ_NETGAME_THINK")) {
         const std::string think = t;
         g_cfg.think = think.substr(0, think.find(','));
@@ -1642,7 +1647,7 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
             env.push_back("KEZ_NETGAME_REPORT=1");
             if (i == c.thinker)
                 env.push_back("KEZ_NETGAME_THINK=" + std::string(c.think) + "," + std::to_string(3 * kSilenceMs));
-            if (i == c.leaves) env.push_back("KEZ_NETGAME_LEAVE_WAITING=1");
+            if (i == c.leaves) env.push_back("KEZ_NETGAME_LEAVE_WAITING=" + std::to_string(c.thinker));
         }
         return env;
     }, &kids, deadline);
