@@ -835,8 +835,13 @@ int32_t NetCompareTables(int32_t point) {
                         nullptr, alike))
         return EndAtCheck(point);
     // The others this machine awaited here all went: it is left with nobody.
+    // At a game turn's end one who gave his word and went right after it
+    // counts: a quicker machine whose mission ended with this turn leaves
+    // at once, and this one ends the mission as the rules say, as it did
+    // (before a mission nobody may start it alone).
     bool anyone = false;
-    for (int32_t i = 0; i < kNetSlots; ++i) anyone = anyone || (i != own && NetSlotLive(i));
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        anyone = anyone || (i != own && (NetSlotLive(i) || (point == NET_CHECK_TURN && alike[i])));
     if (!anyone) {
         NetEndGame(NET_END_ALONE, 0);
         return EndAtCheck(point);

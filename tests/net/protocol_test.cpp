@@ -547,7 +547,9 @@ TEST_F(Protocol, RecordsOfALaterTurnWaitForIt) {
 // refused against what its check says; any that differs ends the game
 // alike everywhere, with the same box, and every other machine is told. A
 // check that came counts even when its sender left since. Only once every
-// machine said it found them alike does this one go on.
+// machine said it found them alike does this one go on; a word that came
+// counts too when its sender left right after it (a quicker machine whose
+// mission ended there), so the slower one goes on to the same end.
 TEST_F(Protocol, TheTablesAreComparedAtEachGameTurnsEnd) {
     struct Row {
         const char* what;
@@ -555,12 +557,14 @@ TEST_F(Protocol, TheTablesAreComparedAtEachGameTurnsEnd) {
         bool leaves;
         bool saysItRefused;   // slot 1 says it refused slot 2, and plays on with him
         int32_t result;
+        bool allLeaveAfterWord = false;
     };
     const Row rows[] = {
         {"alike", false, false, false, 1},
         {"one differs", true, false, false, 0},
         {"one differs and leaves", true, true, false, 0},
         {"one says it refused a player it plays on with", false, false, true, 0},
+        {"alike, every other leaving right after his word", false, false, false, 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -570,14 +574,19 @@ TEST_F(Protocol, TheTablesAreComparedAtEachGameTurnsEnd) {
         two.differs = row.differs;
         Seat(0, {1, 2}, nullptr);
         // Slot 1's word comes before its check.
-        At(1).script = [&one, &row](Peer& p, const Packet& m) {
+        const auto word = [](const Packet& m) {
+            return NetGetS32(m.data()) == PKT_TABLECHECK && NetGetS32(&m[4]) == NET_CHECK_TURN_ALIKE;
+        };
+        At(1).script = [&one, &row, word](Peer& p, const Packet& m) {
             if (row.saysItRefused && NetGetS32(m.data()) == PKT_TABLECHECK && NetGetS32(&m[4]) == NET_CHECK_TURN)
                 p.Send(NetMakeRefusal(1, ++p.sequence, 2, PKT_EVENT, "an item taken from afar"));
             HandRoundPlayer(&one)(p, m);
+            if (row.allLeaveAfterWord && word(m)) p.session->Close();
         };
-        At(2).script = [&two, &row](Peer& p, const Packet& m) {
+        At(2).script = [&two, &row, word](Peer& p, const Packet& m) {
             HandRoundPlayer(&two)(p, m);
             if (row.leaves && NetGetS32(m.data()) == PKT_TABLECHECK) p.session->Close();
+            if (row.allLeaveAfterWord && word(m)) p.session->Close();
         };
         g_TurnState.turn = 4;
         EXPECT_EQ(NetCompareTables(NET_CHECK_TURN), row.result);
