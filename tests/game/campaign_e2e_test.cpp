@@ -1427,11 +1427,16 @@ TwoRuns PlayAlike(int missions, const std::function<std::string(int, int*)>& pla
 // squad (README), which may send a mission otherwise: the draws of this
 // seed, whose watchers fire in the first, the third and the fourth
 // mission, are not touched by it.
+// Under the sanitizers the first mission alone, its watcher firing: the
+// view's every path runs there too.
 TEST_F(CampaignScript, FollowingTheComputerChangesNothingThatHappens) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
-    const TwoRuns runs = PlayAlike(4, [this](int follow, int* code) {
-        return RunChild(dir.path(), "1007", code, true, -1, 4, "follow" + std::to_string(follow), std::to_string(follow));
+    const int missions = testsupport::kSanitizedBuild ? 1 : 4;
+    const TwoRuns runs = PlayAlike(missions, [&](int follow, int* code) {
+        return RunChild(dir.path(), "1007", code, true, -1, missions, "follow" + std::to_string(follow),
+                        std::to_string(follow));
     });
+    if (missions < 4) return;
     EXPECT_NE(runs.text[1].find("mission Mission 4: Monte Cassino won in turn "), std::string::npos) << runs.text[1];
 }
 
@@ -1463,9 +1468,11 @@ TEST_F(CampaignScript, MusicSoundAndSavesChangeNothingThatHappens) {
 
 // Another seed: other draws for every shot and every computer's move. The
 // run still ends cleanly, three missions won or one lost, never a hang
-// (the watchdog's code 99) or a crash.
+// (the watchdog's code 99) or a crash. Other draws take the paths the
+// sanitizers see in the first seed's runs: it runs in the default build.
 TEST_F(CampaignScript, AnotherSeedEndsCleanly) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "other draws, the same paths: runs in the default build";
     int code = -1;
     const std::string text = RunChild(dir.path(), "987654", &code);
     EXPECT_TRUE(code == 0 || code == 4) << text;
@@ -1505,8 +1512,13 @@ const char* const kWholeCampaignSeed = "1080";
 // Paris and after The Rhine; after the last the debriefing
 // and the administration as after every stage, then the begin menu again
 // with the campaign over (no mission chosen, the stage past the last).
+// The sanitizers see a stage's paths (its missions, its special mission,
+// the stage's end and the next one's start) in the first three missions and
+// in the restart through Radio Mast into Anzio: the whole run (three and a
+// half minutes there on a free core) is the default build's.
 TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "the stages' paths run in shorter runs: runs in the default build";
     int code = -1;
     const std::string text = RunChild(dir.path(), kWholeCampaignSeed, &code, true);
     EXPECT_EQ(code, 0) << text;

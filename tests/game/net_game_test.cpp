@@ -1629,6 +1629,8 @@ std::string PlayGame(const std::string& folder, int players, const std::function
 TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
     const Case& c = GetParam();
+    if (c.players == 4 && testsupport::kSanitizedBuild)
+        GTEST_SKIP() << "four players in the default build: three take the same paths under the sanitizers";
     // A game with a player who takes his time is shorter: what it shows is
     // that nobody is dropped for his pace, not every kind of order.
     const int kTurns = c.think ? 6 : 20;
@@ -2110,6 +2112,12 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
     const bool judged = row.outcome >= Outcome::EndsAlike;
     if (judged && row.players == 4 && testsupport::kSanitizedBuild)
         GTEST_SKIP() << "four players in the default build: three take the same paths under the sanitizers";
+    // Each row is a whole game of three or four programs: under the
+    // sanitizers half of them, another half with another seed.
+    const std::string rowName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (!testsupport::SanitizerSample(rowName, 2))
+        GTEST_SKIP() << "the other half of the rows under the sanitizers in this run (seed "
+                     << ::testing::UnitTest::GetInstance()->random_seed() << "); all in the default build";
     const int turns = row.outcome == Outcome::Dropped ? 3 : row.turns;
     testsupport::TempDir dir;
     const std::string thaw = dir.path() + "/thaw";

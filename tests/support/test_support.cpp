@@ -17,6 +17,22 @@
 
 namespace testsupport {
 
+bool SanitizerSample(const std::string& row, unsigned share) {
+    if (!kSanitizedBuild || share <= 1) return true;
+    // FNV-1a over the name and the seed, its bits mixed at the end (its low
+    // bit alone follows only the low bits of the letters): the same row and
+    // seed give the same answer on every machine.
+    uint32_t h = 2166136261u;
+    for (unsigned char c : row) h = (h ^ c) * 16777619u;
+    h ^= uint32_t(::testing::UnitTest::GetInstance()->random_seed()) * 0x9e3779b9u;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return h % share == 0;
+}
+
 std::vector<std::string>& Calls() {
     static std::vector<std::string> calls;
     return calls;

@@ -23,6 +23,13 @@ constexpr bool kSanitizedBuild = true;
 constexpr bool kSanitizedBuild = false;
 #endif
 
+// Whether a row of a long table of whole games runs in this build: every
+// row in the default build; under the sanitizers one in `share`, which ones
+// turning with the run's shuffle seed (--gtest_random_seed), so that runs
+// with other seeds reach the other rows and a failure comes back with its
+// seed.
+bool SanitizerSample(const std::string& row, unsigned share);
+
 // Calls of the recording program (and of whatever a test records) in order.
 std::vector<std::string>& Calls();
 void Record(const std::string& what);
