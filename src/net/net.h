@@ -301,8 +301,6 @@ int32_t NetDroppedByOthers();
 
 // ---- Replies -------------------------------------------------------------------
 struct NetReplyState {
-    int16_t eventReply = -1;     // GENERIC 3
-    int16_t actionReply = -1;    // GENERIC 6
     int16_t statePassed = -1;    // GENERIC 5
     // The acknowledgements each slot sent that no wait has taken yet (a
     // pass takes every packet that came, so two slots' answers may come in

@@ -312,7 +312,6 @@ void ApplyGeneric(const NetPacketHeader& h) {
     switch (h.sub) {
     case NET_GEN_ARRIVED: g_NetReply.arrived[slot] = 1; break;
     case NET_GEN_ACK:
-        g_NetReply.eventReply = slot;
         if (g_NetReply.eventAnswers[slot] < INT16_MAX) ++g_NetReply.eventAnswers[slot];
         break;
     case NET_GEN_START: g_NetReply.startBarrier[slot] = 1; break;
@@ -322,7 +321,6 @@ void ApplyGeneric(const NetPacketHeader& h) {
         g_handEnded[slot] = true;
         break;
     case NET_GEN_ACTIONACK:
-        g_NetReply.actionReply = slot;
         if (g_NetReply.actionAnswers[slot] < INT16_MAX) ++g_NetReply.actionAnswers[slot];
         break;
     case NET_GEN_BARRIER: g_NetReply.barrier[slot] = 1; break;

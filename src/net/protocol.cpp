@@ -230,7 +230,7 @@ namespace {
 // Waits for an acknowledgement from `slot` (its count in answers[], one
 // taken); one from another slot is not this wait's answer and waits for its
 // own.
-int32_t WaitReply(int16_t* value, int16_t* answers, int32_t slot) {
+int32_t WaitReply(int16_t* answers, int32_t slot) {
     if (slot < 0 || slot >= kNetSlots) return -3;
     ShowBusyCursor();
     CountdownClocks[kReplyClock] = kAckTicks;
@@ -245,7 +245,6 @@ int32_t WaitReply(int16_t* value, int16_t* answers, int32_t slot) {
     }
     const bool answered = answers[slot] > 0;
     if (answered) --answers[slot];
-    *value = -1;
     ShowArrowCursor();
     if (answered) return -1;
     if (SlotGone(slot) || NetGameEnded()) return -3;
@@ -550,7 +549,7 @@ void NetResetReplies() {
         g_NetReply.arrived[i] = g_NetReply.startBarrier[i] = g_NetReply.barrier[i] = 0;
         g_NetReply.eventAnswers[i] = g_NetReply.actionAnswers[i] = 0;
     }
-    g_NetReply.eventReply = g_NetReply.actionReply = g_NetReply.statePassed = -1;
+    g_NetReply.statePassed = -1;
 }
 
 int32_t NetSendGenericTo(int32_t subCode, int32_t slot) {
@@ -564,12 +563,8 @@ int32_t NetBroadcastGeneric(int32_t subCode) {
 
 // ---- Waits ------------------------------------------------------------------------------
 
-int32_t NetWaitReplyEvent(int32_t slot) {
-    return WaitReply(&g_NetReply.eventReply, g_NetReply.eventAnswers, slot);
-}
-int32_t NetWaitReplyAction(int32_t slot) {
-    return WaitReply(&g_NetReply.actionReply, g_NetReply.actionAnswers, slot);
-}
+int32_t NetWaitReplyEvent(int32_t slot) { return WaitReply(g_NetReply.eventAnswers, slot); }
+int32_t NetWaitReplyAction(int32_t slot) { return WaitReply(g_NetReply.actionAnswers, slot); }
 
 int32_t NetWaitStatePassed(int32_t slot) { return TakeHandTurnsUpTo(slot) ? -1 : -3; }
 

@@ -9,6 +9,7 @@
 // while the I/O thread stands aside; a send goes straight to the socket
 // when nothing waits before it.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -138,9 +139,7 @@ constexpr uint32_t kNetSilenceMs = 20000;
 constexpr uint32_t NetLinkTimeoutMs(uint32_t silenceMs) { return silenceMs + silenceMs / 4; }
 // A link's keep-alive: often enough that a link that is only idle never
 // comes near its time-out.
-constexpr uint32_t NetPingIdleMs(uint32_t silenceMs) {
-    return silenceMs / 8 < 1000 ? (silenceMs / 8 > 0 ? silenceMs / 8 : 1) : 1000;
-}
+constexpr uint32_t NetPingIdleMs(uint32_t silenceMs) { return std::clamp<uint32_t>(silenceMs / 8, 1, 1000); }
 
 struct NetOptions {
     NetGuid application;

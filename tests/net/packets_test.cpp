@@ -720,8 +720,8 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
         EXPECT_EQ(NetReceivePacket(), s.result);
         NetSetMissionPhase(kNetPhasePlay);
     }
-    EXPECT_EQ(g_NetReply.actionReply, 1);
-    EXPECT_EQ(g_NetReply.eventReply, 1);
+    EXPECT_EQ(g_NetReply.actionAnswers[1], 1);
+    EXPECT_EQ(g_NetReply.eventAnswers[1], 1);
     int16_t step = -1;
     EXPECT_TRUE(NetTakeStepResultOf(1, &step));
     EXPECT_EQ(step, 1);

@@ -1020,9 +1020,10 @@ TEST_F(Protocol, EventsCarryFullArgumentsAndWaitForTheirOwnAnswer) {
     Seat(0, {1, 2}, nullptr);
     // An answer from another slot is not the awaited one.
     At(1).Generic(NET_GEN_ACK);
-    g_NetReply.eventReply = 2;
+    g_NetReply.eventAnswers[2] = 1;
     EXPECT_EQ(NetWaitReplyEvent(1), -1);
-    EXPECT_EQ(g_NetReply.eventReply, -1);
+    EXPECT_EQ(g_NetReply.eventAnswers[1], 0);
+    EXPECT_EQ(g_NetReply.eventAnswers[2], 1);
     // A cell of level 6 does not fit 16 bits and must arrive whole.
     const int32_t cell = 6 * 13000 + 99 * 130 + 129;
     At(1).script = Acknowledge;
@@ -1134,10 +1135,10 @@ TEST_F(Protocol, WithoutTheNoResendFlagALostAnswerMeansOneResend) {
 
 TEST_F(Protocol, ResetRepliesAndDropPlayer) {
     Seat(0, {1}, nullptr);
-    g_NetReply.eventReply = 1;
+    g_NetReply.eventAnswers[1] = 1;
     g_NetReply.barrier[2] = 1;
     NetResetReplies();
-    EXPECT_EQ(g_NetReply.eventReply, -1);
+    EXPECT_EQ(g_NetReply.eventAnswers[1], 0);
     EXPECT_EQ(g_NetReply.barrier[2], 0);
     EXPECT_EQ(NetDropPlayer(9999), 0);
     EXPECT_EQ(NetDropPlayer(g_NetPlayerSlot[1].playerId), 1);
